@@ -1,0 +1,237 @@
+// Choosing the device, opening the store, loading the game's content, and running frames.
+#include "app/App.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/InputFiles.h"
+#include "app/StateDump.h"
+#include "audio/SoundController.h"
+#include "board/GameControll.h"
+#include "board/Keo.h"
+#include "layouts/Layouts.h"
+#include "platform/AdvertSdk.h"
+#include "platform/Assets.h"
+#include "platform/BoxCollider.h"
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "platform/Runtime.h"
+#include "platform/headless/HeadlessDevice.h"
+#include "platform/sdl/SdlDevice.h"
+#include "platform/sdl/UserData.h"
+#include "state/GameData.h"
+#include "state/LevelTable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FindAssets(const Options& options, const char* argv0) {
+  if (!options.assets.empty()) return options.assets;
+  std::error_code error;
+  fs::path executable = fs::read_symlink("/proc/self/exe", error);
+  if (error) executable = fs::absolute(argv0);
+  fs::path beside = executable.parent_path() / "assets";
+  if (fs::is_directory(beside, error)) return beside;
+  return CANDY_INSTALLED_ASSETS;
+}
+
+int UsageError(const std::string& line) {
+  std::fprintf(stderr, "candy: %s\n%s", line.c_str(), Options::Usage());
+  return 2;
+}
+
+// Where a scripted "tap ROW COL" lands: where the piece in that cell is drawn right now, or
+// the cell's resting point when the cell is empty.
+platform::Vec2 CanvasPointOfCell(platform::Runtime& runtime, int row, int col) {
+  platform::Vec3 world{};
+  GameControll* controller = StateDump::FindController(runtime);
+  platform::Object* piece = nullptr;
+  if (controller && row < static_cast<int>(controller->Keos.size())) piece = controller->Keos[row][col].Get();
+  if (piece) {
+    world = piece->WorldPosition();
+  } else {
+    platform::Vec2 size{0.234f, 0.234f};
+    if (controller)
+      for (auto& cells : controller->Keos)
+        for (auto& cell : cells)
+          if (platform::Object* any = cell.Get())
+            if (auto* collider = any->GetComponent<platform::BoxCollider>()) size = collider->WorldBounds().size;
+    world = Keo::CellPosition(row, col, size);
+  }
+  return platform::Camera::Main().WorldToScreen({world.x, world.y});
+}
+
+platform::Vec2 CanvasPointOfButton(platform::Runtime& runtime, const std::string& name) {
+  platform::Object* object = runtime.Find(name);
+  auto* button = object ? object->GetComponent<platform::Button>() : nullptr;
+  if (!button || !button->interactable) {
+    platform::Log::Write("script: no enabled button named " + name);
+    return {-1000, -1000};
+  }
+  float left, top, width, height;
+  button->CanvasBox(left, top, width, height);
+  return {left + width / 2, top + height / 2};
+}
+
+void QueueScript(const InputScript& script, platform::ScriptedInput& input, platform::Runtime& runtime) {
+  for (const ScriptLine& line : script.lines) {
+    platform::ScriptedInput::Event event;
+    event.frame = line.frame;
+    switch (line.action) {
+      case ScriptLine::Action::KeyEscape: event.back = true; break;
+      case ScriptLine::Action::TapAt:
+        event.canvas = platform::Camera::Main().WorldToScreen({line.x, line.y});
+        break;
+      case ScriptLine::Action::Tap:
+        event.resolve = [&runtime, row = line.row, col = line.col] { return CanvasPointOfCell(runtime, row, col); };
+        break;
+      case ScriptLine::Action::Click:
+        event.resolve = [&runtime, name = line.name] { return CanvasPointOfButton(runtime, name); };
+        break;
+    }
+    input.Add(std::move(event));
+  }
+}
+
+std::vector<int> TemplateIndexes(const BoardFixture& fixture) {
+  auto templates = platform::Templates::LoadAll("Prefabs/KEO");
+  std::vector<int> indexes;
+  for (const std::string& kind : fixture.kinds)
+    for (size_t i = 0; i < templates.size(); ++i)
+      if (templates[i]->name == kind) indexes.push_back(static_cast<int>(i));
+  return indexes;
+}
+
+class DumpWriter {
+ public:
+  DumpWriter(const Options& options, StateDump& dump) : options_(options), dump_(dump) {
+    if (!options.dump.empty()) file_.open(options.dump, std::ios::trunc);
+  }
+  bool Ok() const { return options_.dump.empty() || file_.good(); }
+  void AfterFrame(int64_t frame, bool last) {
+    if (options_.dump.empty()) return;
+    bool lines = options_.dumpEvery > 0 || !options_.dumpAt.empty();
+    bool wanted = lines ? (options_.dumpEvery > 0 && frame % options_.dumpEvery == 0) ||
+                              std::find(options_.dumpAt.begin(), options_.dumpAt.end(), frame) != options_.dumpAt.end()
+                        : last;
+    if (wanted) file_ << dump_.Take() << '\n' << std::flush;
+  }
+
+ private:
+  const Options& options_;
+  StateDump& dump_;
+  std::ofstream file_;
+};
+
+int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dump, platform::Display* display) {
+  DumpWriter writer(options, dump);
+  if (!writer.Ok()) return UsageError("cannot write the dump file " + options.dump);
+  for (int64_t frame = 1; frame <= options.frames && !runtime.QuitRequested(); ++frame) {
+    runtime.Frame();
+    writer.AfterFrame(frame, frame == options.frames);
+  }
+  runtime.Shutdown();
+  platform::Preferences::Save();
+  if (display && !options.screenshot.empty() && !display->SavePng(options.screenshot)) {
+    std::fprintf(stderr, "candy: cannot write the screenshot %s\n", options.screenshot.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+void StartGame(const Options& options, platform::Runtime& runtime) {
+  if (options.level) {
+    // Straight into a round: the services the menu screen would have brought come first.
+    layouts::AddServices(runtime);
+    LevelTable::Choose(*LevelTable::Find(*options.level));
+    runtime.StartFirstScreen("MainGame");
+  } else {
+    runtime.StartFirstScreen("Map");
+  }
+}
+
+fs::path StoreFile(const Options& options) {
+  if (!options.dataDir.empty()) return fs::path(options.dataDir) / "progress.sqlite";
+  if (options.Simulated()) return {};  // simulations never touch the player's progress
+  std::string folder = platform::UserDataFolder("CandyHarvest", "candy");
+  return folder.empty() ? fs::path() : fs::path(folder) / "progress.sqlite";
+}
+
+int RunSimulated(const Options& options, const InputScript& script, const BoardFixture* board) {
+  platform::ScriptedInput input;
+  platform::FixedClock clock(platform::kSixtiethOfASecond, options.clock);
+  platform::RecordingAudio audio;
+  std::unique_ptr<platform::SdlDevice> sdl;
+  platform::Display* display = nullptr;
+  if (!options.screenshot.empty()) {
+    platform::SdlOptions sdlOptions;
+    sdlOptions.offscreen = true;
+    sdlOptions.audio = false;
+    sdl = std::make_unique<platform::SdlDevice>(sdlOptions);
+    display = &sdl->GetDisplay();
+  }
+  platform::Devices devices{&input, display, &clock, &audio};
+  platform::Runtime runtime(devices);
+  StateDump dump(runtime);
+  SoundController::callRecord = &dump.soundCalls;
+  layouts::RegisterGameContent(runtime);
+  uint64_t seed = options.seed ? *options.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  if (board) platform::Random::SetSource(std::make_unique<ScriptedRandom>(TemplateIndexes(*board), seed));
+  else platform::Random::SetSource(std::make_unique<platform::SeededRandom>(seed));
+  QueueScript(script, input, runtime);
+  StartGame(options, runtime);
+  int status = RunFrames(options, runtime, dump, display);
+  SoundController::callRecord = nullptr;
+  return status;
+}
+
+int RunWindow(const Options& options) {
+  platform::SdlOptions sdlOptions;
+  platform::SdlDevice sdl(sdlOptions);
+  platform::Devices devices{&sdl.GetInput(), &sdl.GetDisplay(), &sdl.GetClock(), &sdl.GetAudio()};
+  platform::Runtime runtime(devices);
+  layouts::RegisterGameContent(runtime);
+  if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
+  StartGame(options, runtime);
+  while (!runtime.QuitRequested()) runtime.Frame();
+  runtime.Shutdown();
+  platform::Preferences::Save();
+  return 0;
+}
+
+}  // namespace
+
+int App::Run(const Options& options, const char* argv0) {
+  if (options.help) {
+    std::fputs(Options::Usage(), stdout);
+    return 0;
+  }
+  try {
+    platform::Assets::SetFolder(FindAssets(options, argv0));
+    LevelTable::Load(platform::Assets::DataFile("levels.xml"));
+    if (options.level && !LevelTable::Find(*options.level))
+      return UsageError("no level " + std::to_string(*options.level) + " in the level table");
+    BoardFixture board;
+    InputScript script;
+    std::string error;
+    if (!options.board.empty() && !BoardFixture::Load(options.board, board, error)) return UsageError(error);
+    if (!options.script.empty() && !InputScript::Load(options.script, script, error)) return UsageError(error);
+    platform::AdvertSdk::SetLoadDelay(options.adsDelay ? *options.adsDelay : (options.Simulated() ? 0.0 : 2.0));
+    platform::Preferences::Reopen(StoreFile(options));
+    if (options.Simulated()) return RunSimulated(options, script, options.board.empty() ? nullptr : &board);
+    return RunWindow(options);
+  } catch (const platform::AssetError& error) {
+    platform::SdlDevice::ShowFatalError("Candy Harvest", error.what(), !options.Simulated());
+    return 1;
+  } catch (const std::exception& error) {
+    platform::SdlDevice::ShowFatalError("Candy Harvest", error.what(), !options.Simulated());
+    return 1;
+  }
+}

@@ -1,0 +1,150 @@
+// Command-line parsing: every option, its value, and one clear line for anything wrong.
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& value) {
+  const char* end = text.data() + text.size();
+  auto result = std::from_chars(text.data(), end, value);
+  return result.ec == std::errc() && result.ptr == end && !text.empty();
+}
+
+bool ParseSeconds(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && value >= 0 && value < 1e6;
+}
+
+bool ParseClock(const std::string& text, platform::LocalTime& time) {
+  int hour = -1, minute = -1, second = 0;
+  char extra = 0;
+  int fields = std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &hour, &minute, &second, &extra);
+  if (fields != 2 && fields != 3) return false;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return false;
+  time = {hour, minute, second};
+  return true;
+}
+
+bool ParseFrameList(const std::string& text, std::vector<int64_t>& frames) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    int64_t frame = 0;
+    if (!ParseNumber(part, frame) || frame < 1) return false;
+    frames.push_back(frame);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return !frames.empty();
+}
+
+}  // namespace
+
+const char* Options::Usage() {
+  return "usage: candy [--headless | --screenshot FILE.png] [--frames N] [--seed S] [--dump FILE]\n"
+         "             [--dump-every K] [--dump-at F1,F2,...] [--level N] [--board FILE] [--script FILE]\n"
+         "             [--clock HH:MM[:SS]] [--data-dir DIR] [--ads-delay SECONDS] [--assets DIR] [--help]\n"
+         "\n"
+         "  (no option)          play in a window\n"
+         "  --headless           run without a display at a fixed 1/60 s frame time\n"
+         "  --screenshot FILE    render --frames frames offscreen and save the last as a 480x800 PNG\n"
+         "  --frames N           frames to run in headless and screenshot modes (default 600)\n"
+         "  --seed S             seed of the random source (default: from the clock)\n"
+         "  --dump FILE          write the state after the last frame as one JSON object\n"
+         "  --dump-every K       append one state object every K frames to the dump file (JSON Lines)\n"
+         "  --dump-at F1,F2,...  write a state object at each of these frames\n"
+         "  --level N            start in the round of level N, as choosing it on the map does\n"
+         "  --board FILE         take the board's pieces (and optional refills) from FILE\n"
+         "  --script FILE        inputs, one per line: FRAME tap ROW COL | FRAME tap-at X Y |\n"
+         "                       FRAME key escape | FRAME click NAME\n"
+         "  --clock HH:MM[:SS]   the local wall clock at start in headless and screenshot modes (12:00:00)\n"
+         "  --data-dir DIR       where the saved progress lives\n"
+         "  --ads-delay SECONDS  how long an advert takes to load (2 in the window, 0 headless)\n"
+         "  --assets DIR         the folder with the game's assets\n"
+         "  --help               this text\n";
+}
+
+bool Options::Parse(int argc, char** argv, Options& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string option = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = "option " + option + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    auto bad = [&](const std::string& text) {
+      error = "bad value for " + option + ": \"" + text + "\"";
+      return false;
+    };
+    std::string text;
+    if (option == "--help" || option == "-h") {
+      options.help = true;
+    } else if (option == "--headless") {
+      options.headless = true;
+    } else if (option == "--screenshot") {
+      if (!value(options.screenshot)) return false;
+    } else if (option == "--frames") {
+      if (!value(text)) return false;
+      if (!ParseNumber(text, options.frames) || options.frames < 1) return bad(text);
+    } else if (option == "--seed") {
+      if (!value(text)) return false;
+      uint64_t seed = 0;
+      if (!ParseNumber(text, seed)) return bad(text);
+      options.seed = seed;
+    } else if (option == "--dump") {
+      if (!value(options.dump)) return false;
+    } else if (option == "--dump-every") {
+      if (!value(text)) return false;
+      if (!ParseNumber(text, options.dumpEvery) || options.dumpEvery < 1) return bad(text);
+    } else if (option == "--dump-at") {
+      if (!value(text)) return false;
+      if (!ParseFrameList(text, options.dumpAt)) return bad(text);
+    } else if (option == "--assets") {
+      if (!value(options.assets)) return false;
+    } else if (option == "--level") {
+      if (!value(text)) return false;
+      int32_t level = 0;
+      if (!ParseNumber(text, level)) return bad(text);
+      options.level = level;
+    } else if (option == "--board") {
+      if (!value(options.board)) return false;
+    } else if (option == "--script") {
+      if (!value(options.script)) return false;
+    } else if (option == "--clock") {
+      if (!value(text)) return false;
+      if (!ParseClock(text, options.clock)) return bad(text);
+    } else if (option == "--data-dir") {
+      if (!value(options.dataDir)) return false;
+    } else if (option == "--ads-delay") {
+      if (!value(text)) return false;
+      double seconds = 0;
+      if (!ParseSeconds(text, seconds)) return bad(text);
+      options.adsDelay = seconds;
+    } else {
+      error = "unknown option " + option;
+      return false;
+    }
+  }
+  if (options.headless && !options.screenshot.empty()) {
+    error = "--headless and --screenshot cannot be used together";
+    return false;
+  }
+  if ((options.dumpEvery > 0 || !options.dumpAt.empty()) && options.dump.empty()) {
+    error = "--dump-every and --dump-at need --dump FILE";
+    return false;
+  }
+  if ((!options.board.empty() || !options.script.empty()) && !options.Simulated()) {
+    error = "--board and --script need --headless or --screenshot";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,33 @@
+// The command line of candy: what to run, on which device, with which inputs and outputs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Device.h"
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::string screenshot;          // --screenshot FILE.png
+  int64_t frames = 600;
+  std::optional<uint64_t> seed;
+  std::string dump;
+  int64_t dumpEvery = 0;
+  std::vector<int64_t> dumpAt;
+  std::string assets;
+  std::optional<int32_t> level;
+  std::string board;
+  std::string script;
+  platform::LocalTime clock{12, 0, 0};
+  std::string dataDir;
+  std::optional<double> adsDelay;
+
+  bool Simulated() const { return headless || !screenshot.empty(); }
+
+  // Parses argv; on a bad option or value returns false with one line in `error`.
+  static bool Parse(int argc, char** argv, Options& options, std::string& error);
+  static const char* Usage();
+};

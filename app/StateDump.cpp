@@ -1,0 +1,249 @@
+// Writing the state object.
+#include "app/StateDump.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "board/GameControll.h"
+#include "board/Keo.h"
+#include "platform/AdvertSdk.h"
+#include "platform/BoxCollider.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Runtime.h"
+#include "platform/Time.h"
+#include "screens/PanelGameOver.h"
+#include "state/GameData.h"
+
+namespace {
+
+// A small JSON writer: commas go in wherever a value follows another.
+class Json {
+ public:
+  std::string out;
+  void Raw(const char* text) { Comma(); out += text; }
+  void String(const std::string& text) {
+    Comma();
+    out += '"';
+    for (char c : text) {
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default:
+          if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+          } else {
+            out += c;
+          }
+      }
+    }
+    out += '"';
+  }
+  void Number(double value) {
+    if (!std::isfinite(value)) return Raw("null");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    Raw(text);
+  }
+  void Int(long long value) { Raw(std::to_string(value).c_str()); }
+  void Bool(bool value) { Raw(value ? "true" : "false"); }
+  void Key(const char* key) {
+    String(key);
+    out += ':';
+  }
+  void Open(char bracket) {
+    Comma();
+    out += bracket;
+  }
+  void Close(char bracket) { out += bracket; }
+
+ private:
+  void Comma() {
+    if (!out.empty() && out.back() != '{' && out.back() != '[' && out.back() != ':') out += ',';
+  }
+};
+
+GameControll* FindIn(platform::Object& object) {
+  if (object.Destroyed()) return nullptr;
+  if (auto* controller = object.GetComponent<GameControll>()) return controller;
+  for (const auto& child : object.Children())
+    if (GameControll* found = FindIn(*child)) return found;
+  return nullptr;
+}
+
+platform::Object* FindNamed(platform::Object& object, const std::string& name) {
+  if (object.Destroyed()) return nullptr;
+  if (object.name == name) return &object;
+  for (const auto& child : object.Children())
+    if (platform::Object* found = FindNamed(*child, name)) return found;
+  return nullptr;
+}
+
+void WriteCell(Json& json, platform::Object* piece) {
+  Keo* keo = piece ? piece->GetComponent<Keo>() : nullptr;
+  if (!keo) {
+    json.Raw("null");
+    return;
+  }
+  json.Open('{');
+  json.Key("row"); json.Int(keo->Row);
+  json.Key("col"); json.Int(keo->Column);
+  json.Key("kind"); json.String(KindName(keo->NameCollection));
+  json.Key("type"); json.String(keo->type);
+  json.Key("name"); json.String(piece->name);
+  json.Key("tag"); json.String(piece->tag);
+  platform::Vec3 position = piece->WorldPosition();
+  json.Key("x"); json.Number(position.x);
+  json.Key("y"); json.Number(position.y);
+  platform::Bounds bounds{};
+  if (auto* collider = piece->GetComponent<platform::BoxCollider>()) bounds = collider->WorldBounds();
+  json.Key("w"); json.Number(bounds.size.x);
+  json.Key("h"); json.Number(bounds.size.y);
+  json.Key("scale"); json.Number(piece->localScale.x);
+  json.Close('}');
+}
+
+void WriteBoard(Json& json, GameControll* controller) {
+  json.Key("board");
+  if (!controller || controller->Keos.empty()) {
+    json.Raw("null");
+    return;
+  }
+  json.Open('{');
+  json.Key("rows"); json.Int(static_cast<long long>(controller->Keos.size()));
+  json.Key("cols"); json.Int(static_cast<long long>(controller->Keos[0].size()));
+  json.Key("cells");
+  json.Open('[');
+  for (auto& row : controller->Keos) {
+    json.Open('[');
+    for (auto& cell : row) WriteCell(json, cell.Get());
+    json.Close(']');
+  }
+  json.Close(']');
+  json.Close('}');
+}
+
+std::string ResultText(platform::Runtime& runtime) {
+  for (const auto& root : runtime.Roots()) {
+    platform::Object* panel = FindNamed(*root, "PanelGameOver");
+    if (!panel || !panel->GetComponent<PanelGameOver>()) continue;
+    platform::Object* message = FindNamed(*panel, "ThongBao");
+    if (!message) continue;
+    if (auto* label = message->GetComponent<platform::Text>()) return label->text;
+  }
+  return "";
+}
+
+int CountEffects(platform::Runtime& runtime) {
+  int count = 0;
+  for (const auto& root : runtime.Roots())
+    if (!root->Destroyed() && root->name.rfind("explosion", 0) == 0) ++count;
+  return count;
+}
+
+void WriteRound(Json& json, platform::Runtime& runtime, GameControll* controller) {
+  json.Key("round");
+  json.Open('{');
+  json.Key("pending"); json.Int(GameControll::PendingScore());
+  json.Key("click"); json.Bool(controller && controller->AcceptsTaps());
+  json.Key("NumKeo1"); json.Int(GameData::NumKeo1);
+  json.Key("NumKeo2"); json.Int(GameData::NumKeo2);
+  json.Key("rebuilds"); json.Int(controller ? controller->Rebuilds() : 0);
+  json.Key("effects"); json.Int(CountEffects(runtime));
+  json.Key("timeplay");
+  if (controller) json.Int(controller->SecondsLeft()); else json.Raw("null");
+  json.Key("isGameOver"); json.Bool(GameControll::isGameOver);
+  json.Key("isPause"); json.Bool(GameControll::isPause);
+  json.Key("result");
+  std::string result = ResultText(runtime);
+  if (result.empty()) json.Raw("null"); else json.String(result);
+  json.Key("advertShowing"); json.Bool(platform::AdvertSdk::FullScreenShowing());
+  json.Key("bannerShowing"); json.Bool(platform::AdvertSdk::BannerShowing());
+  json.Close('}');
+}
+
+void WriteGameData(Json& json) {
+  json.Key("GameData");
+  json.Open('{');
+  json.Key("vecReset");
+  json.Open('[');
+  for (float v : {GameData::vecReset.x, GameData::vecReset.y, GameData::vecReset.z}) { json.Number(v); }
+  json.Close(']');
+  json.Key("KeoScale");
+  json.Open('[');
+  for (float v : {GameData::KeoScale.x, GameData::KeoScale.y, GameData::KeoScale.z}) { json.Number(v); }
+  json.Close(']');
+  json.Key("Name"); json.String(GameData::Name);
+  json.Key("MaxRow"); json.Int(GameData::MaxRow);
+  json.Key("Score"); json.Int(GameData::Score);
+  json.Key("TimePlay"); json.Int(GameData::TimePlay);
+  json.Key("Level"); json.Int(GameData::Level);
+  json.Key("MissionType"); json.String(GameData::MissionType == MISSIONTYPE::SCORE ? "SCORE" : "COLLECTION");
+  json.Key("TargetScore"); json.Int(GameData::TargetScore);
+  json.Key("KeoCollection");
+  json.Open('[');
+  if (GameData::KeoCollection)
+    for (const auto& target : *GameData::KeoCollection) {
+      json.Open('{');
+      json.Key("kind"); json.String(KindName(target.KeoCollection));
+      json.Key("Count"); json.Int(target.Count);
+      json.Close('}');
+    }
+  json.Close(']');
+  json.Key("NumKeo1"); json.Int(GameData::NumKeo1);
+  json.Key("NumKeo2"); json.Int(GameData::NumKeo2);
+  json.Key("BaseScore"); json.Int(GameData::BaseScore);
+  json.Key("Gold"); json.Int(GameData::Gold);
+  json.Key("X2"); json.Bool(GameData::X2);
+  json.Key("TimePlus"); json.Int(GameData::TimePlus);
+  json.Key("TypePlay"); json.Int(GameData::TypePlay);
+  json.Close('}');
+}
+
+}  // namespace
+
+GameControll* StateDump::FindController(platform::Runtime& runtime) {
+  for (const auto& root : runtime.Roots())
+    if (GameControll* found = FindIn(*root)) return found;
+  return nullptr;
+}
+
+std::string StateDump::Take() {
+  Json json;
+  GameControll* controller = FindController(runtime_);
+  json.Open('{');
+  json.Key("frame"); json.Int(platform::Time::FrameCount());
+  json.Key("time"); json.Number(platform::Time::NowSeconds());
+  json.Key("screen"); json.String(runtime_.ScreenName());
+  WriteBoard(json, controller);
+  WriteRound(json, runtime_, controller);
+  WriteGameData(json);
+  json.Key("store");
+  json.Open('{');
+  for (const auto& [key, value] : platform::Preferences::Store().Entries()) {
+    json.Key(key.c_str());
+    json.Int(value);
+  }
+  json.Close('}');
+  json.Key("sounds");
+  json.Open('[');
+  for (const SoundController::Call& call : soundCalls) {
+    json.Open('{');
+    if (call.clip[0]) { json.Key("clip"); json.String(call.clip); }
+    json.Key("call"); json.String(call.call);
+    json.Close('}');
+  }
+  json.Close(']');
+  soundCalls.clear();
+  json.Key("log");
+  json.Open('[');
+  for (const std::string& line : platform::Log::TakeNew()) { json.String(line); }
+  json.Close(']');
+  json.Close('}');
+  return json.out;
+}

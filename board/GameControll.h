@@ -1,0 +1,105 @@
+// The board controller of the round screen: it builds the grid of candy pieces, takes taps,
+// eats groups, refills columns, rebuilds a board with no move left, banks the score, runs the
+// round's clock and counts the mission.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "board/BoardRules.h"
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/ObjectRef.h"
+#include "platform/Widgets.h"
+
+class Keo;
+
+class GameControll : public platform::Component {
+ public:
+  // Board constants, set by every controller's creation step.
+  static inline float Spacing = 0;
+  static inline int32_t speedCandyFall = 0;
+  static inline float startPointX = 0;
+  static inline float startPointY = 0;
+  static inline bool isGameOver = false;
+  static inline bool isPause = false;
+
+  // The grid, [row][column], row 0 at the bottom; an empty reference is an empty cell.
+  std::vector<std::vector<platform::ObjectRef>> Keos;
+  platform::Ref<platform::Text> txtTimer;
+  platform::Ref<platform::Text> txtScore;
+  platform::ObjectRef Keo1;
+  platform::ObjectRef Keo2;
+  platform::ObjectRef Target;
+  platform::ObjectRef PanelGameOver;
+  platform::ObjectRef PanelPause;
+
+  void OnCreate() override;
+  void OnStart() override;  // the board setup, at the start of the first frame
+  void OnUpdate() override;
+
+  platform::Object* newKeo(int32_t Row, int32_t Column);
+  void restart();
+
+  // Read by state dumps and tests.
+  static int32_t PendingScore() { return Score; }
+  static int32_t Rows() { return Row; }
+  static int32_t Columns() { return Column; }
+  bool AcceptsTaps() const { return click; }
+  int32_t SecondsLeft() const { return timeplay; }
+  int Rebuilds() const { return rebuilds; }
+  // Taps and the rebuild's wait: true while the swept board has not been replaced yet.
+  bool Rebuilding() const { return rebuilding; }
+
+  // Tests: every static of the board back to its value at the start of a run.
+  static void ResetForTests();
+
+ private:
+  enum class Spawn { Setup, Refill, Rebuild };
+
+  void BoardSetup();
+  platform::Object* CreatePiece(int32_t row, int32_t column, Spawn spawn);
+  platform::Routine setOldTime();
+  platform::Routine loadMission();
+  platform::Routine UpDateTimePlay();
+  void ChooseEndOfRoundAdvert();
+  void BankPendingScore();
+
+  void TapHandling();
+  void checkKeo(platform::Object* keo, int32_t x, int32_t y, const std::string& type);
+  void WhenCheckSuccess();
+  void CheckAfterUpdateList();
+  void CheckNull(platform::Object* keo, int32_t x, int32_t y, const std::string& type);
+  void removeCheckNull();
+  platform::Routine resetList();
+  platform::Routine ReturnClick(float time);
+  platform::Routine UpdateKeo(float time);
+  void updateKeo_Column(std::vector<std::vector<platform::ObjectRef>>& grid, int32_t x, int32_t y);
+  void UpDateCollection();
+
+  void NewEmptyGrid();
+  // The grid as plain data for the rules; `useCheckFlags` picks isCheck over addtoList as the marks.
+  void Snapshot(BoardRules::Grid& grid, bool useCheckFlags) const;
+  static Keo* PieceOf(platform::Object* object);
+  static void SetLabel(platform::Object* display, const std::string& text);
+  static void SetCountLabel(platform::Object* display, int32_t collected, int32_t required);
+
+  static inline int32_t Row = 0;
+  static inline int32_t Column = 0;
+  static inline int32_t Score = 0;
+
+  std::vector<platform::ObjectRef> listKeos;
+  std::vector<platform::ObjectRef> checkList;
+  float time_Score_plus = 0;
+  bool click = false;
+  float time_Eat_Keo = 0;
+  int32_t timeplay = 0;
+  int32_t oldTime = 0;
+  int32_t newTime = 0;
+  bool temp = true;
+
+  bool rebuilding = false;
+  int rebuilds = 0;
+  std::vector<BoardCell> scratchCells;
+  std::string labelText;
+};

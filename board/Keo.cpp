@@ -1,0 +1,63 @@
+// The piece's per-frame movement, and what it leaves when it is eaten.
+#include "board/Keo.h"
+
+#include "audio/SoundController.h"
+#include "board/GameControll.h"
+#include "misc/AutoDestroy.h"
+#include "platform/Animator.h"
+#include "platform/BoxCollider.h"
+#include "platform/Object.h"
+#include "platform/Runtime.h"
+#include "platform/Time.h"
+
+using platform::Vec3;
+
+platform::Vec3 Keo::CellPosition(int32_t row, int32_t column, platform::Vec2 size) {
+  float x = GameControll::startPointX + static_cast<float>(column) * size.x + GameControll::Spacing * static_cast<float>(column);
+  float y = GameControll::startPointY + static_cast<float>(row) * size.y + GameControll::Spacing * static_cast<float>(row);
+  return {x, y, 0};
+}
+
+void Keo::OnUpdate() {
+  platform::Object& object = GetObject();
+  float dt = platform::Time::DeltaTime();
+  if (big) {
+    // Growth compounds at a rate of 2 per second.
+    Vec3 s = object.localScale;
+    object.localScale = s + (s * 2.0f) * dt;
+    return;
+  }
+  if (isCombo) {
+    if (platform::Object* target = GameData::TargetCombo.Get()) StepToward(target->WorldPosition());
+    return;
+  }
+  if (reset) {
+    StepToward(GameData::vecReset);
+    return;
+  }
+  if (scale) {
+    scale = false;
+    if (auto* animator = object.GetComponentInChildren<platform::Animator>()) animator->Play("Scale");
+  }
+  auto* collider = object.GetComponent<platform::BoxCollider>();
+  platform::Vec2 size = collider ? collider->WorldBounds().size : platform::Vec2{0, 0};
+  StepToward(CellPosition(Row, Column, size));
+}
+
+void Keo::StepToward(Vec3 target) {
+  platform::Object& object = GetObject();
+  float maxStep = platform::Time::DeltaTime() * static_cast<float>(GameControll::speedCandyFall);
+  object.SetWorldPosition(platform::MoveTowards(object.WorldPosition(), target, maxStep));
+}
+
+void Keo::OnDestroy() {
+  if (!big) return;
+  if (SoundController* sound = Sound())
+    sound->Play(isCombo ? SoundController::CLIP::COMBO : SoundController::CLIP::EAT);
+  const platform::Template* effect = GameData::loadEF(type);
+  if (!effect) return;
+  platform::Object& piece = GetObject();
+  platform::Object& explosion = platform::Instantiate(*effect, piece.WorldPosition());
+  explosion.localScale = piece.localScale;
+  explosion.AddComponent<AutoDestroy>();
+}

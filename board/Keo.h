@@ -1,0 +1,33 @@
+// One candy piece on the board: its cell, its kind and the flags through which the board
+// drives it. Each frame it grows, flies or glides according to those flags.
+#pragma once
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "state/GameData.h"
+
+class Keo : public platform::Component {
+ public:
+  int32_t Row = 0;
+  int32_t Column = 0;
+  std::string type;
+  bool addtoList = false;
+  bool big = false;
+  bool isCombo = false;
+  bool isCheck = false;
+  bool scale = false;
+  bool reset = false;
+  KEOCOLLECTION NameCollection = KEOCOLLECTION::DAU;
+
+  void OnUpdate() override;
+  // An eaten piece leaves an explosion and a sound.
+  void OnDestroy() override;
+
+  // The resting point of cell [row, column] for a piece whose collider is `size` wide and high.
+  static platform::Vec3 CellPosition(int32_t row, int32_t column, platform::Vec2 size);
+
+ private:
+  void StepToward(platform::Vec3 target);
+};

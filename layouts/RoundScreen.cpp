@@ -1,0 +1,152 @@
+// The round screen "MainGame": background, the score and time bar with the mission displays,
+// the countdown, the grey veil, and the result and pause panels.
+#include "layouts/Layouts.h"
+#include "layouts/WidgetHelpers.h"
+#include "platform/Runtime.h"
+#include "platform/SpriteRenderer.h"
+#include "screens/MainGame.h"
+#include "screens/PanelGameOver.h"
+#include "screens/Pause.h"
+
+namespace layouts {
+namespace {
+
+using platform::Color;
+using platform::Object;
+
+const Color kInk{0.36f, 0.16f, 0.28f, 1};
+const Color kWhite{1, 1, 1, 1};
+
+void AddBackground(platform::Runtime& runtime) {
+  Object& background = runtime.CreateObject("Background");
+  auto& sprite = background.AddComponent<platform::SpriteRenderer>();
+  sprite.sprite = platform::Assets::Sprite("BackgroundRound");
+  sprite.size = {2.4f, 4.0f};
+  sprite.sortingOrder = -10;
+}
+
+// A kind picture with its count label beside it.
+Object& AddCollectionDisplay(Object& hud, const std::string& name, float left) {
+  Object& display = hud.AddChild(name);
+  AddImage(display, {left, 66, 44, 44}, nullptr);
+  Object& count = display.AddChild("Count");
+  AddText(count, {48, 2, 90, 40}, "0/0", 24, kInk, false, platform::TextAlign::Left);
+  return display;
+}
+
+struct Hud {
+  Object* target;
+  Object* keo1;
+  Object* keo2;
+  platform::Text* score;
+  platform::Text* timer;
+};
+
+Hud AddHud(platform::Runtime& runtime) {
+  Object& hud = runtime.CreateObject("Hud");
+  AddImage(hud.AddChild("HudPanel"), {10, 8, 460, 120}, "HudPanel");
+  Hud parts{};
+  Object& score = hud.AddChild("txtScore");
+  parts.score = &AddText(score, {28, 16, 260, 44}, "Score 0", 30, kInk, false, platform::TextAlign::Left);
+  Object& caption = hud.AddChild("TimeCaption");
+  AddText(caption, {330, 14, 120, 22}, "TIME", 16, kInk, false);
+  Object& timer = hud.AddChild("Timer");
+  parts.timer = &AddText(timer, {330, 34, 120, 40}, "", 34, kInk, false);
+  Object& missionBar = hud.AddChild("MissionBar");
+  AddImage(missionBar, {24, 62, 300, 54}, "MissionBadge");
+  Object& target = hud.AddChild("Target");
+  AddText(target, {24, 62, 300, 54}, "", 24, kInk, false);
+  parts.target = &target;
+  parts.keo1 = &AddCollectionDisplay(hud, "Keo1", 40);
+  parts.keo2 = &AddCollectionDisplay(hud, "Keo2", 180);
+  return parts;
+}
+
+Object& AddCountdown(platform::Runtime& runtime) {
+  Object& veil = runtime.CreateObject("panelGray");
+  AddImage(veil, {0, 0, 480, 800}, "Veil", {0.2f, 0.2f, 0.25f, 0.55f});
+  Object& ready = veil.AddChild("Ready");
+  AddText(ready, {0, 340, 480, 80}, "Get ready!", 44, kWhite, true);
+  Object& countdown = runtime.CreateObject("txtStart");
+  AddText(countdown, {0, 320, 480, 160}, "", 120, kWhite, true);
+  return veil;
+}
+
+Object& AddResultPanel(platform::Runtime& runtime) {
+  Object& panel = runtime.CreateObject("PanelGameOver");
+  AddImage(panel, {0, 0, 480, 800}, "Veil", {0, 0, 0, 0});
+  Object& background = panel.AddChild("BG_GameOver");
+  AddImage(background, {40, 150, 400, 460}, "PanelResult");
+  Object& message = panel.AddChild("ThongBao");
+  AddText(message, {60, 170, 360, 50}, "", 26, kWhite, true);
+  Object& score = panel.AddChild("Score");
+  AddText(score, {80, 240, 320, 90}, "", 32, kInk, false);
+  Object& target = panel.AddChild("Target");
+  AddText(target, {80, 340, 320, 90}, "", 28, kInk, false);
+  auto addCounter = [&panel](const std::string& name, float left) -> Object& {
+    Object& display = panel.AddChild(name);
+    AddImage(display, {left, 360, 56, 56}, nullptr);
+    Object& count = display.AddChild("Count");
+    AddText(count, {60, 6, 100, 44}, "", 28, kInk, false, platform::TextAlign::Left);
+    return display;
+  };
+  Object& keo1 = addCounter("keo1", 90);
+  Object& keo2 = addCounter("keo2", 250);
+  Object& replayWin = AddButton(panel, "ReplayWenWin", {60, 470, 170, 62}, "ButtonBlue", "Replay");
+  Object& replayFailed = AddButton(panel, "ReplayWenFailed", {60, 470, 170, 62}, "ButtonBlue", "Replay");
+  Object& next = AddButton(panel, "Next", {250, 470, 170, 62}, "ButtonGreen", "Next");
+  Object& cancel = AddButton(panel, "Cancel", {155, 540, 170, 62}, "ButtonRed", "Map");
+
+  auto& result = panel.AddComponent<PanelGameOver>();
+  result.BG_GameOver = &background;
+  result.keo1 = &keo1;
+  result.keo2 = &keo2;
+  result.ReplayWenWin = &replayWin;
+  result.ReplayWenFailed = &replayFailed;
+  result.Next = &next;
+  result.Cancel = &cancel;
+  result.Target = &target;
+  result.ThongBao = &message;
+  result.Score = &score;
+  panel.SetActive(false);
+  return panel;
+}
+
+Object& AddPausePanel(platform::Runtime& runtime) {
+  Object& panel = runtime.CreateObject("PanelPause");
+  AddImage(panel, {60, 250, 360, 300}, "PanelPause");
+  Object& title = panel.AddChild("Title");
+  AddText(title, {0, 14, 360, 52}, "Paused", 32, kWhite, true);
+  Object& resume = AddButton(panel, "Resume", {80, 100, 200, 66}, "ButtonGreen", "Resume");
+  Object& menu = AddButton(panel, "Menu", {80, 190, 200, 66}, "ButtonRed", "Map");
+  auto& pause = panel.AddComponent<Pause>();
+  pause.resume = resume.GetComponent<platform::Button>();
+  pause.menu = menu.GetComponent<platform::Button>();
+  panel.SetActive(false);
+  return panel;
+}
+
+}  // namespace
+
+void BuildRoundScreen(platform::Runtime& runtime) {
+  // The intro (and later the board controller) comes first in tree order, so the board has
+  // seen the back key before the pause panel reacts to it.
+  Object& round = runtime.CreateObject("MainGame");
+  AddBackground(runtime);
+  Hud hud = AddHud(runtime);
+  Object& veil = AddCountdown(runtime);
+  Object& result = AddResultPanel(runtime);
+  Object& pause = AddPausePanel(runtime);
+
+  auto& intro = round.AddComponent<MainGame>();
+  intro.Timer = hud.timer;
+  intro.txtScore = hud.score;
+  intro.target = hud.target;
+  intro.keo1 = hud.keo1;
+  intro.keo2 = hud.keo2;
+  intro.panelGray = &veil;
+  intro.panelGameOver = &result;
+  intro.panelPause = &pause;
+}
+
+}  // namespace layouts

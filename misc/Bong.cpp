@@ -1,0 +1,18 @@
+// The fading trail sprite.
+#include "misc/Bong.h"
+
+#include "platform/Object.h"
+#include "platform/Runtime.h"
+#include "platform/Time.h"
+
+void Bong::OnStart() {
+  platform::Destroy(&GetObject(), 1.0f);
+  spriteRenderer = GetObject().GetComponent<platform::SpriteRenderer>();
+}
+
+void Bong::OnUpdate() {
+  if (!spriteRenderer) return;
+  platform::Color color = spriteRenderer->color;
+  color.a -= platform::Time::DeltaTime();
+  spriteRenderer->color = color;
+}

@@ -1,0 +1,14 @@
+// Fades its sprite out over one second and removes its object after that second.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/SpriteRenderer.h"
+
+class Bong : public platform::Component {
+ public:
+  void OnStart() override;
+  void OnUpdate() override;
+
+ private:
+  platform::SpriteRenderer* spriteRenderer = nullptr;
+};

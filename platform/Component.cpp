@@ -1,0 +1,25 @@
+// Hook bookkeeping shared by every component.
+#include "platform/Component.h"
+
+#include "platform/Object.h"
+#include "platform/Runtime.h"
+
+namespace platform {
+
+void Component::RunCreate() {
+  if (created_) return;
+  created_ = true;
+  OnCreate();
+}
+
+void Component::RunStart() {
+  if (started_) return;
+  started_ = true;
+  OnStart();
+}
+
+void Component::StartRoutine(Routine routine) {
+  Runtime::Current().Routines().Start(std::move(routine), *object_);
+}
+
+}  // namespace platform

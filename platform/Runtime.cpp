@@ -1,0 +1,253 @@
+// The frame loop and the tree operations behind it.
+#include "platform/Runtime.h"
+
+#include <algorithm>
+
+#include "platform/AdvertSdk.h"
+#include "platform/Camera.h"
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+
+namespace platform {
+namespace {
+Runtime* current = nullptr;
+
+// Walks the active part of the tree; index loops because steps may add objects and components.
+template <class Visit>
+void WalkActive(Object& object, Visit& visit) {
+  if (object.Destroyed() || !object.ActiveSelf()) return;
+  const auto& components = object.Components();
+  for (size_t i = 0; i < components.size() && !object.Destroyed(); ++i) visit(*components[i]);
+  const auto& children = object.Children();
+  for (size_t i = 0; i < children.size() && !object.Destroyed(); ++i) WalkActive(*children[i], visit);
+}
+
+template <class Visit>
+void WalkRoots(const std::vector<std::unique_ptr<Object>>& roots, Visit visit) {
+  for (size_t i = 0; i < roots.size(); ++i) WalkActive(*roots[i], visit);
+}
+
+Object* FindActive(Object& object, std::string_view name) {
+  if (object.Destroyed() || !object.ActiveSelf()) return nullptr;
+  if (object.name == name) return &object;
+  for (const auto& child : object.Children())
+    if (Object* found = FindActive(*child, name)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+LocalTime Clock::Local() {
+  if (!current || !current->GetDevices().clock) return {};
+  return current->GetDevices().clock->Local();
+}
+
+Runtime::Runtime(Devices devices) : devices_(devices) {
+  current = this;
+  Time::Reset();
+  Input::Set({});
+}
+
+Runtime::~Runtime() {
+  routines_.CancelAll();
+  for (auto& root : roots_) root->MarkDestroyed();
+  roots_.clear();
+  if (current == this) current = nullptr;
+}
+
+Runtime& Runtime::Current() { return *current; }
+bool Runtime::HasCurrent() { return current != nullptr; }
+
+Object& Runtime::CreateObject(std::string name) {
+  roots_.push_back(std::make_unique<Object>(std::move(name)));
+  return *roots_.back();
+}
+
+Object& Runtime::Instantiate(const Template& source, Vec3 position) {
+  BeginBuild();
+  Object& object = CreateObject(source.name);
+  source.build(object);
+  object.localPosition = position;
+  EndBuild();
+  return object;
+}
+
+void Runtime::EndBuild() {
+  if (--buildDepth_ > 0) return;
+  for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->RunPendingCreation();
+}
+
+void Runtime::Destroy(Object* object, float delaySeconds) {
+  if (!object || object->Destroyed()) return;
+  Ticks delay = delaySeconds > 0 ? SecondsToTicks(delaySeconds) : 0;
+  pendingDestroys_.push_back({ObjectRef(object), Time::Now() + delay});
+}
+
+void Runtime::DestroyImmediate(Object* object) {
+  if (!object || object->Destroyed()) return;
+  object->MarkDestroyed();
+  somethingDestroyed_ = true;
+}
+
+void Runtime::KeepAcrossLoads(Object& object) {
+  Object* root = &object;
+  while (root->Parent()) root = root->Parent();
+  root->keepAcrossLoads = true;
+}
+
+Object* Runtime::Find(std::string_view name) const {
+  for (const auto& root : roots_)
+    if (Object* found = FindActive(*root, name)) return found;
+  return nullptr;
+}
+
+void Runtime::RegisterScreen(std::string name, std::function<void(Runtime&)> build) {
+  screens_.push_back({std::move(name), std::move(build)});
+}
+
+int Runtime::ScreenIndexOf(std::string_view name) const {
+  for (size_t i = 0; i < screens_.size(); ++i)
+    if (screens_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+void Runtime::LoadScreen(std::string_view name) { LoadScreen(ScreenIndexOf(name)); }
+
+void Runtime::LoadScreen(int index) {
+  if (index < 0 || index >= static_cast<int>(screens_.size())) {
+    Log::Write("screens: no screen with index " + std::to_string(index));
+    return;
+  }
+  pendingScreen_ = index;
+  pendingScreenFramesLeft_ = 0;
+}
+
+void Runtime::LoadScreenInBackground(std::string_view name) {
+  int index = ScreenIndexOf(name);
+  if (index < 0) {
+    Log::Write("screens: no screen named " + std::string(name));
+    return;
+  }
+  pendingScreen_ = index;
+  pendingScreenFramesLeft_ = 1;
+}
+
+void Runtime::StartFirstScreen(std::string_view name) {
+  int index = ScreenIndexOf(name);
+  if (index < 0) throw std::runtime_error("no screen named " + std::string(name));
+  BuildScreen(index);
+}
+
+void Runtime::BuildScreen(int index) {
+  for (size_t i = 0; i < roots_.size(); ++i)
+    if (!roots_[i]->keepAcrossLoads) DestroyImmediate(roots_[i].get());
+  Reclaim();
+  screenIndex_ = index;
+  screenName_ = screens_[static_cast<size_t>(index)].name;
+  BeginBuild();
+  screens_[static_cast<size_t>(index)].build(*this);
+  EndBuild();
+}
+
+bool Runtime::QuitRequested() const {
+  return quitRequested_ || (devices_.input && devices_.input->QuitRequested());
+}
+
+void Runtime::Frame() {
+  Time::BeginFrame(nextFrameTicks_);
+  ReadInput();              // 1
+  RunStartSteps();          // 2
+  RunFrameSteps();          // 3
+  routines_.ResumeDue();    // 4
+  RunDueDestructions();     // 5
+  ApplyPendingScreenLoad(); // 6
+  DrawFrame();              // 7 (draw, end-of-frame routines, present)
+  AdvanceTime();            // 8
+  Reclaim();
+}
+
+void Runtime::ReadInput() {
+  InputState state;
+  if (devices_.input) devices_.input->Read(Time::FrameCount(), state);
+  AdvertSdk::FilterInput(state);
+  Input::Set(state);
+}
+
+void Runtime::RunStartSteps() {
+  WalkRoots(roots_, [](Component& component) {
+    if (component.Enabled() && component.Created() && !component.Started()) component.RunStart();
+  });
+}
+
+void Runtime::RunFrameSteps() {
+  WalkRoots(roots_, [](Component& component) {
+    if (component.Enabled() && component.Started()) component.OnUpdate();
+  });
+}
+
+void Runtime::RunDueDestructions() {
+  Ticks now = Time::Now();
+  // Index loop: a destruction hook may ask for more destructions, which run here too if due.
+  for (size_t i = 0; i < pendingDestroys_.size(); ++i) {
+    if (pendingDestroys_[i].due > now) continue;
+    Object* object = pendingDestroys_[i].object.Get();
+    pendingDestroys_[i].object = ObjectRef();
+    DestroyImmediate(object);
+  }
+  std::erase_if(pendingDestroys_, [](const PendingDestroy& entry) { return !entry.object; });
+}
+
+void Runtime::ApplyPendingScreenLoad() {
+  if (pendingScreen_ < 0) return;
+  if (pendingScreenFramesLeft_ > 0) {
+    --pendingScreenFramesLeft_;
+    return;
+  }
+  int index = pendingScreen_;
+  pendingScreen_ = -1;
+  BuildScreen(index);
+}
+
+void Runtime::DrawFrame() {
+  if (devices_.display) {
+    drawList_.Clear();
+    const Camera& camera = Camera::Main();
+    drawList_.cameraCenter = camera.center;
+    drawList_.cameraHalfHeight = camera.halfHeight;
+    DrawList& list = drawList_;
+    WalkRoots(roots_, [&list](Component& component) {
+      if (component.Draws() && component.Enabled()) component.Draw(list);
+    });
+    AdvertSdk::AddOverlay(list);
+    std::sort(list.sprites.begin(), list.sprites.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
+      return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;
+    });
+    devices_.display->Draw(list);
+  }
+  routines_.ResumeEndOfFrame();
+  if (devices_.display) devices_.display->Present();
+}
+
+void Runtime::AdvanceTime() {
+  Time::AdvancePastFrame();
+  nextFrameTicks_ = devices_.clock ? devices_.clock->FrameTicks() : kSixtiethOfASecond;
+}
+
+void Runtime::Reclaim() {
+  if (!somethingDestroyed_) return;
+  somethingDestroyed_ = false;
+  std::erase_if(roots_, [](const std::unique_ptr<Object>& root) { return root->Destroyed(); });
+  for (auto& root : roots_) root->ReclaimDestroyedChildren();
+}
+
+void Runtime::Shutdown() {
+  WalkRoots(roots_, [](Component& component) {
+    if (component.Created()) component.OnApplicationQuit();
+  });
+  for (size_t i = 0; i < roots_.size(); ++i) DestroyImmediate(roots_[i].get());
+  routines_.CancelAll();
+  Reclaim();
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+// Shows a sprite in the world at its object's position, scaled by the object's world scale.
+#pragma once
+
+#include "platform/Assets.h"
+#include "platform/Component.h"
+
+namespace platform {
+
+class SpriteRenderer : public Component {
+ public:
+  SpriteRenderer() { draws_ = true; }
+  const SpriteAsset* sprite = nullptr;
+  Vec2 size{1, 1};       // world units at scale 1
+  Color color;           // multiplies the picture; alpha 0 hides it
+  int sortingOrder = 0;  // higher draws on top; ties keep tree order
+
+  void Draw(DrawList& list) override;
+};
+
+}  // namespace platform

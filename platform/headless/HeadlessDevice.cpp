@@ -1,0 +1,74 @@
+// Headless input, clock and sound recording.
+#include "platform/headless/HeadlessDevice.h"
+
+#include "platform/Assets.h"
+
+namespace platform {
+
+void ScriptedInput::Read(int64_t frame, InputState& state) {
+  state.pointerCanvas = lastPointer_;
+  for (const Event& event : events_) {
+    if (event.frame != frame) continue;
+    if (event.back) {
+      state.backKeyWentDown = true;
+      continue;
+    }
+    state.pointerWentDown = true;
+    state.pointerHeld = true;
+    state.pointerCanvas = event.resolve ? event.resolve() : event.canvas;
+    lastPointer_ = state.pointerCanvas;
+  }
+}
+
+Ticks FixedClock::FrameTicks() {
+  elapsed_ += frameTicks_;
+  return frameTicks_;
+}
+
+LocalTime FixedClock::Local() {
+  long long seconds = (startSecondsOfDay_ + elapsed_ / kTicksPerSecond) % 86400;
+  return {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60)};
+}
+
+int RecordingAudio::CreateVoice() {
+  voices_.emplace_back();
+  return static_cast<int>(voices_.size()) - 1;
+}
+
+void RecordingAudio::Play(int voice, const ClipAsset* clip, bool loop, bool muted) {
+  Voice& v = voices_[static_cast<size_t>(voice)];
+  v.clip = clip;
+  v.playing = clip != nullptr;
+  v.loop = loop;
+  v.muted = muted;
+  calls_.push_back({voice, clip ? clip->name : "", loop ? "PlayLoop" : "Play"});
+}
+
+void RecordingAudio::Stop(int voice) {
+  Voice& v = voices_[static_cast<size_t>(voice)];
+  v.playing = false;
+  calls_.push_back({voice, v.clip ? v.clip->name : "", "Stop"});
+}
+
+void RecordingAudio::SetLoop(int voice, bool loop) {
+  Voice& v = voices_[static_cast<size_t>(voice)];
+  v.loop = loop;
+  calls_.push_back({voice, v.clip ? v.clip->name : "", loop ? "Loop" : "NoLoop"});
+}
+
+void RecordingAudio::SetMute(int voice, bool muted) {
+  Voice& v = voices_[static_cast<size_t>(voice)];
+  v.muted = muted;
+  calls_.push_back({voice, v.clip ? v.clip->name : "", muted ? "Mute" : "Unmute"});
+}
+
+bool RecordingAudio::IsPlaying(int voice) const { return voices_[static_cast<size_t>(voice)].playing; }
+bool RecordingAudio::IsMuted(int voice) const { return voices_[static_cast<size_t>(voice)].muted; }
+
+std::vector<RecordingAudio::Call> RecordingAudio::TakeNew() {
+  std::vector<Call> fresh(calls_.begin() + static_cast<long>(firstUntaken_), calls_.end());
+  firstUntaken_ = calls_.size();
+  return fresh;
+}
+
+}  // namespace platform

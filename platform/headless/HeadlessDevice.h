@@ -1,0 +1,74 @@
+// The device for tests and simulation: a fixed frame time, input delivered from a script,
+// a simulated wall clock that runs with game time, and sound calls recorded instead of heard.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Device.h"
+
+namespace platform {
+
+// Input from a script: each event is delivered in step 1 of its frame.
+class ScriptedInput : public InputSource {
+ public:
+  struct Event {
+    int64_t frame = 1;
+    bool back = false;
+    Vec2 canvas;                      // where the pointer goes down, if not `back`
+    std::function<Vec2()> resolve;    // if set, asked for the canvas point at delivery time
+  };
+  void Add(Event event) { events_.push_back(std::move(event)); }
+  void Read(int64_t frame, InputState& state) override;
+
+ private:
+  std::vector<Event> events_;
+  Vec2 lastPointer_;
+};
+
+// Fixed frame time; the local clock starts at a set time of day and runs with the frames.
+class FixedClock : public FrameClock {
+ public:
+  explicit FixedClock(Ticks frameTicks = kSixtiethOfASecond, LocalTime start = {12, 0, 0})
+      : frameTicks_(frameTicks), startSecondsOfDay_(start.hour * 3600 + start.minute * 60 + start.second) {}
+  Ticks FrameTicks() override;
+  LocalTime Local() override;
+  void SetFrameTicks(Ticks ticks) { frameTicks_ = ticks; }
+
+ private:
+  Ticks frameTicks_;
+  int startSecondsOfDay_;
+  Ticks elapsed_ = 0;
+};
+
+// Keeps every sound call in order; a voice "plays" until stopped (clips have no length here).
+class RecordingAudio : public AudioOutput {
+ public:
+  struct Call {
+    int voice;
+    std::string clip;  // clip name, empty for a voice without a clip
+    std::string action;  // "Play", "PlayLoop", "Stop", "Mute", "Unmute", "Loop", "NoLoop"
+  };
+  int CreateVoice() override;
+  void Play(int voice, const ClipAsset* clip, bool loop, bool muted) override;
+  void Stop(int voice) override;
+  void SetLoop(int voice, bool loop) override;
+  void SetMute(int voice, bool muted) override;
+  bool IsPlaying(int voice) const override;
+  bool IsMuted(int voice) const;
+  const std::vector<Call>& Calls() const { return calls_; }
+  // Calls since the previous TakeNew, for per-frame state dumps.
+  std::vector<Call> TakeNew();
+
+ private:
+  struct Voice {
+    const ClipAsset* clip = nullptr;
+    bool playing = false, loop = false, muted = false;
+  };
+  std::vector<Voice> voices_;
+  std::vector<Call> calls_;
+  size_t firstUntaken_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// The per-user data folder, from SDL.
+#include "platform/sdl/UserData.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+std::string UserDataFolder(const char* organisation, const char* application) {
+  char* path = SDL_GetPrefPath(organisation, application);
+  if (!path) return "";
+  std::string folder = path;
+  SDL_free(path);
+  return folder;
+}
+
+}  // namespace platform

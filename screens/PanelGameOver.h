@@ -1,0 +1,34 @@
+// The result panel: from a second after the game is over it judges the mission on every
+// frame, shows the score and counters, plays the win or fail sound, saves a completed level's
+// progress, and offers replay, the next level or the map.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/ObjectRef.h"
+
+class PanelGameOver : public platform::Component {
+ public:
+  platform::ObjectRef BG_GameOver;
+  platform::ObjectRef keo1;
+  platform::ObjectRef keo2;
+  platform::ObjectRef ReplayWenWin;
+  platform::ObjectRef ReplayWenFailed;
+  platform::ObjectRef Next;
+  platform::ObjectRef Cancel;
+  platform::ObjectRef Target;
+  platform::ObjectRef ThongBao;
+  platform::ObjectRef Score;
+
+  void OnCreate() override;  // the panel's set-up, when it is first shown
+  void OnUpdate() override;
+
+  void ButReplay();
+  void ButNext();
+  void ButCancel();
+
+ private:
+  platform::Routine delayGameOver();
+  void GameOver();
+  void Completed();
+  void Failed();
+};

@@ -1,0 +1,21 @@
+// The pause panel: back to the round (its button or Escape) or back to the map.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/ObjectRef.h"
+#include "platform/Widgets.h"
+
+class Pause : public platform::Component {
+ public:
+  platform::Ref<platform::Button> resume;
+  platform::Ref<platform::Button> menu;
+
+  void OnCreate() override;  // when the panel is first shown
+  void OnUpdate() override;
+
+  void Resume();
+  void Menu();
+
+ private:
+  platform::Image* image = nullptr;
+};

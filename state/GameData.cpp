@@ -1,0 +1,77 @@
+// Kind lookups and the candy template draw.
+#include "state/GameData.h"
+
+#include "platform/Random.h"
+
+const char* KindName(KEOCOLLECTION kind) {
+  switch (kind) {
+    case KEOCOLLECTION::DAU: return "Dau";
+    case KEOCOLLECTION::DUA: return "Dua";
+    case KEOCOLLECTION::OT: return "Ot";
+    case KEOCOLLECTION::TAO: return "Tao";
+    case KEOCOLLECTION::HANH: return "Hanh";
+    case KEOCOLLECTION::NGO: return "Ngo";
+  }
+  return "";
+}
+
+void GameData::AllLoadData() { getlistIMGKEO(); }
+
+void GameData::getlistIMGKEO() { listIMGKEO = platform::Templates::LoadAll("Prefabs/KEO"); }
+
+const platform::Template* GameData::getBean() {
+  int index = platform::Random::Range(0, static_cast<int>(listIMGKEO.size()));
+  IMGKEO = listIMGKEO.empty() ? nullptr : listIMGKEO[static_cast<size_t>(index)];
+  Name = IMGKEO ? IMGKEO->name : std::string();
+  return IMGKEO;
+}
+
+KEOCOLLECTION GameData::getKeoCollection(const std::string& name) {
+  if (name == "Hanh") return KEOCOLLECTION::HANH;
+  if (name == "Ngo") return KEOCOLLECTION::NGO;
+  if (name == "Tao") return KEOCOLLECTION::TAO;
+  if (name == "Ot") return KEOCOLLECTION::OT;
+  if (name == "Dau") return KEOCOLLECTION::DAU;
+  return KEOCOLLECTION::DUA;
+}
+
+const platform::Template* GameData::loadEF(const std::string& type) {
+  const char* path = "EF/explosionRed";
+  if (type == "Tao") path = "EF/explosionRed";
+  else if (type == "Ot") path = "EF/explosionGreen";
+  else if (type == "Dau") path = "EF/explosionPink";
+  else if (type == "Ngo") path = "EF/explosionYellow";
+  else if (type == "Hanh") path = "EF/explosionYellow";
+  else if (type == "Dua") path = "EF/explosionGreen";
+  return platform::Templates::Load(path);
+}
+
+void GameData::ResetForTests() {
+  TestGame = false;
+  FirstStart = true;
+  Gold = 0;
+  NextLevel = false;
+  Mute = false;
+  TimePlay = 0;
+  TimePlus = 0;
+  X2 = false;
+  Level = 0;
+  MissionType = MISSIONTYPE::COLLECTION;
+  TargetScore = 0;
+  KeoCollection.reset();
+  NumKeo1 = 0;
+  NumKeo2 = 0;
+  Keo1 = nullptr;
+  Keo2 = nullptr;
+  TypePlay = 0;
+  MaxRow = 0;
+  IMGKEO = nullptr;
+  TargetCombo = {};
+  Score = 0;
+  BaseScore = 0;
+  Name.clear();
+  vecReset = {0, 0, 0};
+  KeoScale = {0.38f, 0.38f, 0.38f};
+  ScreenShot = nullptr;
+  listIMGKEO.clear();
+}

@@ -1,0 +1,74 @@
+// The record of state that every screen shares for one run of the game: the chosen level and
+// its mission, the round's counters, gold, boosts, and the candy templates.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Assets.h"
+#include "platform/Math.h"
+#include "platform/ObjectRef.h"
+#include "platform/Templates.h"
+
+enum class MISSIONTYPE : int32_t { COLLECTION = 0, SCORE = 1 };
+
+enum class KEOCOLLECTION : int32_t { DAU = 0, DUA = 1, OT = 2, TAO = 3, HANH = 4, NGO = 5 };
+
+// The kind name of a candy kind ("Dau" ... "Ngo"); empty for a value outside the six.
+const char* KindName(KEOCOLLECTION kind);
+
+class GameData {
+ public:
+  // One target of a collection mission. Shared by reference, as the level table hands it out.
+  class Collection {
+   public:
+    explicit Collection(KEOCOLLECTION kind) : KeoCollection(kind) {}
+    KEOCOLLECTION KeoCollection;
+    int32_t Count = 0;
+  };
+  using CollectionList = std::shared_ptr<std::vector<Collection>>;
+
+  static inline bool TestGame = false;
+  static inline bool FirstStart = true;
+  static inline int32_t Gold = 0;
+  static inline bool NextLevel = false;
+  static inline bool Mute = false;
+  static inline int32_t TimePlay = 0;
+  static inline int32_t TimePlus = 0;
+  static inline bool X2 = false;
+  static inline int32_t Level = 0;
+  static inline MISSIONTYPE MissionType = MISSIONTYPE::COLLECTION;
+  static inline int32_t TargetScore = 0;
+  static inline CollectionList KeoCollection;
+  static inline int32_t NumKeo1 = 0;
+  static inline int32_t NumKeo2 = 0;
+  static inline const platform::SpriteAsset* Keo1 = nullptr;
+  static inline const platform::SpriteAsset* Keo2 = nullptr;
+  static inline int32_t TypePlay = 0;
+  static inline int32_t MaxRow = 0;
+  static inline const platform::Template* IMGKEO = nullptr;
+  static inline platform::ObjectRef TargetCombo;
+  static inline int32_t Score = 0;
+  static inline int32_t BaseScore = 0;
+  static inline std::string Name;
+  static inline platform::Vec3 vecReset{0, 0, 0};
+  static inline platform::Vec3 KeoScale{0.38f, 0.38f, 0.38f};
+  static inline const platform::SpriteAsset* ScreenShot = nullptr;
+
+  // Round start: loads the candy templates.
+  static void AllLoadData();
+  // A random candy template; also records it in IMGKEO and its name in Name.
+  static const platform::Template* getBean();
+  // The kind for a kind name; anything that is not one of the other five counts as DUA.
+  static KEOCOLLECTION getKeoCollection(const std::string& name);
+  // The explosion template for a sprite name, or nullptr if it is missing.
+  static const platform::Template* loadEF(const std::string& type);
+
+  // Tests: every member back to its value at the start of a run.
+  static void ResetForTests();
+
+ private:
+  static void getlistIMGKEO();
+  static inline std::vector<const platform::Template*> listIMGKEO;
+};

@@ -1,0 +1,25 @@
+// The fifty levels: each one's mission, targets and play time, read from the level table file.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "state/GameData.h"
+
+struct LevelSettings {
+  int32_t Level = 0;
+  MISSIONTYPE MissionType = MISSIONTYPE::COLLECTION;
+  int32_t TargetScore = 0;
+  GameData::CollectionList Collection;
+  int32_t TimePlay = 0;
+};
+
+class LevelTable {
+ public:
+  // Reads the table; a malformed level is logged (naming the file and the level) and skipped.
+  static void Load(const std::filesystem::path& file);
+  static const std::vector<LevelSettings>& Levels();
+  static const LevelSettings* Find(int32_t level);
+  // Copies a level into GameData as choosing it on the map does, with the kind pictures.
+  static void Choose(const LevelSettings& level);
+};
