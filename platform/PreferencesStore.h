@@ -1,0 +1,92 @@
+// The player's saved progress and settings: named 32-bit integers (gold, levels reached,
+// high scores, "ads removed"...) kept in memory and written to an SQLite file, so that a
+// game killed at any moment comes back with everything its last Save wrote.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+// One object per store file, used from the main thread only. Reads and writes touch memory;
+// only Save and Open touch the disk.
+class PreferencesStore {
+ public:
+  PreferencesStore() = default;
+  PreferencesStore(const PreferencesStore&) = delete;
+  PreferencesStore& operator=(const PreferencesStore&) = delete;
+  // Closes the file; changes not yet saved are dropped, as with Close.
+  ~PreferencesStore();
+
+  // Called once at start-up, before the first read. Creates missing folders and the file,
+  // then loads every key into memory. Calling it again closes the current file first
+  // (unsaved changes are dropped).
+  // A file that is not a readable store is renamed aside as "<name>.damaged-YYYYMMDD-HHMMSS"
+  // (local time), one log line says so, and the store starts empty on a fresh file.
+  // A location that cannot be written (or read): one log line, the store starts empty and
+  // works in memory only, and Save does no disk work for the rest of the session.
+  void Open(const std::filesystem::path& file);
+
+  // Any time. True when the key has a value, even a value of 0.
+  bool HasKey(std::string_view key) const;
+  // Any time, every frame if need be (a map look-up, no disk). The value in the game's own
+  // unit for that key (coins, level number, points, 0/1 for flags); `absentValue` when the
+  // key has never been set.
+  int32_t GetInt(std::string_view key, int32_t absentValue = 0) const;
+  // Any time. Changes memory only; the key is written by the next Save if the value is new
+  // or differs from the one held. Any text is a valid key.
+  void SetInt(std::string_view key, int32_t value);
+  // Called whenever progress should survive a kill (the game may call it every frame).
+  // Writes every changed key in one transaction: after it returns, a killed process reopens
+  // with all of them, and a kill during it leaves all or none. With nothing changed it
+  // returns at once without any SQL. A write that fails switches the store to memory only,
+  // with one log line.
+  void Save();
+
+  // Any time; every key and value sorted by key (byte order), for state dumps.
+  std::vector<std::pair<std::string, int32_t>> Entries() const;
+  // Any time; the number of Save transactions committed by this object since it was built.
+  int DiskWrites() const;
+  // Any time; true while Save writes to a file (false before Open, after Close, and when
+  // the location could not be written).
+  bool IsPersistent() const;
+  // Called at shutdown or before switching files. Saves nothing by itself: changes not
+  // saved are dropped. Afterwards the store is empty and in memory only, as before Open.
+  void Close();
+
+ private:
+  enum class Trouble { kNone, kDamaged, kCannotWrite };
+  struct Outcome {
+    Trouble trouble = Trouble::kNone;
+    std::string reason;
+  };
+
+  Outcome Attach();
+  Outcome FromSqlite(int code) const;
+  Outcome CheckAndLoad();
+  bool SetAside(std::string& asideName, std::string& reason);
+  void StopWritingToDisk(const std::string& reason);
+  void CloseDatabase();
+
+  std::filesystem::path path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* put_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  std::map<std::string, int32_t, std::less<>> values_;
+  std::set<std::string, std::less<>> changed_;
+  int diskWrites_ = 0;
+};
+
+}  // namespace platform

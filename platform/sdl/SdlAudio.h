@@ -1,0 +1,64 @@
+// The game's sound through SDL_mixer: one mixer channel per voice. Without a sound device the
+// voices keep their playing, looping and mute state as if heard, so the game behaves the same.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Device.h"
+
+struct Mix_Chunk;
+
+namespace platform {
+
+class SdlAudio : public AudioOutput {
+ public:
+  // `enabled` false: never touches a sound device. Otherwise opens the mixer, and if that
+  // fails logs one line and plays silently.
+  explicit SdlAudio(bool enabled);
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  int CreateVoice() override;
+  void Play(int voice, const ClipAsset* clip, bool loop, bool muted) override;
+  void Stop(int voice) override;
+  void SetLoop(int voice, bool loop) override;
+  void SetMute(int voice, bool muted) override;
+  bool IsPlaying(int voice) const override;
+  void Prepare(const ClipAsset& clip) override;
+
+  // Once a frame on the main thread: restarts voices whose looping was switched on while they
+  // played a single pass and that pass has ended.
+  void Pump();
+  bool Silent() const { return !open_; }
+
+ private:
+  struct Clip {
+    bool loaded = false;
+    Mix_Chunk* chunk = nullptr;  // with a sound device
+    int64_t lengthMs = 0;        // 0: not known (silent, not a WAV file)
+  };
+  struct Voice {
+    const Clip* clip = nullptr;
+    bool playing = false;     // started and not seen to end
+    bool loop = false;        // what the game asked for now
+    bool mixerLoops = false;  // the channel was started with endless loops
+    bool muted = false;
+    int64_t startMs = 0;
+    int64_t endMs = 0;        // silent mode: when the current pass ends; 0 = not before Stop
+  };
+  Clip& Load(const ClipAsset& clip);
+  Voice* Find(int voice);
+  const Voice* Find(int voice) const;
+  void Start(int voice, Voice& v, bool loop);
+  static int64_t NowMs();
+
+  bool open_ = false;
+  int bytesPerMs_ = 0;  // of the opened device, to measure decoded chunks
+  std::vector<Clip> clips_;  // by clip id
+  std::vector<Voice> voices_;
+};
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// Measured frame time and local time of day.
+#include "platform/sdl/SdlClock.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace platform {
+namespace {
+constexpr Ticks kLongestFrame = kTicksPerSecond / 4;
+}  // namespace
+
+Ticks SdlClock::FrameTicks() {
+  auto now = std::chrono::steady_clock::now();
+  if (!started_) {
+    started_ = true;
+    last_ = now;
+    return kSixtiethOfASecond;
+  }
+  Ticks elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last_).count();
+  last_ = now;
+  return std::clamp<Ticks>(elapsed, 0, kLongestFrame);
+}
+
+LocalTime SdlClock::Local() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return LocalTime{};
+  return LocalTime{local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+}  // namespace platform

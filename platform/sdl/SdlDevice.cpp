@@ -1,0 +1,73 @@
+// Starting and stopping SDL, and the fatal-error box.
+#include "platform/sdl/SdlDevice.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlClock.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlInput.h"
+
+namespace platform {
+
+SdlDevice::SdlDevice(const SdlOptions& options) {
+  // Offscreen starts no video subsystem at all: no X server is needed and no GL driver is
+  // loaded (which alone would cost tens of megabytes). Audio starts in SdlAudio.
+  Uint32 systems = options.offscreen ? 0 : SDL_INIT_VIDEO;
+  if (SDL_Init(systems) != 0)
+    throw std::runtime_error(std::string("cannot start SDL video (is a display available?): ") + SDL_GetError());
+  sdlStarted_ = true;
+  try {
+    display_ = std::make_unique<SdlDisplay>(options.offscreen, options.windowTitle);
+    if (options.offscreen)
+      input_ = std::make_unique<SdlNullInput>();
+    else
+      input_ = std::make_unique<SdlInput>(*display_);
+    clock_ = std::make_unique<SdlClock>();
+    audio_ = std::make_unique<SdlAudio>(options.audio);
+    display_->SetAudio(audio_.get());
+  } catch (...) {
+    input_.reset();
+    display_.reset();
+    IMG_Quit();
+    SDL_Quit();
+    sdlStarted_ = false;
+    throw;
+  }
+}
+
+SdlDevice::~SdlDevice() {
+  if (display_) display_->SetAudio(nullptr);
+  audio_.reset();
+  input_.reset();
+  display_.reset();
+  clock_.reset();
+  if (sdlStarted_) {
+    IMG_Quit();
+    SDL_Quit();
+  }
+}
+
+Display& SdlDevice::GetDisplay() { return *display_; }
+InputSource& SdlDevice::GetInput() { return *input_; }
+FrameClock& SdlDevice::GetClock() { return *clock_; }
+AudioOutput& SdlDevice::GetAudio() { return *audio_; }
+Devices SdlDevice::GetDevices() { return Devices{input_.get(), display_.get(), clock_.get(), audio_.get()}; }
+
+void SdlDevice::ShowFatalError(const std::string& title, const std::string& message, bool allowMessageBox) {
+  std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+  std::fflush(stderr);
+  if (!allowMessageBox) return;
+  // Without a display SDL would only fail (or wait on a connection); stderr has it already.
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!x11 || !*x11) && (!wayland || !*wayland)) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
+
+}  // namespace platform

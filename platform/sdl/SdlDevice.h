@@ -1,0 +1,52 @@
+// The device people play on: an SDL window (or an offscreen surface for screenshots), real
+// input, the real clock and the sound card. The application makes one and hands out its parts.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Device.h"
+
+namespace platform {
+
+struct SdlOptions {
+  bool offscreen = false;  // true: no window and no X server; draws into a 480x800 surface
+  bool audio = true;       // false: no sound device; voices are tracked silently
+  std::string windowTitle = "Candy Harvest";
+};
+
+class SdlDisplay;
+class SdlAudio;
+class SdlClock;
+
+class SdlDevice {
+ public:
+  // Start-up. Throws std::runtime_error with the reason if SDL or the window cannot start,
+  // AssetError if a font is missing.
+  explicit SdlDevice(const SdlOptions& options);
+  // Shutdown: closes sound, textures, renderer, window and SDL, in that order.
+  ~SdlDevice();
+  SdlDevice(const SdlDevice&) = delete;
+  SdlDevice& operator=(const SdlDevice&) = delete;
+
+  Display& GetDisplay();
+  // Window mode: events from SDL. Offscreen: an input that never presses anything (the
+  // application scripts its own).
+  InputSource& GetInput();
+  FrameClock& GetClock();
+  AudioOutput& GetAudio();
+  Devices GetDevices();
+
+  // A fatal error for the player: always to stderr; also an SDL message box when allowed and
+  // a display is reachable. Works with no device made.
+  static void ShowFatalError(const std::string& title, const std::string& message, bool allowMessageBox);
+
+ private:
+  bool sdlStarted_ = false;
+  std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<SdlDisplay> display_;
+  std::unique_ptr<InputSource> input_;
+  std::unique_ptr<SdlClock> clock_;
+};
+
+}  // namespace platform

@@ -1,0 +1,294 @@
+// Drawing a frame: letterbox, world sprites through the camera, widgets on the canvas, and
+// screenshots of the result.
+#include "platform/sdl/SdlDisplay.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/Log.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlSpriteCache.h"
+#include "platform/sdl/SdlTextCache.h"
+
+namespace platform {
+namespace {
+// Window flags and renderer choice; bench/bare_sdl_window.cpp copies them to measure SDL alone.
+constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+constexpr SDL_Color kOutlineColor{24, 14, 30, 255};
+constexpr SDL_Color kBarColor{0, 0, 0, 255};
+
+Uint8 Channel(float value) { return static_cast<Uint8>(std::clamp(std::lround(value * 255.0f), 0L, 255L)); }
+
+void Tint(SDL_Texture* texture, const Color& color) {
+  SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
+  SDL_SetTextureAlphaMod(texture, Channel(color.a));
+}
+
+// Pictures are rasterised at the drawn size rounded up, and blitted 1:1.
+int WholePixels(float size) { return std::max(1, static_cast<int>(std::ceil(size - 0.001f))); }
+int Round(float value) { return static_cast<int>(std::lround(value)); }
+
+std::runtime_error StartError(const char* what) { return std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
+}  // namespace
+
+SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle) {
+  if (offscreen) {
+    // The software renderer on a plain surface needs no video driver at all: no X server,
+    // no GL stack loaded, and the same pixels on every machine.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGB888);
+    if (!surface_) throw StartError("cannot make the offscreen surface");
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+      SDL_FreeSurface(surface_);
+      throw StartError("cannot make the offscreen renderer");
+    }
+  } else {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    window_ = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kCanvasWidth,
+                               kCanvasHeight, kWindowFlags);
+    if (!window_) throw StartError("cannot open the game window");
+    SDL_SetWindowMinimumSize(window_, kCanvasWidth / 4, kCanvasHeight / 4);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      std::runtime_error error = StartError("cannot make a renderer for the game window");
+      SDL_DestroyWindow(window_);
+      throw error;
+    }
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  try {
+    sprites_ = std::make_unique<SdlSpriteCache>(renderer_);
+    texts_ = std::make_unique<SdlTextCache>(renderer_);
+  } catch (...) {
+    sprites_.reset();
+    SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    throw;
+  }
+  RefreshLetterbox();
+  if (window_)
+    Log::Write("display: " + RendererName() + " renderer, " + (vsync_ ? "vsync" : "no vsync") + ", output " +
+               std::to_string(box_.outputW) + "x" + std::to_string(box_.outputH));
+}
+
+SdlDisplay::~SdlDisplay() {
+  texts_.reset();
+  sprites_.reset();
+  SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::string SdlDisplay::RendererName() const {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
+  return info.name;
+}
+
+size_t SdlDisplay::CachedSprites() const { return sprites_->Size(); }
+size_t SdlDisplay::CachedTexts() const { return texts_->Size(); }
+
+const SdlLetterbox& SdlDisplay::RefreshLetterbox() {
+  if (!window_) return box_;  // offscreen: the canvas is the whole surface
+  int outputW = 0, outputH = 0, windowW = 0, windowH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  box_ = SdlLetterbox::Fit(outputW, outputH, windowW, windowH);
+  return box_;
+}
+
+void SdlDisplay::Prepare(const SpriteAsset& sprite) { sprites_->Prepare(sprite); }
+
+void SdlDisplay::Draw(const DrawList& list) {
+  RefreshLetterbox();
+  SDL_Rect canvas{static_cast<int>(box_.offsetX), static_cast<int>(box_.offsetY), box_.canvasPixelsW,
+                  box_.canvasPixelsH};
+  SDL_Color clear{Channel(list.clearColor.r), Channel(list.clearColor.g), Channel(list.clearColor.b), 255};
+  if (window_) {
+    SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer_, &canvas);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderFillRect(renderer_, &canvas);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+  }
+
+  float halfHeight = list.cameraHalfHeight > 0 ? list.cameraHalfHeight : 1.0f;
+  float pixelsPerUnit = kCanvasHeight / (2.0f * halfHeight);
+  for (const SpriteDraw& sprite : list.sprites) DrawSprite(sprite, pixelsPerUnit, list.cameraCenter);
+  for (const DrawList::WidgetDraw& widget : list.widgets) {
+    if (widget.isText) {
+      if (widget.index < list.texts.size()) DrawText(list.texts[widget.index]);
+    } else if (widget.index < list.images.size()) {
+      DrawImage(list.images[widget.index]);
+    }
+  }
+
+  if (window_) SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderFlush(renderer_);
+  sprites_->EndFrame();
+  texts_->EndFrame();
+  if (audio_) audio_->Pump();
+  drewFrame_ = true;
+}
+
+bool SdlDisplay::OffCanvas(float left, float top, float w, float h) const {
+  return left + w <= box_.offsetX || top + h <= box_.offsetY || left >= box_.offsetX + box_.canvasPixelsW ||
+         top >= box_.offsetY + box_.canvasPixelsH;
+}
+
+void SdlDisplay::DrawSprite(const SpriteDraw& sprite, float pixelsPerUnit, Vec2 cameraCenter) {
+  if (!sprite.sprite || !(sprite.color.a > 0)) return;
+  float centerX = box_.OutputX((sprite.centerWorld.x - cameraCenter.x) * pixelsPerUnit + kCanvasWidth * 0.5f);
+  float centerY = box_.OutputY(kCanvasHeight * 0.5f - (sprite.centerWorld.y - cameraCenter.y) * pixelsPerUnit);
+  float w = std::fabs(sprite.sizeWorld.x) * pixelsPerUnit * box_.scale;
+  float h = std::fabs(sprite.sizeWorld.y) * pixelsPerUnit * box_.scale;
+  if (!(w > 0.0f && h > 0.0f)) return;
+  // Cull before rasterising, so pieces off screen cost nothing; a turned quad reaches out to
+  // its half diagonal.
+  float reach = sprite.rotationDegrees != 0 ? std::hypot(w, h) * 0.5f : 0.0f;
+  float halfW = std::max(w * 0.5f, reach), halfH = std::max(h * 0.5f, reach);
+  if (OffCanvas(centerX - halfW, centerY - halfH, halfW * 2, halfH * 2)) return;
+
+  int pixelW = WholePixels(w), pixelH = WholePixels(h);
+  SdlSpriteCache::Picture picture = sprites_->Get(*sprite.sprite, pixelW, pixelH);
+  if (!picture.texture) return;
+  Tint(picture.texture, sprite.color);
+  int flip = (sprite.sizeWorld.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sprite.sizeWorld.y < 0 ? SDL_FLIP_VERTICAL : 0);
+  if (sprite.rotationDegrees == 0 && flip == 0) {
+    SDL_Rect target{Round(centerX - pixelW * 0.5f), Round(centerY - pixelH * 0.5f), pixelW, pixelH};
+    SDL_RenderCopy(renderer_, picture.texture, nullptr, &target);
+  } else {
+    // SDL turns clockwise on screen; the world turns counter-clockwise.
+    SDL_FRect target{std::round(centerX - pixelW * 0.5f), std::round(centerY - pixelH * 0.5f),
+                     static_cast<float>(pixelW), static_cast<float>(pixelH)};
+    SDL_RenderCopyExF(renderer_, picture.texture, nullptr, &target, -sprite.rotationDegrees, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+void SdlDisplay::DrawImage(const ImageDraw& image) {
+  float fill = std::min(image.fillAmount, 1.0f);
+  if (!(image.color.a > 0) || !(fill > 0) || !(image.w > 0) || !(image.h > 0)) return;
+  float left = box_.OutputX(image.x), top = box_.OutputY(image.y);
+  float w = image.w * box_.scale, h = image.h * box_.scale;
+  if (OffCanvas(left, top, w, h)) return;
+
+  if (!image.sprite) {
+    int x0 = Round(left), x1 = Round(left + w), y1 = Round(top + h);
+    int y0 = Round(top + h * (1.0f - fill));
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetRenderDrawColor(renderer_, Channel(image.color.r), Channel(image.color.g), Channel(image.color.b),
+                           Channel(image.color.a));
+    SDL_RenderFillRect(renderer_, &rect);
+    return;
+  }
+
+  int pixelW = WholePixels(w), pixelH = WholePixels(h);
+  SdlSpriteCache::Picture picture = sprites_->Get(*image.sprite, pixelW, pixelH);
+  if (!picture.texture) return;
+  Tint(picture.texture, image.color);
+  SDL_Rect target{Round(left + (w - pixelW) * 0.5f), Round(top + (h - pixelH) * 0.5f), pixelW, pixelH};
+  if (fill >= 1.0f) {
+    SDL_RenderCopy(renderer_, picture.texture, nullptr, &target);
+    return;
+  }
+  // Only the bottom part shows: crop the picture and the target by the same fraction.
+  int sourceRows = Round(picture.h * fill), targetRows = Round(pixelH * fill);
+  if (sourceRows <= 0 || targetRows <= 0) return;
+  SDL_Rect source{0, picture.h - sourceRows, picture.w, sourceRows};
+  target.y += pixelH - targetRows;
+  target.h = targetRows;
+  SDL_RenderCopy(renderer_, picture.texture, &source, &target);
+}
+
+void SdlDisplay::DrawText(const TextDraw& text) {
+  if (!text.text || text.text->empty() || !(text.color.a > 0)) return;
+  int pixels = std::max(1, Round(text.fontPixels * box_.scale));
+  int outline = text.outline ? std::max(1, Round(2.0f * box_.scale)) : 0;
+  SdlTextCache::Picture picture = texts_->Get(*text.text, pixels, text.bold, outline, text.align);
+  if (!picture.fill) return;
+
+  float boxLeft = box_.OutputX(text.x), boxTop = box_.OutputY(text.y);
+  float boxW = text.w * box_.scale, boxH = text.h * box_.scale;
+  float left = boxLeft;
+  if (text.align == TextAlign::Center) left = boxLeft + (boxW - picture.fillW) * 0.5f;
+  if (text.align == TextAlign::Right) left = boxLeft + boxW - picture.fillW;
+  SDL_Rect fill{Round(left), Round(boxTop + (boxH - picture.fillH) * 0.5f), picture.fillW, picture.fillH};
+  if (OffCanvas(static_cast<float>(fill.x - outline), static_cast<float>(fill.y - outline),
+                static_cast<float>(fill.w + 2 * outline), static_cast<float>(fill.h + 2 * outline)))
+    return;
+
+  if (picture.outline) {
+    SDL_Rect ring{fill.x - picture.outlinePixels, fill.y - picture.outlinePixels, picture.outlineW, picture.outlineH};
+    SDL_SetTextureColorMod(picture.outline, kOutlineColor.r, kOutlineColor.g, kOutlineColor.b);
+    SDL_SetTextureAlphaMod(picture.outline, Channel(text.color.a));
+    SDL_RenderCopy(renderer_, picture.outline, nullptr, &ring);
+  }
+  Tint(picture.fill, text.color);
+  SDL_RenderCopy(renderer_, picture.fill, nullptr, &fill);
+}
+
+void SdlDisplay::Present() {
+  if (!window_) return;
+  SDL_RenderPresent(renderer_);
+  WaitOutFrame();
+}
+
+void SdlDisplay::WaitOutFrame() {
+  // Vsync paces the loop; without it (software renderer, or a hidden window that presents at
+  // once) the game would spin a core, so hold each frame to at least 1/60 s.
+  bool hidden = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+  uint64_t frequency = SDL_GetPerformanceFrequency();
+  uint64_t now = SDL_GetPerformanceCounter();
+  if ((!vsync_ || hidden) && lastPresentCounter_ != 0) {
+    uint64_t frame = frequency / 60;
+    uint64_t elapsed = now - lastPresentCounter_;
+    if (elapsed + frequency / 1000 < frame) {
+      SDL_Delay(static_cast<Uint32>((frame - elapsed) * 1000 / frequency));
+      now = SDL_GetPerformanceCounter();
+    }
+  }
+  lastPresentCounter_ = now;
+}
+
+bool SdlDisplay::SavePng(const std::string& path) {
+  if (!drewFrame_) {
+    Log::Write("screenshot: nothing drawn yet, not writing " + path);
+    return false;
+  }
+  SDL_Surface* shot = surface_;
+  SDL_Surface* read = nullptr;
+  SDL_Surface* scaled = nullptr;
+  if (!shot) {
+    SDL_Rect canvas{static_cast<int>(box_.offsetX), static_cast<int>(box_.offsetY), box_.canvasPixelsW,
+                    box_.canvasPixelsH};
+    read = SDL_CreateRGBSurfaceWithFormat(0, canvas.w, canvas.h, 32, SDL_PIXELFORMAT_RGB888);
+    if (read && SDL_RenderReadPixels(renderer_, &canvas, SDL_PIXELFORMAT_RGB888, read->pixels, read->pitch) == 0) {
+      shot = read;
+      if (canvas.w != kCanvasWidth || canvas.h != kCanvasHeight) {
+        scaled = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGB888);
+        shot = scaled && SDL_SoftStretchLinear(read, nullptr, scaled, nullptr) == 0 ? scaled : nullptr;
+      }
+    }
+  }
+  bool saved = shot && IMG_SavePNG(shot, path.c_str()) == 0;
+  if (!saved) Log::Write("screenshot: cannot write " + path + ": " + SDL_GetError());
+  if (scaled) SDL_FreeSurface(scaled);
+  if (read) SDL_FreeSurface(read);
+  return saved;
+}
+
+}  // namespace platform

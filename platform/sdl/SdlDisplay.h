@@ -1,0 +1,67 @@
+// The game's picture: a 480 x 800 portrait window with the canvas letterboxed in it, or an
+// offscreen 480 x 800 surface for screenshots. Draws the world sprites, then the widgets.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Device.h"
+#include "platform/sdl/SdlLetterbox.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace platform {
+
+class SdlAudio;
+class SdlSpriteCache;
+class SdlTextCache;
+
+class SdlDisplay : public Display {
+ public:
+  // Needs SDL video started unless `offscreen`. Throws std::runtime_error if no window or
+  // renderer can be made, AssetError if a font is missing.
+  SdlDisplay(bool offscreen, const std::string& windowTitle);
+  ~SdlDisplay() override;
+  SdlDisplay(const SdlDisplay&) = delete;
+  SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+  void Draw(const DrawList& list) override;
+  // Window mode: shows the frame. Without vsync it waits out the rest of a 1/60 s frame.
+  void Present() override;
+  // The last drawn frame; call between Draw and Present in window mode.
+  bool SavePng(const std::string& path) override;
+  void Prepare(const SpriteAsset& sprite) override;
+
+  // Window sizes may change between frames: input refreshes before mapping a tap.
+  const SdlLetterbox& RefreshLetterbox();
+  // Voices that must be looked after once a frame (loops switched on mid-play).
+  void SetAudio(SdlAudio* audio) { audio_ = audio; }
+  std::string RendererName() const;
+  // Textures held right now, for checks that the caches stay bounded.
+  size_t CachedSprites() const;
+  size_t CachedTexts() const;
+
+ private:
+  void DrawSprite(const SpriteDraw& sprite, float pixelsPerUnit, Vec2 cameraCenter);
+  void DrawImage(const ImageDraw& image);
+  void DrawText(const TextDraw& text);
+  bool OffCanvas(float left, float top, float w, float h) const;
+  void WaitOutFrame();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // offscreen target
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlSpriteCache> sprites_;
+  std::unique_ptr<SdlTextCache> texts_;
+  SdlLetterbox box_;
+  SdlAudio* audio_ = nullptr;
+  bool vsync_ = false;
+  bool drewFrame_ = false;
+  uint64_t lastPresentCounter_ = 0;
+};
+
+}  // namespace platform

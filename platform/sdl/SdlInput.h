@@ -1,0 +1,36 @@
+// The player's hands: mouse or first finger as the one pointer, Escape or the phone's back
+// key, and closing the window. Taps are mapped through the letterbox onto the canvas.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Device.h"
+
+namespace platform {
+
+class SdlDisplay;
+
+class SdlInput : public InputSource {
+ public:
+  // Window mode only; `display` gives the letterbox to map positions through.
+  explicit SdlInput(SdlDisplay& display) : display_(display) {}
+  // Step 1: drains every pending SDL event.
+  void Read(int64_t frame, InputState& state) override;
+  bool QuitRequested() const override { return quitRequested_; }
+
+ private:
+  SdlDisplay& display_;
+  bool held_ = false;
+  bool fingerDown_ = false;
+  int64_t finger_ = 0;  // the touch that is the pointer while fingerDown_
+  Vec2 pointerCanvas_{kCanvasWidth * 0.5f, kCanvasHeight * 0.5f};
+  bool quitRequested_ = false;
+};
+
+// Offscreen mode has no events; the application scripts its input instead.
+class SdlNullInput : public InputSource {
+ public:
+  void Read(int64_t, InputState& state) override { state = InputState{}; }
+};
+
+}  // namespace platform

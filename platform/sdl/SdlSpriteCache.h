@@ -1,0 +1,55 @@
+// The game's SVG art as textures: each sprite is rasterised at the size it is drawn on screen,
+// the first time it is drawn at that size, and kept while it keeps being drawn.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+struct SpriteAsset;
+
+class SdlSpriteCache {
+ public:
+  struct Picture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;  // texture pixels; may differ from the asked size when aspects differ
+  };
+
+  explicit SdlSpriteCache(SDL_Renderer* renderer);
+  ~SdlSpriteCache();
+  SdlSpriteCache(const SdlSpriteCache&) = delete;
+  SdlSpriteCache& operator=(const SdlSpriteCache&) = delete;
+
+  // Start-up checks: reads and decodes the file once. Throws AssetError naming it if it cannot.
+  void Prepare(const SpriteAsset& sprite);
+  // During Draw: the sprite rasterised to fit `pixelW` x `pixelH` output pixels. Throws
+  // AssetError if its file cannot be read or decoded; an empty picture if the texture could
+  // not be made (logged once).
+  Picture Get(const SpriteAsset& sprite, int pixelW, int pixelH);
+  // After each Draw: ages the cache and lets go of pictures not drawn for a while.
+  void EndFrame();
+  size_t Size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    Picture picture;
+    uint64_t lastUsedFrame = 0;
+  };
+  const std::string& FileBytes(const SpriteAsset& sprite);
+  void EvictOldest();
+
+  SDL_Renderer* renderer_;
+  std::unordered_map<uint64_t, Entry> entries_;
+  std::vector<std::string> fileBytes_;  // by sprite id; SVG sources are a few KB each
+  std::vector<bool> loaded_;
+  uint64_t frame_ = 0;
+  bool loggedTextureFailure_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,264 @@
+// The board on the headless runtime: setup and spawning, the pieces' movement, eating,
+// the column fall and refill, combos and the rebuild.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/InputFiles.h"
+#include "audio/SoundController.h"
+#include "board/GameControll.h"
+#include "board/Keo.h"
+#include "layouts/Layouts.h"
+#include "platform/BoxCollider.h"
+#include "platform/Random.h"
+#include "state/GameData.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+using platform::Vec3;
+
+// Letters as in board files: D Dau, U Dua, O Ot, T Tao, H Hanh, N Ngo; template order is by name.
+int TemplateIndex(char letter) {
+  switch (letter) {
+    case 'D': return 0;
+    case 'U': return 1;
+    case 'H': return 2;
+    case 'N': return 3;
+    case 'O': return 4;
+    default: return 5;  // T
+  }
+}
+
+// A board where no two neighbours share a kind (2 x 2 tiles of four kinds); H and T are free
+// for the groups a test puts in.
+const std::vector<std::string> kNoGroups = {"DUDUDUD", "ONONONO", "DUDUDUD", "ONONONO", "DUDUDUD",
+                                            "ONONONO", "DUDUDUD", "ONONONO", "DUDUDUD"};
+
+std::vector<std::string> With(std::vector<std::string> rows, std::initializer_list<BoardCell> cells, char kind) {
+  for (BoardCell cell : cells) rows[static_cast<size_t>(8 - cell.row)][static_cast<size_t>(cell.col)] = kind;
+  return rows;
+}
+
+class BoardTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    LoadGameContent();
+    layouts::AddServices(*runtime);
+    SoundController::callRecord = &sounds;
+    GameData::AllLoadData();
+    GameData::MaxRow = 9;
+    GameData::TypePlay = 2;
+    GameData::BaseScore = 10;
+  }
+
+  // Rows from the top; `refill` gives the kinds created after the setup.
+  void Script(const std::vector<std::string>& rowsFromTop, const std::string& refill = "") {
+    std::vector<int> order;
+    for (int r = 8; r >= 0; --r)
+      for (char letter : rowsFromTop[static_cast<size_t>(8 - r)]) order.push_back(TemplateIndex(letter));
+    for (char letter : refill) order.push_back(TemplateIndex(letter));
+    platform::Random::SetSource(std::make_unique<ScriptedRandom>(order, 3));
+  }
+
+  GameControll& StartBoard() {
+    controller = &runtime->CreateObject("MainGame").AddComponent<GameControll>();
+    RunFrames(1);
+    return *controller;
+  }
+
+  platform::Object* Piece(int r, int c) { return controller->Keos[r][c].Get(); }
+  Keo& KeoAt(int r, int c) { return *Piece(r, c)->GetComponent<Keo>(); }
+  platform::Vec2 PieceSize() { return Piece(0, 0)->GetComponent<platform::BoxCollider>()->WorldBounds().size; }
+
+  void TapCell(int r, int c) {
+    Vec3 p = Piece(r, c)->WorldPosition();
+    TapWorld(p.x, p.y);
+    RunFrames(1);
+  }
+
+  int Count(const char* clip, const char* call) {
+    int n = 0;
+    for (auto& s : sounds) n += std::string(s.clip) == clip && std::string(s.call) == call;
+    return n;
+  }
+
+  GameControll* controller = nullptr;
+  std::vector<SoundController::Call> sounds;
+};
+
+void ExpectNear(Vec3 actual, Vec3 expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+  EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+  EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+TEST_F(BoardTest, SetupFillsTheGridFromTheSpawnPoints) {
+  StartBoard();
+  const float X0 = -1.073f, Y0 = -1.376f, S = 0.085f, step = 9.0f / 60.0f;
+  platform::Vec2 size = PieceSize();
+  EXPECT_NEAR(size.x, 0.234f, 0.001f);
+  const float w = size.x, h = size.y;
+  for (int r = 0; r < 9; ++r) {
+    for (int c = 0; c < 7; ++c) {
+      platform::Object* piece = Piece(r, c);
+      ASSERT_NE(piece, nullptr);
+      Keo& keo = KeoAt(r, c);
+      EXPECT_EQ(keo.Row, r);
+      EXPECT_EQ(keo.Column, c);
+      EXPECT_EQ(piece->name, "dau " + std::to_string(r) + "_" + std::to_string(c));
+      EXPECT_EQ(piece->tag, "keo");
+      Vec3 spawn{X0 + w * c + S * (c * c), Y0 + h * r + 2 * S * (r * r) + 5 + (c % 2 ? 0.5f * h : 0), 0};
+      Vec3 cell = Keo::CellPosition(r, c, size);
+      // One frame of gliding has passed since the setup.
+      ExpectNear(piece->WorldPosition(), platform::MoveTowards(spawn, cell, step));
+    }
+  }
+  // [0, 0] falls straight down; [8, 6] comes from far up and to the right.
+  ExpectNear(Piece(0, 0)->WorldPosition(), {X0, Y0 + 5 - step, 0});
+  ExpectNear(Keo::CellPosition(8, 6, size), {X0 + 6 * w + 6 * S, Y0 + 8 * h + 8 * S, 0});
+  // The reset point is [3, 3]'s spawn: above the board, 6S right of its cell.
+  Vec3 reset = GameData::vecReset, cell33 = Keo::CellPosition(3, 3, size);
+  EXPECT_NEAR(reset.x - cell33.x, 6 * S, 1e-4f);
+  EXPECT_NEAR(reset.y - cell33.y, 5 + 0.5f * h + 15 * S, 1e-4f);
+}
+
+TEST_F(BoardTest, PiecesSettleWithoutDriftAndGlideOnePitchWhenLowered) {
+  StartBoard();
+  RunSeconds(2.0);
+  platform::Vec2 size = PieceSize();
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(Piece(r, c)->WorldPosition(), Keo::CellPosition(r, c, size));
+  RunFrames(30);
+  EXPECT_EQ(Piece(4, 2)->WorldPosition(), Keo::CellPosition(4, 2, size));
+
+  KeoAt(4, 2).Row = 3;
+  Vec3 from = Piece(4, 2)->WorldPosition();
+  RunFrames(1);
+  EXPECT_NEAR(from.y - Piece(4, 2)->WorldPosition().y, 0.15f, 1e-4f);  // one step, no jump
+  int frames = 1;
+  while (Piece(4, 2)->WorldPosition() != Keo::CellPosition(3, 2, size)) {
+    RunFrames(1);
+    ++frames;
+  }
+  EXPECT_EQ(frames, static_cast<int>(std::ceil((size.y + 0.085f) / 0.15f)));
+}
+
+TEST_F(BoardTest, FlagsDecideBetweenGrowingFlyingAndResting) {
+  StartBoard();
+  RunSeconds(2.0);
+  Keo& both = KeoAt(2, 2);
+  both.big = true;
+  both.isCombo = true;
+  both.scale = true;  // stays pending while a stronger flag is set
+  Vec3 where = Piece(2, 2)->WorldPosition();
+  RunFrames(1);
+  EXPECT_EQ(Piece(2, 2)->WorldPosition(), where);
+  EXPECT_NEAR(Piece(2, 2)->localScale.x, 0.38f * (1 + 2.0f / 60), 1e-5f);
+  RunFrames(1);  // growth compounds
+  EXPECT_NEAR(Piece(2, 2)->localScale.x, 0.38f * std::pow(1 + 2.0f / 60, 2.0f), 1e-5f);
+  EXPECT_TRUE(both.scale);
+
+  clock.SetFrameTicks(0);
+  RunFrames(2);  // the first of these still has the old frame time
+  Vec3 still = Piece(5, 5)->WorldPosition();
+  float grown = Piece(2, 2)->localScale.x;
+  KeoAt(5, 5).Row = 0;
+  RunFrames(3);
+  EXPECT_EQ(Piece(5, 5)->WorldPosition(), still);
+  EXPECT_EQ(Piece(2, 2)->localScale.x, grown);
+}
+
+TEST_F(BoardTest, SmallGroupPulsesAndTheNextTapIsAcceptedAtOnce) {
+  Script(kNoGroups);
+  StartBoard();
+  RunSeconds(2.0);
+  TapCell(4, 4);
+  EXPECT_TRUE(controller->AcceptsTaps());
+  EXPECT_EQ(GameControll::PendingScore(), 0);
+  EXPECT_FALSE(KeoAt(4, 4).scale);  // played the pulse in the frame after the tap... or the same one
+  EXPECT_FALSE(KeoAt(4, 4).addtoList);
+}
+
+TEST_F(BoardTest, EatingAGroupWithGapsAtRowsFiveAndTwo) {
+  // Tao at [5,3], [4,2], [3,2], [2,3]: column 3 has gaps at rows 5 and 2 only. A Hanh group at
+  // the bottom keeps the board from being rebuilt.
+  auto rows = With(With(kNoGroups, {{5, 3}, {4, 2}, {3, 2}, {2, 3}}, 'T'), {{0, 0}, {0, 1}, {0, 2}}, 'H');
+  Script(rows, "HHHH");
+  StartBoard();
+  RunSeconds(2.0);
+  std::vector<platform::ObjectRef> column(9);
+  for (int r = 0; r < 9; ++r) column[r] = Piece(r, 3);
+  TapCell(5, 3);
+  EXPECT_EQ(GameControll::PendingScore(), 40);
+  EXPECT_FALSE(controller->AcceptsTaps());
+  EXPECT_EQ(Piece(5, 3), nullptr);
+  TapCell(6, 3);  // ignored during the eat
+  EXPECT_TRUE(KeoAt(6, 3).addtoList == false);
+  RunSeconds(0.15 - 2.0 / 60);
+  EXPECT_TRUE(controller->AcceptsTaps());
+  EXPECT_EQ(Count("EAT", "Play"), 4);
+  EXPECT_EQ(controller->Rebuilds(), 0);
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 7; ++c) ASSERT_NE(Piece(r, c), nullptr) << r << "," << c;
+  EXPECT_EQ(Piece(2, 3), column[3].Get());
+  EXPECT_EQ(Piece(3, 3), column[4].Get());
+  EXPECT_EQ(Piece(4, 3), column[6].Get());
+  EXPECT_EQ(Piece(6, 3), column[8].Get());
+  EXPECT_EQ(Piece(1, 3), column[1].Get());
+  EXPECT_EQ(Piece(6, 3)->name, "dau6_3");
+  EXPECT_EQ(Piece(1, 3)->name, "dau 1_3");
+  EXPECT_EQ(KeoAt(7, 3).type, "Hanh");
+  EXPECT_EQ(KeoAt(8, 3).type, "Hanh");
+  // A new top-row piece starts S x (64 - 8) above its cell.
+  platform::Vec2 size = PieceSize();
+  EXPECT_NEAR(Piece(8, 3)->WorldPosition().y - Keo::CellPosition(8, 3, size).y, 0.085f * 56 - 0.15f, 0.16f);
+  // Pending points bank 10 at a time.
+  RunSeconds(1.0);
+  EXPECT_EQ(GameData::Score, 40);
+  EXPECT_EQ(GameControll::PendingScore(), 0);
+}
+
+TEST_F(BoardTest, ComboFliesIntoTheTappedPieceWhichAloneExplodes) {
+  auto rows = With(With(kNoGroups, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 5}}, 'T'), {{8, 0}, {8, 1}, {8, 2}}, 'H');
+  Script(rows);
+  StartBoard();
+  RunSeconds(2.0);
+  TapCell(0, 0);
+  EXPECT_EQ(GameControll::PendingScore(), 60);
+  EXPECT_TRUE(KeoAt(0, 0).big == false);  // left the grid; check through the controller's flags below
+  RunSeconds(0.3);
+  EXPECT_EQ(Count("COMBO", "Play"), 1);
+  EXPECT_EQ(Count("EAT", "Play"), 0);
+  int effects = 0;
+  for (const auto& root : runtime->Roots()) effects += !root->Destroyed() && root->name.rfind("explosion", 0) == 0;
+  EXPECT_EQ(effects, 1);
+  RunSeconds(0.35);
+  effects = 0;
+  for (const auto& root : runtime->Roots()) effects += !root->Destroyed() && root->name.rfind("explosion", 0) == 0;
+  EXPECT_EQ(effects, 0);
+}
+
+TEST_F(BoardTest, ABoardWithNoMoveLeftIsSweptAndRebuilt) {
+  // A corner-connected Tao group; after it is eaten and refilled, no group of three is left.
+  auto rows = With(kNoGroups, {{0, 0}, {1, 1}, {2, 2}}, 'T');
+  Script(rows, "HTH");
+  StartBoard();
+  RunSeconds(2.0);
+  TapCell(0, 0);
+  EXPECT_EQ(GameControll::PendingScore(), 30);
+  RunSeconds(0.15);
+  EXPECT_EQ(controller->Rebuilds(), 1);
+  EXPECT_EQ(Count("CLEAR", "Play"), 1);
+  EXPECT_TRUE(KeoAt(4, 4).reset);
+  platform::ObjectRef old = Piece(4, 4);
+  TapCell(4, 4);  // ignored while the swept board flies away
+  RunSeconds(0.3);
+  EXPECT_FALSE(old);
+  ASSERT_NE(Piece(4, 4), nullptr);
+  EXPECT_FALSE(KeoAt(4, 4).reset);
+  EXPECT_EQ(controller->Rebuilds(), 1);  // no check on the rebuilt board
+}
+
+}  // namespace

@@ -1,0 +1,603 @@
+// Tests for the preferences store: values survive reopening and being killed mid-save,
+// idle saves leave the disk alone, and damaged or unwritable files never stop play.
+#include "platform/PreferencesStore.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "platform/Log.h"
+
+namespace fs = std::filesystem;
+using platform::Log;
+using platform::PreferencesStore;
+using Entries = std::vector<std::pair<std::string, int32_t>>;
+
+namespace {
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Size and modification time to the nanosecond: any write to the file changes one of them.
+struct FileStamp {
+  off_t size = -1;
+  int64_t modifiedNs = -1;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const fs::path& file) {
+  struct stat info {};
+  if (stat(file.c_str(), &info) != 0) return {};
+  return {info.st_size, int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+fs::path WithSuffix(fs::path path, const std::string& suffix) {
+  path += suffix;
+  return path;
+}
+
+std::vector<std::string> StoreLogLines() {
+  std::vector<std::string> lines;
+  for (const std::string& line : Log::Lines()) {
+    if (line.rfind("preferences:", 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Builds a database that is valid SQLite but not a store this game wrote.
+std::string SqliteFileFrom(const fs::path& scratch, const char* sql) {
+  fs::remove(scratch);
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  std::string bytes = ReadBytes(scratch);
+  fs::remove(scratch);
+  return bytes;
+}
+
+class PreferencesStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    Log::Clear();
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("candy-prefs-" + std::to_string(getpid()) + "-" + test->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    Log::Clear();
+    fs::remove_all(dir_);
+  }
+
+  std::vector<fs::path> SetAsideFiles() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename().string().find(".damaged-") != std::string::npos) found.push_back(entry.path());
+    }
+    return found;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(PreferencesStoreTest, KeepsSavedValuesAcrossReopeningAndDropsUnsavedOnes) {
+  const fs::path file = dir_ / "nested" / "folders" / "prefs.db";
+  {
+    PreferencesStore store;
+    store.Open(file);
+    ASSERT_TRUE(store.IsPersistent());
+    EXPECT_TRUE(store.Entries().empty());
+    store.SetInt("Gold", 1250);
+    store.SetInt("LEVEL12", 3);
+    store.SetInt("Ads", 0);
+    store.SetInt("LOW", std::numeric_limits<int32_t>::min());
+    store.SetInt("HIGH3", std::numeric_limits<int32_t>::max());
+    store.Save();
+    EXPECT_EQ(store.DiskWrites(), 1) << "one Save is one transaction, however many keys";
+    store.SetInt("Gold", 1300);
+    store.SetInt("BEST", -7);
+    store.Save();
+    EXPECT_EQ(store.DiskWrites(), 2);
+    store.SetInt("THE_FIRST", 1);  // never saved
+    store.SetInt("Gold", 9999);    // never saved
+    store.Close();
+    EXPECT_FALSE(store.HasKey("Gold")) << "a closed store is empty";
+  }
+  PreferencesStore store;
+  store.Open(file);
+  ASSERT_TRUE(store.IsPersistent());
+  const Entries expected = {{"Ads", 0},
+                            {"BEST", -7},
+                            {"Gold", 1300},
+                            {"HIGH3", std::numeric_limits<int32_t>::max()},
+                            {"LEVEL12", 3},
+                            {"LOW", std::numeric_limits<int32_t>::min()}};
+  EXPECT_EQ(store.Entries(), expected);
+  EXPECT_TRUE(store.HasKey("Ads")) << "a saved 0 is a value, not an absent key";
+  EXPECT_FALSE(store.HasKey("THE_FIRST"));
+  EXPECT_EQ(store.GetInt("THE_FIRST"), 0);
+  EXPECT_EQ(store.GetInt("THE_FIRST", 42), 42);
+  EXPECT_EQ(store.GetInt("Gold", 42), 1300);
+  EXPECT_TRUE(StoreLogLines().empty());
+}
+
+TEST_F(PreferencesStoreTest, StoresAnyKeyTextVerbatim) {
+  const fs::path file = dir_ / "prefs.db";
+  const std::vector<std::string> keys = {
+      "it's",
+      "\"quoted\"",
+      "'); DROP TABLE preferences; --",
+      "?1",
+      "a%b_c*",
+      "tabs\tand\nnewlines",
+      "",
+      " Gold",
+      "gold",
+      "Gold",
+      "D\xc3\xa2u \xf0\x9f\x8d\x93",
+      std::string("nul\0inside", 10),
+      std::string(2000, 'K'),
+  };
+  Entries expected;
+  {
+    PreferencesStore store;
+    store.Open(file);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      store.SetInt(keys[i], static_cast<int32_t>(i) + 1);
+      expected.emplace_back(keys[i], static_cast<int32_t>(i) + 1);
+    }
+    store.Save();
+  }
+  std::sort(expected.begin(), expected.end());
+  PreferencesStore store;
+  store.Open(file);
+  ASSERT_TRUE(store.IsPersistent());
+  EXPECT_EQ(store.Entries(), expected);
+  EXPECT_EQ(store.GetInt(std::string("nul\0inside", 10)), 12);
+  EXPECT_FALSE(store.HasKey("nul"));
+  // The table is still there and writable after all that key text went through it.
+  store.SetInt("'); DROP TABLE preferences; --", 77);
+  store.Save();
+  store.Close();
+  store.Open(file);
+  EXPECT_EQ(store.GetInt("'); DROP TABLE preferences; --"), 77);
+  EXPECT_TRUE(StoreLogLines().empty());
+}
+
+TEST_F(PreferencesStoreTest, SaveWithNothingChangedLeavesTheDiskAlone) {
+  const fs::path file = dir_ / "prefs.db";
+  const fs::path wal = WithSuffix(file, "-wal");
+  const auto stamps = [&] { return std::pair{StampOf(file), StampOf(wal)}; };
+  const auto pastTimestampGrain = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+  {
+    PreferencesStore store;
+    store.Open(file);
+    store.SetInt("Gold", 10);
+    store.SetInt("LEVEL1", 3);
+    store.Save();
+    ASSERT_EQ(store.DiskWrites(), 1);
+    const auto before = stamps();
+    pastTimestampGrain();
+    for (int frame = 0; frame < 1000; ++frame) {
+      store.SetInt("Gold", 10);  // the same value is not a change
+      store.Save();
+    }
+    EXPECT_EQ(store.DiskWrites(), 1);
+    EXPECT_EQ(stamps(), before);
+
+    // The same watch does see a real save, so the check above can fail.
+    store.SetInt("Gold", 11);
+    store.Save();
+    EXPECT_EQ(store.DiskWrites(), 2);
+    EXPECT_NE(stamps(), before);
+  }
+  // Values loaded from the file count as unchanged too.
+  PreferencesStore store;
+  store.Open(file);
+  const auto before = stamps();
+  pastTimestampGrain();
+  store.SetInt("Gold", 11);
+  store.SetInt("LEVEL1", 3);
+  store.Save();
+  EXPECT_EQ(store.DiskWrites(), 0);
+  EXPECT_EQ(stamps(), before);
+}
+
+struct DamageCase {
+  const char* name;
+  std::string (*makeBytes)(const fs::path& scratch);
+};
+
+const DamageCase kDamageCases[] = {
+    {"random bytes",
+     [](const fs::path&) {
+       std::mt19937 random(7);
+       std::string bytes(8192, '\0');
+       for (char& byte : bytes) byte = static_cast<char>(random());
+       return bytes;
+     }},
+    {"a few bytes of text", [](const fs::path&) { return std::string("Gold=1250\n"); }},
+    {"another program's database",
+     [](const fs::path& scratch) {
+       return SqliteFileFrom(scratch, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
+     }},
+    {"preferences table with other columns",
+     [](const fs::path& scratch) {
+       return SqliteFileFrom(scratch, "CREATE TABLE preferences(key TEXT PRIMARY KEY, value TEXT NOT NULL);");
+     }},
+    {"preferences table without a primary key",
+     [](const fs::path& scratch) {
+       return SqliteFileFrom(scratch, "CREATE TABLE preferences(key TEXT, value INTEGER NOT NULL);");
+     }},
+    {"a value that is text",
+     [](const fs::path& scratch) {
+       return SqliteFileFrom(scratch,
+                             "CREATE TABLE preferences(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                             "INSERT INTO preferences VALUES('Gold', 'lots');");
+     }},
+    {"a value beyond 32 bits",
+     [](const fs::path& scratch) {
+       return SqliteFileFrom(scratch,
+                             "CREATE TABLE preferences(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                             "INSERT INTO preferences VALUES('Gold', 5000000000);");
+     }},
+    {"a free-page count that does not add up",  // every row still reads; only the check sees it
+     [](const fs::path& scratch) {
+       std::string bytes = SqliteFileFrom(
+           scratch,
+           "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+           "INSERT INTO preferences VALUES('Gold', 5);"
+           "CREATE TABLE junk(x);"
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10)"
+           "  INSERT INTO junk SELECT randomblob(3000) FROM n;"
+           "DROP TABLE junk;");
+       EXPECT_NE(bytes[39], 3);
+       bytes[39] = 3;  // low byte of the header's count of free pages
+       return bytes;
+     }},
+    {"a store with a page overwritten",
+     [](const fs::path& scratch) {
+       {
+         PreferencesStore store;
+         store.Open(scratch);
+         for (int i = 0; i < 3000; ++i) store.SetInt("LEVEL" + std::to_string(i), i);
+         store.Save();
+       }
+       std::string bytes = ReadBytes(scratch);
+       fs::remove(scratch);
+       EXPECT_GT(bytes.size(), 4u * 4096);
+       std::fill(bytes.begin() + 4096 + 16, bytes.begin() + 3 * 4096, '\x5a');
+       return bytes;
+     }},
+};
+
+TEST_F(PreferencesStoreTest, DamagedFileIsSetAsideWithItsBytesAndPlayStartsAfresh) {
+  // A zone far from UTC, so a name stamped in UTC instead of local time shows.
+  const char* oldZone = std::getenv("TZ");
+  const std::string savedZone = oldZone ? oldZone : "";
+  setenv("TZ", "CANDY-07:30", 1);
+  tzset();
+  const auto localStamp = [](std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return std::string(text);
+  };
+
+  for (const DamageCase& damage : kDamageCases) {
+    SCOPED_TRACE(damage.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const fs::path file = dir_ / "prefs.db";
+    const std::string original = damage.makeBytes(dir_ / "scratch.db");
+    WriteBytes(file, original);
+    Log::Clear();
+
+    const std::time_t before = std::time(nullptr);
+    PreferencesStore store;
+    store.Open(file);
+    const std::time_t after = std::time(nullptr);
+
+    ASSERT_TRUE(store.IsPersistent());
+    EXPECT_TRUE(store.Entries().empty());
+    const std::vector<std::string> lines = StoreLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    std::smatch match;
+    const std::regex expectedLine("preferences: " + file.string() +
+                                  R"( was damaged \(.+\); kept it aside as prefs\.db\.damaged-(\d{8}-\d{6}) and started afresh)");
+    ASSERT_TRUE(std::regex_match(lines[0], match, expectedLine)) << lines[0];
+    EXPECT_TRUE(match[1] == localStamp(before) || match[1] == localStamp(after)) << match[1];
+
+    const std::vector<fs::path> aside = SetAsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].filename().string(), "prefs.db.damaged-" + match[1].str());
+    EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the damaged file must be kept as it was";
+
+    store.SetInt("Gold", 5);
+    store.Save();
+    store.Close();
+    store.Open(file);
+    EXPECT_EQ(store.Entries(), (Entries{{"Gold", 5}}));
+    EXPECT_EQ(StoreLogLines().size(), 1u);
+    store.Close();
+    EXPECT_TRUE(ReadBytes(aside[0]) == original);
+  }
+
+  if (oldZone) {
+    setenv("TZ", savedZone.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+TEST_F(PreferencesStoreTest, DamagedFileTakesItsWriteAheadLogWithItAndKeepsEarlierDamageAside) {
+  const fs::path file = dir_ / "prefs.db";
+  const fs::path wal = WithSuffix(file, "-wal");
+  // A kill leaves the last saves in the -wal file; copy one while the store is open.
+  std::string walBytes;
+  {
+    PreferencesStore store;
+    store.Open(file);
+    store.SetInt("Gold", 1250);
+    store.Save();
+    walBytes = ReadBytes(wal);
+  }
+  ASSERT_FALSE(walBytes.empty());
+  for (int damage = 1; damage <= 2; ++damage) {
+    SCOPED_TRACE(damage);
+    WriteBytes(file, std::string(4096, '\x01'));
+    WriteBytes(wal, walBytes);
+    PreferencesStore store;
+    store.Open(file);
+    ASSERT_TRUE(store.IsPersistent());
+    EXPECT_TRUE(store.Entries().empty()) << "the old log must not be replayed into the fresh file";
+    store.Close();
+  }
+  // Both damaged files are kept even when they were found within the same second.
+  std::vector<fs::path> aside = SetAsideFiles();
+  std::sort(aside.begin(), aside.end());
+  ASSERT_EQ(aside.size(), 4u);
+  int mainFiles = 0;
+  for (const fs::path& kept : aside) {
+    const bool isWal = kept.string().ends_with("-wal");
+    EXPECT_TRUE(ReadBytes(kept) == (isWal ? walBytes : std::string(4096, '\x01'))) << kept;
+    if (!isWal) {
+      ++mainFiles;
+      EXPECT_TRUE(fs::exists(WithSuffix(kept, "-wal"))) << kept;
+    }
+  }
+  EXPECT_EQ(mainFiles, 2);
+}
+
+TEST_F(PreferencesStoreTest, UnwritableLocationLogsOnceAndPlaysOnInMemory) {
+  // Tests run as root, which ignores permission bits, so these are places no one can write.
+  WriteBytes(dir_ / "notes.txt", "not a folder");
+  fs::create_directories(dir_ / "a folder");
+  const fs::path places[] = {
+      dir_ / "notes.txt" / "prefs.db",           // a folder on the way is a regular file
+      dir_ / "a folder",                         // the store path itself is a folder
+      "/proc/self/prefs.db",                     // the kernel's process table takes no new files
+  };
+  for (const fs::path& file : places) {
+    SCOPED_TRACE(file.string());
+    Log::Clear();
+    PreferencesStore store;
+    store.Open(file);
+    EXPECT_FALSE(store.IsPersistent());
+    const std::vector<std::string> lines = StoreLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string head = "preferences: cannot write " + file.string() + " (";
+    const std::string tail = "); progress will not be saved this session";
+    EXPECT_TRUE(lines[0].starts_with(head) && lines[0].ends_with(tail) &&
+                lines[0].size() > head.size() + tail.size())
+        << lines[0];
+
+    store.SetInt("Gold", 40);
+    store.SetInt("LEVEL2", 1);
+    for (int frame = 0; frame < 100; ++frame) store.Save();
+    store.SetInt("Gold", 41);
+    store.Save();
+    EXPECT_EQ(store.GetInt("Gold"), 41);
+    EXPECT_EQ(store.Entries(), (Entries{{"Gold", 41}, {"LEVEL2", 1}}));
+    EXPECT_EQ(store.DiskWrites(), 0);
+    EXPECT_EQ(StoreLogLines().size(), 1u) << "later saves stay quiet";
+  }
+  EXPECT_EQ(ReadBytes(dir_ / "notes.txt"), "not a folder");
+  EXPECT_TRUE(fs::is_directory(dir_ / "a folder"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "a folder"));
+  EXPECT_TRUE(SetAsideFiles().empty());
+}
+
+TEST_F(PreferencesStoreTest, SaveThatCannotWriteKeepsTheLastGoodSaveAndGoesQuiet) {
+  const fs::path file = dir_ / "prefs.db";
+  PreferencesStore store;
+  store.Open(file);
+  store.SetInt("Gold", 100);
+  store.Save();
+  ASSERT_EQ(store.DiskWrites(), 1);
+
+  // A full disk, played by a file size limit just above what the -wal file holds now.
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tight = old;
+  tight.rlim_cur = static_cast<rlim_t>(fs::file_size(WithSuffix(file, "-wal")) + 4096);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  store.SetInt("Gold", 200);
+  for (int i = 0; i < 2000; ++i) store.SetInt("LEVEL" + std::to_string(i), i);
+  store.Save();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldSignal);
+
+  EXPECT_FALSE(store.IsPersistent());
+  EXPECT_EQ(store.DiskWrites(), 1);
+  EXPECT_EQ(store.GetInt("Gold"), 200) << "play goes on with the values in memory";
+  std::vector<std::string> lines = StoreLogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("preferences: cannot write " + file.string() + " (")) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with("); progress will not be saved this session")) << lines[0];
+  store.SetInt("Gold", 300);
+  store.Save();
+  EXPECT_EQ(StoreLogLines().size(), 1u);
+  store.Close();
+
+  store.Open(file);
+  ASSERT_TRUE(store.IsPersistent());
+  EXPECT_EQ(store.Entries(), (Entries{{"Gold", 100}}));
+}
+
+// The keys every save sets to the save's number, and a ring of slots where save n writes
+// slot n % kSlots: a torn save shows as keys that disagree or a slot from the wrong save.
+// Filler keys sort between them, so one save rewrites several pages of the file.
+const char* const kCounterKeys[] = {"Gold", "LEVEL12", "HIGH3", "BEST", "THE_FIRST"};
+constexpr int32_t kSlots = 61;
+constexpr int kFillersPerKey = 300;
+std::string SlotKey(int32_t save) { return "Slot" + std::to_string(save % kSlots); }
+std::string FillerKey(const char* key, int i) { return std::string(key) + "/filler" + std::to_string(i); }
+
+// Runs in the forked child until it is killed: saves as fast as it can and reports the
+// number of each save after Save has returned.
+[[noreturn]] void SaveUntilKilled(const fs::path& file, int reportFd) {
+  PreferencesStore store;
+  store.Open(file);
+  if (!store.IsPersistent()) _exit(3);
+  int32_t save = store.GetInt("Gold");
+  for (;;) {
+    ++save;
+    for (const char* key : kCounterKeys) store.SetInt(key, save);
+    store.SetInt(SlotKey(save), save);
+    store.Save();
+    if (store.DiskWrites() == 0) _exit(4);
+    // Ends the child by SIGPIPE or here if the test process is gone.
+    if (write(reportFd, &save, sizeof save) != sizeof save) _exit(5);
+  }
+}
+
+TEST_F(PreferencesStoreTest, KilledMidSaveAlwaysReopensWithTheLastReturnedSaveWhole) {
+  const fs::path file = dir_ / "prefs.db";
+  constexpr int kRounds = 80;
+  std::mt19937 random(20241223);
+  std::uniform_int_distribution<int> killWhileOpeningUs(0, 3'000);
+  std::uniform_int_distribution<int> killWhileSavingUs(0, 20'000);
+  using Clock = std::chrono::steady_clock;
+  int32_t lastKnown = 0;  // the save the previous round found on disk
+  int killsBeforeAnySave = 0;
+  {
+    PreferencesStore store;
+    store.Open(file);
+    for (const char* key : kCounterKeys) {
+      for (int i = 0; i < kFillersPerKey; ++i) store.SetInt(FillerKey(key, i), i);
+    }
+    store.Save();
+  }
+  const size_t fillers = std::size(kCounterKeys) * kFillersPerKey;
+
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(report[0]);
+      SaveUntilKilled(file, report[1]);
+    }
+    close(report[1]);
+    fcntl(report[0], F_SETFL, O_NONBLOCK);
+
+    int32_t lastReported = 0;
+    std::string pending;
+    const auto drain = [&] {
+      char buffer[4096];
+      ssize_t got;
+      while ((got = read(report[0], buffer, sizeof buffer)) > 0) pending.append(buffer, static_cast<size_t>(got));
+      for (; pending.size() >= sizeof(int32_t); pending.erase(0, sizeof(int32_t))) {
+        std::memcpy(&lastReported, pending.data(), sizeof(int32_t));
+      }
+    };
+    // Reads reports until `deadline`, or only until the first one if `firstSaveWillDo`.
+    const auto listen = [&](Clock::time_point deadline, bool firstSaveWillDo) {
+      for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
+        drain();
+        if (firstSaveWillDo && lastReported > 0) return;
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count();
+        struct pollfd wait {report[0], POLLIN, 0};
+        struct timespec timeout {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+        ppoll(&wait, 1, &timeout, nullptr);
+      }
+    };
+    // Most kills land among the saves, timed from the first one so that a slow machine
+    // or a sanitizer build gets the same spread; some land while the file is opening.
+    const bool whileOpening = round % 5 == 0;
+    if (whileOpening) {
+      listen(Clock::now() + std::chrono::microseconds(killWhileOpeningUs(random)), false);
+    } else {
+      listen(Clock::now() + std::chrono::seconds(10), true);
+      if (lastReported > 0) listen(Clock::now() + std::chrono::microseconds(killWhileSavingUs(random)), false);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the saving child stopped by itself, code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    drain();
+    close(report[0]);
+    ASSERT_TRUE(whileOpening || lastReported > 0) << "the child never saved";
+    if (lastReported == 0) ++killsBeforeAnySave;
+
+    PreferencesStore store;
+    store.Open(file);
+    ASSERT_TRUE(store.IsPersistent());
+    const int32_t onDisk = store.GetInt("Gold");
+    const int32_t atLeast = std::max(lastReported, lastKnown);
+    ASSERT_GE(onDisk, atLeast) << "a save that returned was lost";
+    // At most the one save that committed but was killed before it could report.
+    ASSERT_LE(onDisk, atLeast + 1);
+    for (const char* key : kCounterKeys) ASSERT_EQ(store.GetInt(key), onDisk) << key;
+    for (int32_t save = std::max(1, onDisk - kSlots + 1); save <= onDisk; ++save) {
+      ASSERT_EQ(store.GetInt(SlotKey(save), -1), save) << SlotKey(save);
+    }
+    ASSERT_EQ(store.GetInt(FillerKey("THE_FIRST", kFillersPerKey - 1)), kFillersPerKey - 1);
+    const size_t written = onDisk == 0 ? 0 : std::size(kCounterKeys) + static_cast<size_t>(std::min(onDisk, kSlots));
+    ASSERT_EQ(store.Entries().size(), fillers + written);
+    store.Close();
+    lastKnown = onDisk;
+  }
+  EXPECT_TRUE(StoreLogLines().empty());
+  EXPECT_TRUE(SetAsideFiles().empty());
+  std::printf("[ saves    ] %d saves over %d kills, %d of them before the child's first save\n", lastKnown, kRounds,
+              killsBeforeAnySave);
+}
+
+}  // namespace

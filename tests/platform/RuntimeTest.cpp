@@ -1,0 +1,210 @@
+// The frame loop's contract: hook order, destruction, references, routines and screen loads.
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/Runtime.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+std::vector<std::string> events;
+
+// Logs every hook it receives as "name:hook@frame".
+class Recorder : public platform::Component {
+ public:
+  explicit Recorder(std::string label) : label_(std::move(label)) {}
+  void OnCreate() override { Note("create"); }
+  void OnStart() override { Note("start"); }
+  void OnUpdate() override { Note("update"); }
+  void OnDestroy() override { Note("destroy"); }
+  void OnApplicationQuit() override { Note("quit"); }
+
+ private:
+  void Note(const char* hook) {
+    events.push_back(label_ + ":" + hook + "@" + std::to_string(platform::Time::FrameCount()));
+  }
+  std::string label_;
+};
+
+// Adds a component to a new object during its first per-frame step.
+class Spawner : public platform::Component {
+ public:
+  void OnUpdate() override {
+    if (done_) return;
+    done_ = true;
+    platform::Runtime::Current().CreateObject("child").AddComponent<Recorder>("late");
+  }
+
+ private:
+  bool done_ = false;
+};
+
+class RuntimeTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    events.clear();
+  }
+};
+
+TEST_F(RuntimeTest, HooksRunInFrameOrderForLoadTimeAndLateObjects) {
+  runtime->RegisterScreen("S", [](platform::Runtime& rt) {
+    rt.CreateObject("a").AddComponent<Recorder>("a");
+    rt.CreateObject("spawner").AddComponent<Spawner>();
+  });
+  runtime->StartFirstScreen("S");
+  RunFrames(2);
+  runtime->Shutdown();
+  // Made at load: created before frame 1, started and stepped in frame 1. Made during step 3 of
+  // frame 1: created at once, not stepped in that pass, started and stepped in frame 2.
+  std::vector<std::string> expected = {"a:create@0",   "a:start@1",  "a:update@1",    "late:create@1",
+                                       "late:start@2", "a:update@2", "late:update@2", "a:quit@2",
+                                       "late:quit@2",  "a:destroy@2", "late:destroy@2"};
+  EXPECT_EQ(events, expected);
+}
+
+TEST_F(RuntimeTest, DestructionAtOnceDeferredAndDelayed) {
+  platform::Object& now = runtime->CreateObject("now");
+  now.AddComponent<Recorder>("now");
+  platform::Object& deferred = runtime->CreateObject("deferred");
+  deferred.AddComponent<Recorder>("deferred");
+  platform::Object& delayed = runtime->CreateObject("delayed");
+  delayed.AddComponent<Recorder>("delayed");
+  platform::ObjectRef deferredRef = &deferred, delayedRef = &delayed, nowRef = &now;
+  RunFrames(1);
+  events.clear();
+
+  runtime->DestroyImmediate(&now);
+  EXPECT_FALSE(nowRef);
+  EXPECT_EQ(events, std::vector<std::string>{"now:destroy@1"});
+  runtime->Destroy(&deferred);
+  runtime->Destroy(&delayed, 0.5f);
+  EXPECT_TRUE(deferredRef);
+  RunFrames(1);  // frame 2: the deferred one goes at its end
+  EXPECT_FALSE(deferredRef);
+  EXPECT_TRUE(delayedRef);
+  runtime->Destroy(&*delayedRef.Get());  // destroying twice is harmless
+  RunFrames(1);
+  EXPECT_FALSE(delayedRef);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "delayed:destroy@3"), 1);
+}
+
+TEST_F(RuntimeTest, DelayedDestructionWakesOnTheFrameItsTimeComes) {
+  platform::Object& piece = runtime->CreateObject("piece");
+  platform::ObjectRef ref = &piece;
+  runtime->Destroy(&piece, 0.15f);  // asked at time 0
+  RunFrames(9);                      // frame 10 starts at 9/60 s = 0.15 s
+  EXPECT_TRUE(ref);
+  RunFrames(1);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(RuntimeTest, ChildrenGoWithTheirParentAndReferencesEmpty) {
+  platform::Object& parent = runtime->CreateObject("parent");
+  platform::Object& child = parent.AddChild("child");
+  child.AddComponent<Recorder>("child");
+  platform::Ref<Recorder> recorder = child.GetComponent<Recorder>();
+  ASSERT_TRUE(recorder);
+  runtime->DestroyImmediate(&parent);
+  EXPECT_FALSE(recorder);
+  EXPECT_EQ(events.back(), "child:destroy@0");
+  RunFrames(1);  // memory reclaimed at the end of the frame: nothing dangles
+  EXPECT_TRUE(runtime->Roots().empty());
+}
+
+class Waiter : public platform::Component {
+ public:
+  std::vector<int64_t>* wakes = nullptr;
+  void OnStart() override { StartRoutine(Run()); }
+  platform::Routine Run() {
+    co_await platform::WaitSeconds{1.5};
+    wakes->push_back(platform::Time::FrameCount());
+    co_await platform::WaitFrame{};
+    wakes->push_back(platform::Time::FrameCount());
+    co_await platform::WaitEndOfFrame{};
+    wakes->push_back(drawnBefore ? -platform::Time::FrameCount() : platform::Time::FrameCount());
+  }
+  bool drawnBefore = false;
+};
+
+class DrawProbe : public platform::Display {
+ public:
+  Waiter* waiter = nullptr;
+  void Draw(const platform::DrawList&) override {
+    if (waiter) waiter->drawnBefore = true;
+  }
+};
+
+TEST_F(RuntimeTest, RoutineWaitsResumeOnTheRightFrame) {
+  DrawProbe probe;
+  runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, &probe, &clock, &audio});
+  std::vector<int64_t> wakes;
+  auto& waiter = runtime->CreateObject("w").AddComponent<Waiter>();
+  waiter.wakes = &wakes;
+  probe.waiter = &waiter;
+  RunFrames(95);
+  // Started at time 0 (frame 1); 1.5 s later is the start of frame 91. The end-of-frame wait
+  // resumes after that frame's drawing (a negative entry says the draw came first).
+  EXPECT_EQ(wakes, (std::vector<int64_t>{91, 92, -92}));
+}
+
+class Looper : public platform::Component {
+ public:
+  int* destroyedLocals = nullptr;
+  struct Guard {
+    int* counter;
+    ~Guard() { ++*counter; }
+  };
+  void OnStart() override { StartRoutine(Run()); }
+  platform::Routine Run() {
+    Guard guard{destroyedLocals};
+    for (;;) co_await platform::WaitFrame{};
+  }
+};
+
+TEST_F(RuntimeTest, RoutineIsCancelledWithItsObject) {
+  int destroyedLocals = 0;
+  platform::Object& object = runtime->CreateObject("looper");
+  object.AddComponent<Looper>().destroyedLocals = &destroyedLocals;
+  RunFrames(3);
+  EXPECT_EQ(runtime->Routines().Count(), 1u);
+  runtime->DestroyImmediate(&object);
+  EXPECT_EQ(destroyedLocals, 1);
+  EXPECT_EQ(runtime->Routines().Count(), 0u);
+  RunFrames(2);
+}
+
+TEST_F(RuntimeTest, ScreenLoadKeepsMarkedObjectsAndReplacesTheRest) {
+  runtime->RegisterScreen("First", [](platform::Runtime& rt) {
+    platform::Object& keeper = rt.CreateObject("keeper");
+    keeper.AddComponent<Recorder>("keeper");
+    rt.KeepAcrossLoads(keeper);
+    rt.CreateObject("local").AddComponent<Recorder>("local");
+  });
+  runtime->RegisterScreen("Second", [](platform::Runtime& rt) { rt.CreateObject("fresh").AddComponent<Recorder>("fresh"); });
+  runtime->StartFirstScreen("First");
+  RunFrames(1);
+  events.clear();
+  runtime->LoadScreen("Second");
+  RunFrames(1);
+  EXPECT_EQ(runtime->ScreenName(), "Second");
+  EXPECT_NE(runtime->Find("keeper"), nullptr);
+  EXPECT_EQ(runtime->Find("local"), nullptr);
+  EXPECT_NE(runtime->Find("fresh"), nullptr);
+  EXPECT_NE(std::find(events.begin(), events.end(), "local:destroy@2"), events.end());
+  EXPECT_EQ(std::find(events.begin(), events.end(), "keeper:destroy@2"), events.end());
+}
+
+TEST_F(RuntimeTest, BackgroundLoadLetsTheScreenRunOneMoreFrame) {
+  runtime->RegisterScreen("A", [](platform::Runtime& rt) { rt.CreateObject("a"); });
+  runtime->RegisterScreen("B", [](platform::Runtime& rt) { rt.CreateObject("b"); });
+  runtime->StartFirstScreen("A");
+  runtime->LoadScreenInBackground("B");
+  RunFrames(1);
+  EXPECT_EQ(runtime->ScreenName(), "A");
+  RunFrames(1);
+  EXPECT_EQ(runtime->ScreenName(), "B");
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The headless test fixture.
+#include "tests/support/GameFixture.h"
+
+#include "audio/SoundController.h"
+#include "board/GameControll.h"
+#include "layouts/Layouts.h"
+#include "platform/AdvertSdk.h"
+#include "platform/Assets.h"
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "platform/Templates.h"
+#include "screens/MainGame.h"
+#include "services/Admanager2.h"
+#include "state/GameData.h"
+#include "state/LevelTable.h"
+
+void ResetGameStatics() {
+  GameData::ResetForTests();
+  GameControll::ResetForTests();
+  MainGame::isrestart = false;
+  SoundController::Intance = {};
+  SoundController::callRecord = nullptr;
+  Admanager2::instance = {};
+  platform::AdvertSdk::Reset();
+  platform::Time::Reset();
+  platform::Log::Clear();
+  platform::Log::SetEcho(false);
+  platform::Preferences::Reopen({});
+  platform::Random::SetSource(std::make_unique<platform::SeededRandom>(7));
+  platform::Templates::Clear();
+  platform::Camera::Main() = platform::Camera();
+}
+
+void GameFixture::SetUp() {
+  ResetGameStatics();
+  platform::Assets::SetFolder(CANDY_BUILD_DIR "/assets");
+  runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, nullptr, &clock, &audio});
+}
+
+void GameFixture::TearDown() {
+  runtime.reset();
+  ResetGameStatics();
+}
+
+void GameFixture::LoadGameContent() {
+  LevelTable::Load(platform::Assets::DataFile("levels.xml"));
+  layouts::RegisterGameContent(*runtime);
+}
+
+void GameFixture::RunFrames(int frames) {
+  for (int i = 0; i < frames; ++i) runtime->Frame();
+}
+
+void GameFixture::RunSeconds(double seconds) {
+  platform::Ticks end = platform::Time::Now() + platform::SecondsToTicks(seconds);
+  while (platform::Time::Now() < end) runtime->Frame();
+}
+
+void GameFixture::TapWorld(float x, float y) {
+  platform::ScriptedInput::Event event;
+  event.frame = platform::Time::FrameCount() + 1;
+  event.canvas = platform::Camera::Main().WorldToScreen({x, y});
+  input.Add(event);
+}
+
+void GameFixture::PressBack() {
+  platform::ScriptedInput::Event event;
+  event.frame = platform::Time::FrameCount() + 1;
+  event.back = true;
+  input.Add(event);
+}
+
+int64_t GameFixture::Frame() const { return platform::Time::FrameCount(); }

@@ -1,0 +1,35 @@
+// A headless game for tests: fixed 1/60 s frames, seeded random, scripted input, a simulated
+// wall clock, recorded sound and an in-memory store, with helpers that run frames or seconds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/Runtime.h"
+#include "platform/headless/HeadlessDevice.h"
+
+// Every static of the game and the runtime back to its start-of-run value.
+void ResetGameStatics();
+
+class GameFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Registers the game's templates and screens (a bare runtime needs nothing of them).
+  void LoadGameContent();
+  void RunFrames(int frames);
+  // Runs frames until `seconds` of game time have passed (rounded up to whole frames).
+  void RunSeconds(double seconds);
+  // Presses the pointer at a world point in the next frame.
+  void TapWorld(float x, float y);
+  void PressBack();
+  int64_t Frame() const;
+
+  platform::ScriptedInput input;
+  platform::FixedClock clock;
+  platform::RecordingAudio audio;
+  std::unique_ptr<platform::Runtime> runtime;
+};
