@@ -24,15 +24,16 @@ struct Board {
   }
 };
 
-const std::vector<std::string> kNoGroups = {"ABCABCA", "CABCABC", "BCABCAB", "ABCABCA", "CABCABC",
-                                            "BCABCAB", "ABCABCA", "CABCABC", "BCABCAB"};
+// No two neighbours alike: 2 x 2 tiles of four kinds.
+const std::vector<std::string> kNoGroups = {"ABABABA", "CDCDCDC", "ABABABA", "CDCDCDC", "ABABABA",
+                                            "CDCDCDC", "ABABABA", "CDCDCDC", "ABABABA"};
 
 TEST(BoardRules, GroupsConnectThroughCornersInTheBoardsOrder) {
   std::vector<std::string> rows = kNoGroups;
   // [0,0], [1,1], [2,2] touch only at corners; [1,0] is the same kind and touches [0,0] above.
-  rows[8] = "XABCABC";
-  rows[7] = "XXCABCA";
-  rows[6] = "BCXBCAB";
+  rows[8] = "XBABABA";
+  rows[7] = "XXCDCDC";
+  rows[6] = "ABXBABA";
   Board board(rows);
   std::vector<BoardCell> group;
   BoardRules::CollectGroup(board.grid, 0, 0, "X", group);
@@ -56,7 +57,7 @@ TEST(BoardRules, NoMoveScanFindsAGroupOnlyWhereThereIsOne) {
   EXPECT_FALSE(BoardRules::FindGroupOfThree(none.grid, group));
 
   std::vector<std::string> rows = kNoGroups;
-  rows[0] = "ABCAXXX";  // only group: the right end of the top row
+  rows[0] = "ABABXXX";  // only group: the right end of the top row
   Board top(rows);
   ASSERT_TRUE(BoardRules::FindGroupOfThree(top.grid, group));
   // Measured once from its first cell in scan order: top row, right to left.

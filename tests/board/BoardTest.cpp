@@ -51,12 +51,13 @@ class BoardTest : public GameFixture {
     GameData::MaxRow = 9;
     GameData::TypePlay = 2;
     GameData::BaseScore = 10;
+    GameData::TimePlay = 60;
   }
 
   // Rows from the top; `refill` gives the kinds created after the setup.
   void Script(const std::vector<std::string>& rowsFromTop, const std::string& refill = "") {
     std::vector<int> order;
-    for (int r = 8; r >= 0; --r)
+    for (int r = 0; r < 9; ++r)
       for (char letter : rowsFromTop[static_cast<size_t>(8 - r)]) order.push_back(TemplateIndex(letter));
     for (char letter : refill) order.push_back(TemplateIndex(letter));
     platform::Random::SetSource(std::make_unique<ScriptedRandom>(order, 3));
@@ -227,7 +228,6 @@ TEST_F(BoardTest, ComboFliesIntoTheTappedPieceWhichAloneExplodes) {
   RunSeconds(2.0);
   TapCell(0, 0);
   EXPECT_EQ(GameControll::PendingScore(), 60);
-  EXPECT_TRUE(KeoAt(0, 0).big == false);  // left the grid; check through the controller's flags below
   RunSeconds(0.3);
   EXPECT_EQ(Count("COMBO", "Play"), 1);
   EXPECT_EQ(Count("EAT", "Play"), 0);

@@ -124,11 +124,16 @@ void MixInto(Buffer& dst, const Buffer& src, long at, float gain, bool wrap) {
     for (size_t i = 0; i < src.size(); ++i) dst[static_cast<size_t>(at) + i] += src[i] * gain;
     return;
   }
-  const long n = static_cast<long>(dst.size());
-  long j = ((at % n) + n) % n;
-  for (float s : src) {
-    dst[static_cast<size_t>(j)] += s * gain;
-    if (++j == n) j = 0;
+  const size_t n = dst.size();
+  size_t j = static_cast<size_t>(((at % static_cast<long>(n)) + static_cast<long>(n)) % static_cast<long>(n));
+  size_t i = 0;
+  while (i < src.size()) {
+    const size_t run = std::min(src.size() - i, n - j);
+    float* d = dst.data() + j;
+    const float* s = src.data() + i;
+    for (size_t k = 0; k < run; ++k) d[k] += s[k] * gain;
+    i += run;
+    j = 0;
   }
 }
 

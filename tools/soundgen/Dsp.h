@@ -3,6 +3,7 @@
 // the same bytes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -190,11 +191,13 @@ class Echo {
   OnePoleLow tone_;
 };
 
-// Runs an effect over a loop so that its tail wraps around into the start: the first pass only
-// warms the effect up, the second pass is kept.
+// Runs an effect over a loop so that its tail wraps around into the start: the effect is first
+// warmed up on the last `warmSeconds` of the loop (longer than any tail it makes), then the
+// whole loop is processed and kept.
 template <class Effect>
-Buffer ProcessLooped(const Buffer& in, Effect& effect) {
-  for (float x : in) effect.Process(x);
+Buffer ProcessLooped(const Buffer& in, Effect& effect, double warmSeconds = 12.0) {
+  const size_t warm = std::min(in.size(), static_cast<size_t>(ToSamples(warmSeconds)));
+  for (size_t i = in.size() - warm; i < in.size(); ++i) effect.Process(in[i]);
   Buffer out(in.size());
   for (size_t i = 0; i < in.size(); ++i) out[i] = effect.Process(in[i]);
   return out;

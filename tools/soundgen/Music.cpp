@@ -2,8 +2,9 @@
 // ending at home), B (a contrasting lift) and A'' (the tune's hook over a new turn that leads
 // back to the top). Menu pieces are gentle, round pieces drive; day pieces are in a major key,
 // night pieces are softer (the menu) or cooler and minor (the round).
+#include "Music.h"
+
 #include "Clips.h"
-#include "Sequencer.h"
 
 namespace soundgen {
 
@@ -31,7 +32,7 @@ Voice PadVoice(PadTone tone) {
 }  // namespace
 
 // Sunny main menu: a bouncing marimba tune over off-beat plucks, in C major at 120 bpm.
-Buffer MenuDay() {
+Song MenuDaySong() {
   constexpr int kBeats = 4;
   Song song;
   song.bpm = 120.0;
@@ -83,12 +84,12 @@ Buffer MenuDay() {
   song.tracks.push_back({"shaker", Shaker, Grid("o-x-o-x-o-x-o-x-", 4, kBeats, 0, 16), 0.1f, 0.1f, 0.0f});
   song.tracks.push_back({"woodblock", Woodblock,
                          Grid("................|..............x.", 4, kBeats, 0, 16), 0.16f, 0.3f, 0.2f});
-  return RenderLoop(song);
+  return song;
 }
 
 // Night menu: the same tune as a music-box lullaby in 3/4, over a soft pad and a harp-like
 // waltz accompaniment, at 96 bpm.
-Buffer MenuNight() {
+Song MenuNightSong() {
   constexpr int kBeats = 3;
   Song song;
   song.bpm = 96.0;
@@ -127,12 +128,12 @@ Buffer MenuNight() {
                          BassLine(chords, {{0.0, 2.0, 'R', 0.8f}, {2.0, 1.0, '5', 0.5f}}, 36), 0.32f, 0.15f, 0.0f});
   song.tracks.push_back({"kick", KickVoice(0.0), Grid("x...........", 4, kBeats, 0, 16), 0.22f, 0.1f, 0.0f});
   song.tracks.push_back({"shaker", Shaker, Grid("....o...o...", 4, kBeats, 0, 16), 0.07f, 0.35f, 0.0f});
-  return RenderLoop(song);
+  return song;
 }
 
 // Daytime round: a bright, bouncy square-lead hook with marimba, pumping bass and a full kit,
 // in G major at 132 bpm.
-Buffer RoundDay() {
+Song RoundDaySong() {
   constexpr int kBeats = 4;
   Song song;
   song.bpm = 132.0;
@@ -190,12 +191,12 @@ Buffer RoundDay() {
   song.tracks.push_back({"crash", Crash, Join(Grid("X...............", 4, kBeats, 0, 1),
                                               Grid("X...............", 4, kBeats, 8, 9)),
                          0.1f, 0.3f, 0.0f});
-  return RenderLoop(song);
+  return song;
 }
 
 // Night round: the same drive, but cooler: a hollow square lead with echoes, e-piano sevenths,
 // a resonant saw bass and glassy bells, in A minor at 128 bpm.
-Buffer RoundNight() {
+Song RoundNightSong() {
   constexpr int kBeats = 4;
   Song song;
   song.bpm = 128.0;
@@ -253,7 +254,12 @@ Buffer RoundNight() {
   song.tracks.push_back({"crash", Crash, Join(Grid("X...............", 4, kBeats, 0, 1),
                                               Grid("X...............", 4, kBeats, 8, 9)),
                          0.09f, 0.4f, 0.0f});
-  return RenderLoop(song);
+  return song;
 }
+
+Buffer MenuDay() { return RenderLoop(MenuDaySong()); }
+Buffer MenuNight() { return RenderLoop(MenuNightSong()); }
+Buffer RoundDay() { return RenderLoop(RoundDaySong()); }
+Buffer RoundNight() { return RenderLoop(RoundNightSong()); }
 
 }  // namespace soundgen

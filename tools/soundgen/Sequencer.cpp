@@ -361,7 +361,7 @@ std::vector<SeqNote> Join(std::vector<SeqNote> a, const std::vector<SeqNote>& b)
   return a;
 }
 
-Buffer RenderLoop(const Song& song) {
+Buffer MixLoop(const Song& song) {
   const double secondsPerBeat = 60.0 / song.bpm;
   const size_t n = static_cast<size_t>(ToSamples(song.bars * song.beatsPerBar * secondsPerBeat));
   Buffer dry(n, 0.0f), roomSend(n, 0.0f), echoSend(n, 0.0f);
@@ -398,7 +398,11 @@ Buffer RenderLoop(const Song& song) {
   const Buffer wet = ProcessLooped(roomSend, room);
   for (size_t i = 0; i < n; ++i) dry[i] += static_cast<float>(song.reverbLevel) * wet[i];
   DcBlocker dc;
-  Buffer out = ProcessLooped(dry, dc);
+  return ProcessLooped(dry, dc);
+}
+
+Buffer RenderLoop(const Song& song) {
+  Buffer out = MixLoop(song);
   Normalize(out, song.peakDb);
   return out;
 }

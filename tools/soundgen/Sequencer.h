@@ -87,8 +87,10 @@ struct Song {
   double peakDb = -3.0;
 };
 
-// Renders exactly `bars` bars. Whatever rings past the end (notes, echoes, the room) wraps
-// around into the beginning, so the loop repeats without a seam.
+// Mixes exactly `bars` bars at the parts' own levels. Whatever rings past the end (notes,
+// echoes, the room) wraps around into the beginning, so the loop repeats without a seam.
+Buffer MixLoop(const Song& song);
+// The mix, with its peak set to song.peakDb.
 Buffer RenderLoop(const Song& song);
 
 }  // namespace soundgen
