@@ -51,8 +51,10 @@ int main(int, char**) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return 1;
   }
-  // Same as platform/sdl/SdlDisplay.cpp: resizable high-DPI portrait window, accelerated
-  // renderer with vsync, else the software one.
+  // Same as platform/sdl/SdlDisplay.cpp: the same hints, a resizable high-DPI portrait window,
+  // an accelerated renderer with vsync, else the software one.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Window* window = SDL_CreateWindow("Candy Harvest", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 480, 800,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {

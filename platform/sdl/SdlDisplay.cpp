@@ -48,6 +48,9 @@ SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle) {
     }
   } else {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // If the software renderer is what we get, let it blit to the window directly: by default
+    // SDL may route its frames through a hidden GL texture, loading the GL stack anyway.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kCanvasWidth,
                                kCanvasHeight, kWindowFlags);
     if (!window_) throw StartError("cannot open the game window");

@@ -116,6 +116,20 @@ float Echo::Process(float x) {
   return y;
 }
 
+Glue::Glue(double threshold, double ratio, double attackSeconds, double releaseSeconds)
+    : threshold_(threshold),
+      exponent_(1.0 / ratio - 1.0),
+      attack_(std::exp(-1.0 / (attackSeconds * kSampleRate))),
+      release_(std::exp(-1.0 / (releaseSeconds * kSampleRate))) {}
+
+float Glue::Process(float x) {
+  const double level = std::fabs(x);
+  const double coef = level > env_ ? attack_ : release_;
+  env_ = level + coef * (env_ - level);
+  if (env_ <= threshold_) return x;
+  return static_cast<float>(x * std::pow(env_ / threshold_, exponent_));
+}
+
 void MixInto(Buffer& dst, const Buffer& src, long at, float gain, bool wrap) {
   if (src.empty()) return;
   if (!wrap) {

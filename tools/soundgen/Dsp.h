@@ -191,6 +191,16 @@ class Echo {
   OnePoleLow tone_;
 };
 
+// A gentle bus compressor: above the threshold the level rises only a third as fast.
+class Glue {
+ public:
+  Glue(double threshold, double ratio, double attackSeconds, double releaseSeconds);
+  float Process(float x);
+
+ private:
+  double threshold_, exponent_, attack_, release_, env_ = 0.0;
+};
+
 // Runs an effect over a loop so that its tail wraps around into the start: the effect is first
 // warmed up on the last `warmSeconds` of the loop (longer than any tail it makes), then the
 // whole loop is processed and kept.

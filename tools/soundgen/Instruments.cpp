@@ -42,7 +42,7 @@ void Scale(Buffer& b, double gain) {
 
 Buffer Marimba(const NoteEvent& e) {
   const double f = e.hz, v = e.velocity;
-  const double tau = std::clamp(0.7 * std::sqrt(261.63 / f), 0.16, 1.1);
+  const double tau = std::clamp(0.5 * std::sqrt(261.63 / f), 0.14, 0.9);
   Buffer b(static_cast<size_t>(ToSamples(std::min(tau * 7.0, 3.0))), 0.0f);
   AddMode(b, f, 1.0, tau);
   AddMode(b, f * 3.984, 0.26 * (0.5 + 0.5 * v), tau * 0.2);
@@ -55,7 +55,7 @@ Buffer Marimba(const NoteEvent& e) {
 
 Buffer MusicBox(const NoteEvent& e) {
   const double f = e.hz, v = e.velocity;
-  const double tau = std::clamp(1.4 * std::pow(523.25 / f, 0.4), 0.5, 2.2);
+  const double tau = std::clamp(0.9 * std::pow(523.25 / f, 0.4), 0.4, 1.6);
   Buffer b(static_cast<size_t>(ToSamples(std::min(tau * 6.0, 4.0))), 0.0f);
   AddMode(b, f, 1.0, tau);
   AddMode(b, f * 1.0017, 0.3, tau * 0.8, 0.25);  // the neighbouring tine beats gently against it

@@ -38,6 +38,7 @@ Song MenuDaySong() {
   song.bpm = 120.0;
   song.beatsPerBar = kBeats;
   song.bars = 16;
+  song.glueDb = -6.0;
   song.roomSize = 0.5;
   song.damping = 0.5;
   song.reverbLevel = 0.22;
@@ -65,25 +66,25 @@ Song MenuDaySong() {
 
   song.tracks.push_back({"marimba", Marimba, tune, 0.6f, 0.3f, 0.12f});
   song.tracks.push_back({"glockenspiel", Glockenspiel, Louder(Transpose(Bars(tune, kBeats, 8, 16), 12), 0.55f),
-                         0.14f, 0.5f, 0.25f});
+                         0.22f, 0.5f, 0.25f});
   song.tracks.push_back({"off-beat plucks", PluckVoice(0.45),
                          ChordHits(chords, {{0.5, 0.4, 'R', 0.7f}, {1.5, 0.4, 'R', 0.55f},
                                             {2.5, 0.4, 'R', 0.7f}, {3.5, 0.4, 'R', 0.55f}},
                                    55, 71, 3),
-                         0.13f, 0.25f, 0.0f});
+                         0.5f, 0.25f, 0.0f});
   song.tracks.push_back({"arpeggio", PluckVoice(0.3),
                          Bars(Arpeggio(chords, 0.5, 0.45, {0, 1, 2, 3, 2, 1, 2, 3}, 60, 79, 0.55f), kBeats, 8, 16),
-                         0.09f, 0.35f, 0.2f});
+                         0.45f, 0.35f, 0.2f});
   song.tracks.push_back({"bass", BassVoice(BassKind::Bouncy),
                          BassLine(chords, {{0.0, 0.9, 'R', 0.9f}, {1.5, 0.45, 'R', 0.6f}, {2.0, 0.9, '5', 0.8f},
                                            {3.0, 0.45, '8', 0.65f}, {3.5, 0.45, '5', 0.6f}},
                                   36),
                          0.36f, 0.05f, 0.0f});
-  song.tracks.push_back({"kick", KickVoice(0.3), Grid("X.......x.......", 4, kBeats, 0, 16), 0.45f, 0.0f, 0.0f});
-  song.tracks.push_back({"clap", Clap, Grid("....x.......x...", 4, kBeats, 0, 16), 0.12f, 0.35f, 0.0f});
-  song.tracks.push_back({"shaker", Shaker, Grid("o-x-o-x-o-x-o-x-", 4, kBeats, 0, 16), 0.1f, 0.1f, 0.0f});
+  song.tracks.push_back({"kick", KickVoice(0.3), Grid("X.......x.......", 4, kBeats, 0, 16), 0.55f, 0.0f, 0.0f});
+  song.tracks.push_back({"clap", Clap, Grid("....x.......x...", 4, kBeats, 0, 16), 0.6f, 0.35f, 0.0f});
+  song.tracks.push_back({"shaker", Shaker, Grid("o-x-o-x-o-x-o-x-", 4, kBeats, 0, 16), 0.4f, 0.1f, 0.0f});
   song.tracks.push_back({"woodblock", Woodblock,
-                         Grid("................|..............x.", 4, kBeats, 0, 16), 0.16f, 0.3f, 0.2f});
+                         Grid("................|..............x.", 4, kBeats, 0, 16), 0.7f, 0.3f, 0.2f});
   return song;
 }
 
@@ -95,6 +96,7 @@ Song MenuNightSong() {
   song.bpm = 96.0;
   song.beatsPerBar = kBeats;
   song.bars = 16;
+  song.glueDb = -5.0;
   song.roomSize = 0.85;
   song.damping = 0.35;
   song.reverbLevel = 0.45;
@@ -119,15 +121,15 @@ Song MenuNightSong() {
 
   song.tracks.push_back({"music box", MusicBox, tune, 0.55f, 0.55f, 0.3f});
   song.tracks.push_back({"music box, high", MusicBox, Louder(Transpose(Bars(tune, kBeats, 8, 16), 12), 0.4f),
-                         0.16f, 0.7f, 0.35f});
+                         0.34f, 0.7f, 0.35f});
   song.tracks.push_back({"pad", PadVoice({850.0, 0.9, 0.6, 7.0}), ChordHits(chords, {{0.0, 3.0, 'R', 0.6f}}, 52, 67, 4),
-                         0.13f, 0.6f, 0.0f});
+                         0.4f, 0.6f, 0.0f});
   song.tracks.push_back({"harp", PluckVoice(0.22),
-                         Arpeggio(chords, 0.5, 1.0, {0, 1, 2, 3, 2, 1}, 55, 74, 0.55f), 0.1f, 0.5f, 0.0f});
+                         Arpeggio(chords, 0.5, 1.0, {0, 1, 2, 3, 2, 1}, 55, 74, 0.55f), 0.5f, 0.5f, 0.0f});
   song.tracks.push_back({"bass", BassVoice(BassKind::Round),
-                         BassLine(chords, {{0.0, 2.0, 'R', 0.8f}, {2.0, 1.0, '5', 0.5f}}, 36), 0.32f, 0.15f, 0.0f});
-  song.tracks.push_back({"kick", KickVoice(0.0), Grid("x...........", 4, kBeats, 0, 16), 0.22f, 0.1f, 0.0f});
-  song.tracks.push_back({"shaker", Shaker, Grid("....o...o...", 4, kBeats, 0, 16), 0.07f, 0.35f, 0.0f});
+                         BassLine(chords, {{0.0, 2.0, 'R', 0.8f}, {2.0, 1.0, '5', 0.5f}}, 36), 0.27f, 0.15f, 0.0f});
+  song.tracks.push_back({"kick", KickVoice(0.0), Grid("x...........", 4, kBeats, 0, 16), 0.44f, 0.1f, 0.0f});
+  song.tracks.push_back({"shaker", Shaker, Grid("....o...o...", 4, kBeats, 0, 16), 0.5f, 0.35f, 0.0f});
   return song;
 }
 
@@ -139,6 +141,7 @@ Song RoundDaySong() {
   song.bpm = 132.0;
   song.beatsPerBar = kBeats;
   song.bars = 16;
+  song.glueDb = -9.0;
   song.roomSize = 0.45;
   song.damping = 0.5;
   song.reverbLevel = 0.16;
@@ -169,28 +172,28 @@ Song RoundDaySong() {
   const std::vector<Step> bass = {{0.0, 0.7, 'R', 1.0f},  {0.75, 0.25, 'R', 0.7f}, {1.0, 0.45, '8', 0.85f},
                                   {1.5, 0.45, '5', 0.75f}, {2.0, 0.7, 'R', 0.95f},  {2.75, 0.25, 'R', 0.7f},
                                   {3.0, 0.45, '8', 0.85f}, {3.5, 0.45, '5', 0.75f}};
-  song.tracks.push_back({"lead", LeadVoice(0.3), Transpose(tune, -12), 0.3f, 0.15f, 0.15f});
-  song.tracks.push_back({"marimba", Marimba, tune, 0.3f, 0.2f, 0.1f});
-  song.tracks.push_back({"stabs", PluckVoice(0.6), ChordHits(chords, stabs, 55, 72, 3), 0.12f, 0.2f, 0.0f});
+  song.tracks.push_back({"lead", LeadVoice(0.3), Transpose(tune, -12), 0.75f, 0.15f, 0.15f});
+  song.tracks.push_back({"marimba", Marimba, tune, 0.25f, 0.2f, 0.1f});
+  song.tracks.push_back({"stabs", PluckVoice(0.6), ChordHits(chords, stabs, 55, 72, 3), 0.34f, 0.2f, 0.0f});
   song.tracks.push_back({"glockenspiel", Glockenspiel,
                          Bars(Arpeggio(chords, 0.5, 0.4, {0, 1, 2, 3, 4, 3, 2, 1}, 67, 84, 0.5f), kBeats, 8, 12),
-                         0.09f, 0.3f, 0.2f});
-  song.tracks.push_back({"bass", BassVoice(BassKind::Bouncy), BassLine(chords, bass, 36), 0.4f, 0.03f, 0.0f});
+                         0.24f, 0.3f, 0.2f});
+  song.tracks.push_back({"bass", BassVoice(BassKind::Bouncy), BassLine(chords, bass, 36), 0.28f, 0.03f, 0.0f});
 
   song.tracks.push_back({"kick", KickVoice(1.0), Grid("X.....x.X.....x.", 4, kBeats, 0, 16), 0.55f, 0.0f, 0.0f});
   const char* backbeat = "....X.......X...";
   auto snare = Join(Grid(backbeat, 4, kBeats, 0, 7), Grid("....X.......Xoxx", 4, kBeats, 7, 8));
   snare = Join(snare, Grid(backbeat, 4, kBeats, 8, 15));
   snare = Join(snare, Grid("....X.......X.ox", 4, kBeats, 15, 16));
-  song.tracks.push_back({"snare", Snare, snare, 0.28f, 0.2f, 0.0f});
-  song.tracks.push_back({"clap", Clap, Grid(backbeat, 4, kBeats, 0, 16), 0.14f, 0.25f, 0.0f});
+  song.tracks.push_back({"snare", Snare, snare, 0.55f, 0.2f, 0.0f});
+  song.tracks.push_back({"clap", Clap, Grid(backbeat, 4, kBeats, 0, 16), 0.7f, 0.25f, 0.0f});
   song.tracks.push_back({"hi-hat", HatVoice(false), Grid("x.o.x.o.x.o.x.o.|x.o.x.o.x.o.x...", 4, kBeats, 0, 16),
-                         0.13f, 0.05f, 0.0f});
+                         0.85f, 0.05f, 0.0f});
   song.tracks.push_back({"open hat", HatVoice(true), Grid("................|..............x.", 4, kBeats, 0, 16),
-                         0.08f, 0.1f, 0.0f});
+                         0.5f, 0.1f, 0.0f});
   song.tracks.push_back({"crash", Crash, Join(Grid("X...............", 4, kBeats, 0, 1),
                                               Grid("X...............", 4, kBeats, 8, 9)),
-                         0.1f, 0.3f, 0.0f});
+                         0.4f, 0.3f, 0.0f});
   return song;
 }
 
@@ -202,6 +205,7 @@ Song RoundNightSong() {
   song.bpm = 128.0;
   song.beatsPerBar = kBeats;
   song.bars = 16;
+  song.glueDb = -9.0;
   song.roomSize = 0.7;
   song.damping = 0.4;
   song.reverbLevel = 0.28;
@@ -231,29 +235,29 @@ Song RoundNightSong() {
   const std::vector<Step> bass = {{0.0, 0.45, 'R', 1.0f},  {0.5, 0.45, 'R', 0.6f}, {1.0, 0.45, '8', 0.8f},
                                   {1.5, 0.45, 'R', 0.6f},  {2.0, 0.45, 'R', 0.95f}, {2.5, 0.45, 'R', 0.6f},
                                   {3.0, 0.45, '8', 0.8f},  {3.5, 0.45, '5', 0.7f}};
-  song.tracks.push_back({"lead", LeadVoice(0.5), Transpose(tune, -12), 0.34f, 0.3f, 0.3f});
-  song.tracks.push_back({"bells", FmBell, Louder(Bars(tune, kBeats, 12, 16), 0.6f), 0.1f, 0.4f, 0.3f});
+  song.tracks.push_back({"lead", LeadVoice(0.5), Transpose(tune, -12), 0.48f, 0.3f, 0.3f});
+  song.tracks.push_back({"bells", FmBell, Louder(Bars(tune, kBeats, 12, 16), 0.6f), 0.16f, 0.4f, 0.3f});
   song.tracks.push_back({"e-piano", EPiano, ChordHits(chords, piano, 52, 71, 4), 0.1f, 0.35f, 0.0f});
   song.tracks.push_back({"pad", PadVoice({700.0, 0.5, 0.4, 10.0}), ChordHits(chords, {{0.0, 4.0, 'R', 0.6f}}, 57, 76, 4),
-                         0.07f, 0.5f, 0.0f});
+                         0.16f, 0.5f, 0.0f});
   song.tracks.push_back({"bell arpeggio", FmBell,
                          Bars(Arpeggio(chords, 0.5, 0.5, {0, 2, 1, 3, 2, 4, 3, 1}, 69, 88, 0.5f), kBeats, 8, 12),
-                         0.08f, 0.4f, 0.35f});
+                         0.16f, 0.4f, 0.35f});
   song.tracks.push_back({"bass", BassVoice(BassKind::Saw), BassLine(chords, bass, 33), 0.38f, 0.05f, 0.0f});
 
-  song.tracks.push_back({"kick", KickVoice(0.9), Grid("X...X...X...X...", 4, kBeats, 0, 16), 0.5f, 0.0f, 0.0f});
+  song.tracks.push_back({"kick", KickVoice(0.9), Grid("X...X...X...X...", 4, kBeats, 0, 16), 0.35f, 0.0f, 0.0f});
   const char* backbeat = "....X.......X...";
   auto snare = Join(Grid(backbeat, 4, kBeats, 0, 7), Grid("....X.......XxXX", 4, kBeats, 7, 8));
   snare = Join(snare, Grid(backbeat, 4, kBeats, 8, 15));
   snare = Join(snare, Grid("....X.......X.xx", 4, kBeats, 15, 16));
-  song.tracks.push_back({"snare", Snare, snare, 0.18f, 0.3f, 0.0f});
-  song.tracks.push_back({"clap", Clap, Grid(backbeat, 4, kBeats, 0, 16), 0.2f, 0.4f, 0.0f});
-  song.tracks.push_back({"hi-hat", HatVoice(false), Grid("o-x-o-x-o-x-o-x-", 4, kBeats, 0, 16), 0.11f, 0.1f, 0.0f});
+  song.tracks.push_back({"snare", Snare, snare, 0.35f, 0.3f, 0.0f});
+  song.tracks.push_back({"clap", Clap, Grid(backbeat, 4, kBeats, 0, 16), 0.63f, 0.4f, 0.0f});
+  song.tracks.push_back({"hi-hat", HatVoice(false), Grid("o-x-o-x-o-x-o-x-", 4, kBeats, 0, 16), 0.62f, 0.1f, 0.0f});
   song.tracks.push_back({"open hat", HatVoice(true), Grid("................|..............x.", 4, kBeats, 0, 16),
-                         0.07f, 0.2f, 0.0f});
+                         0.4f, 0.2f, 0.0f});
   song.tracks.push_back({"crash", Crash, Join(Grid("X...............", 4, kBeats, 0, 1),
                                               Grid("X...............", 4, kBeats, 8, 9)),
-                         0.09f, 0.4f, 0.0f});
+                         0.28f, 0.4f, 0.0f});
   return song;
 }
 

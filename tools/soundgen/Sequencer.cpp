@@ -403,6 +403,10 @@ Buffer MixLoop(const Song& song) {
 
 Buffer RenderLoop(const Song& song) {
   Buffer out = MixLoop(song);
+  if (song.glueDb < 0.0) {
+    Glue glue(Peak(out) * DbToGain(song.glueDb), 3.0, 0.005, 0.12);
+    out = ProcessLooped(out, glue);
+  }
   Normalize(out, song.peakDb);
   return out;
 }

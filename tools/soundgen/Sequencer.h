@@ -84,6 +84,7 @@ struct Song {
   std::vector<Track> tracks;
   double roomSize = 0.6, damping = 0.5, preDelay = 0.02, reverbLevel = 0.3;
   double echoBeats = 0.75, echoFeedback = 0.35;
+  double glueDb = 0.0;  // when below 0: compress the mix above this level under its peak
   double peakDb = -3.0;
 };
 

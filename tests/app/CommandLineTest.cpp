@@ -1,0 +1,144 @@
+// candy as a process: headless dumps, offscreen screenshots, bad input, and the window.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out;  // stdout and stderr together
+};
+
+Result RunCandy(const std::string& arguments) {
+  std::string command = std::string(CANDY_EXE) + " " + arguments + " 2>&1";
+  Result result;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.out.append(buffer, n);
+  int raw = pclose(pipe);
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return result;
+}
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+fs::path TempDir(const std::string& name) {
+  fs::path dir = fs::temp_directory_path() / ("candy-test-" + name + "-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+size_t Occurrences(const std::string& text, const std::string& piece) {
+  size_t count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+  return count;
+}
+
+TEST(CommandLine, HeadlessRoundDumpsTheBoardAndState) {
+  fs::path dir = TempDir("dump");
+  Result run = RunCandy("--headless --level 1 --frames 400 --seed 5 --dump " + (dir / "state.json").string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::string state = Read(dir / "state.json");
+  EXPECT_NE(state.find("\"frame\":400"), std::string::npos);
+  EXPECT_NE(state.find("\"screen\":\"MainGame\""), std::string::npos);
+  EXPECT_NE(state.find("\"rows\":9,\"cols\":7"), std::string::npos);
+  EXPECT_EQ(Occurrences(state, "\"tag\":\"keo\""), 63u);
+  EXPECT_NE(state.find("\"name\":\"dau 8_6\""), std::string::npos);
+  EXPECT_NE(state.find("\"KeoScale\":[0.38,0.38,0.38]"), std::string::npos);
+  EXPECT_NE(state.find("\"Level\":1"), std::string::npos);
+  EXPECT_EQ(state.find('\n'), state.size() - 1) << "one object on one line";
+}
+
+TEST(CommandLine, DumpEveryWritesOneLinePerInterval) {
+  fs::path dir = TempDir("every");
+  Result run = RunCandy("--headless --frames 60 --seed 1 --dump-every 20 --dump " + (dir / "s.jsonl").string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::string lines = Read(dir / "s.jsonl");
+  EXPECT_EQ(Occurrences(lines, "\n"), 3u);
+  EXPECT_NE(lines.find("\"frame\":20,"), std::string::npos);
+  EXPECT_NE(lines.find("\"screen\":\"Map\""), std::string::npos);
+}
+
+TEST(CommandLine, ScreenshotWritesA480By800PngWithoutAnXServer) {
+  fs::path dir = TempDir("shot");
+  fs::path png = dir / "round.png";
+  Result run = RunCandy("--screenshot " + png.string() + " --level 3 --frames 320 --seed 9");
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::string bytes = Read(png);
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  auto be32 = [&bytes](size_t at) {
+    return (unsigned(static_cast<unsigned char>(bytes[at])) << 24) | (unsigned(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+           (unsigned(static_cast<unsigned char>(bytes[at + 2])) << 8) | unsigned(static_cast<unsigned char>(bytes[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 480u);
+  EXPECT_EQ(be32(20), 800u);
+}
+
+TEST(CommandLine, BadInputIsNamedInOneLineWithStatusTwo) {
+  fs::path dir = TempDir("bad");
+  std::ofstream(dir / "board.txt") << "DUDUDUD\nDUDXDUD\n";
+  std::ofstream(dir / "script.txt") << "10 tap 2 3\n20 jump\n";
+  struct Case {
+    std::string arguments, mention;
+  } cases[] = {
+      {"--bogus", "unknown option --bogus"},
+      {"--headless --frames zero", "bad value for --frames"},
+      {"--headless --clock 25:00", "bad value for --clock"},
+      {"--headless --level 99", "no level 99"},
+      {"--headless --board " + (dir / "board.txt").string(), "board.txt:2: unknown kind letter 'X'"},
+      {"--headless --script " + (dir / "script.txt").string(), "script.txt:2:"},
+  };
+  for (const Case& c : cases) {
+    Result run = RunCandy(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_NE(run.out.find(c.mention), std::string::npos) << c.arguments << "\n" << run.out;
+    EXPECT_NE(run.out.find("usage: candy"), std::string::npos) << c.arguments;
+  }
+}
+
+TEST(CommandLine, AMissingAssetFolderOrFileIsNamed) {
+  fs::path dir = TempDir("assets");
+  Result none = RunCandy("--headless --assets " + (dir / "nowhere").string());
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.out.find("nowhere"), std::string::npos) << none.out;
+
+  fs::copy(CANDY_BUILD_DIR "/assets", dir / "copy", fs::copy_options::recursive);
+  fs::remove(dir / "copy" / "sprites" / "Tao.svg");
+  Result missing = RunCandy("--headless --level 1 --assets " + (dir / "copy").string());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("Tao.svg"), std::string::npos) << missing.out;
+}
+
+TEST(CommandLine, WindowOpensAndClosesCleanlyUnderXvfb) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  fs::path dir = TempDir("window");
+  std::string command = "SDL_VIDEODRIVER=x11 SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy "
+                        "DBUS_SESSION_BUS_ADDRESS=disabled: xvfb-run -a -s '-screen 0 640x900x24' "
+                        "timeout --preserve-status -s TERM 3 " +
+                        std::string(CANDY_EXE) + " --data-dir " + dir.string() + " > " + (dir / "out.txt").string() +
+                        " 2>&1";
+  int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw)) << Read(dir / "out.txt");
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << Read(dir / "out.txt");
+  // The menu granted the first-run gold and the store was written on the way out.
+  EXPECT_TRUE(fs::exists(dir / "progress.sqlite")) << Read(dir / "out.txt");
+}
+
+}  // namespace
