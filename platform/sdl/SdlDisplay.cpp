@@ -65,7 +65,8 @@ SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle) {
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
-  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // The software renderer reports vsync when asked but never waits for it.
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   try {
     sprites_ = std::make_unique<SdlSpriteCache>(renderer_);

@@ -120,21 +120,24 @@ Buffer ComboSound() {
 Buffer ClearSound() {
   Buffer b(static_cast<size_t>(ToSamples(0.6)), 0.0f);
   Rng rng(0xC1EAu);
-  Svf band, body;
+  Svf band1, band2, air;
+  air.Set(6000.0, 0.7);
   Phase sweep;
+  Decay airAmp(0.04, 0.5);
   for (size_t i = 0; i < b.size(); ++i) {
     const double t = i / kSampleRate;
-    const double progress = std::min(1.0, t / 0.5);
     if (i % 16 == 0) {
-      band.Set(6000.0 * std::pow(300.0 / 6000.0, progress), 1.5);
-      body.Set(2500.0 * std::pow(200.0 / 2500.0, progress), 0.7);
+      const double hz = 7000.0 * std::pow(250.0 / 7000.0, std::min(1.0, t / 0.45));
+      band1.Set(hz, 2.5);
+      band2.Set(hz, 2.5);
     }
-    const double env = std::min(1.0, t / 0.006) * (t < 0.1 ? 1.0 : std::exp(-(t - 0.1) / 0.18));
+    const double env = std::min(1.0, t / 0.006) * (t < 0.15 ? 1.0 : std::exp(-(t - 0.15) / 0.15));
     const float noise = static_cast<float>(rng.Bipolar());
     const double hz = 1600.0 * std::pow(180.0 / 1600.0, std::min(1.0, t / 0.45));
-    b[i] = static_cast<float>(env * (1.1 * band.Band(noise) + 0.35 * body.Low(noise) + 0.22 * Sine(sweep.Step(hz))));
+    b[i] = static_cast<float>(env * (2.5 * band2.Band(band1.Band(noise)) + 0.2 * Sine(sweep.Step(hz))) +
+                              air.High(noise) * airAmp.Next());
   }
-  Sparkle(b, 0x5BA7u, 10, 0.0, 0.45, 0.1f);
+  Sparkle(b, 0x5BA7u, 10, 0.0, 0.45, 0.16f);
   return Finish(WithRoom(b, 0.5, 0.2, 0.0), 0.6, 0.06, -3.0);
 }
 
@@ -177,7 +180,7 @@ Buffer WinSound() {
   Place(b, Bass(At(43, 0.3, 0.7f, ++seed), BassKind::Round), 0.33, 0.25f);
   Place(b, Kick(At(36, 0.2, 0.8f, ++seed), 0.4), 0.0, 0.35f);
   Place(b, Kick(At(36, 0.2, 1.0f, ++seed), 0.4), 0.88, 0.45f);
-  Place(b, Crash(At(60, 1.0, 0.8f, ++seed)), 0.88, 0.12f);
+  Place(b, Crash(At(60, 1.0, 0.8f, ++seed)), 0.88, 0.07f);
   Sparkle(b, 0x3A11u, 12, 0.9, 1.8, 0.1f);
   return Finish(WithRoom(b, 0.6, 0.25, 0.0), 2.2, 0.25, -3.0);
 }
