@@ -11,6 +11,9 @@ namespace {
 // Cuts (or pads) to `seconds`, fades the end out to silence and sets the peak level.
 Buffer Finish(Buffer b, double seconds, double fadeSeconds, double peakDb) {
   b.resize(static_cast<size_t>(ToSamples(seconds)), 0.0f);
+  // A few samples of fade-in keep even the sharpest onset from stepping out of silence.
+  const size_t in = std::min(b.size(), static_cast<size_t>(ToSamples(0.0003)));
+  for (size_t i = 0; i < in; ++i) b[i] *= static_cast<float>(i + 1) / static_cast<float>(in + 1);
   const size_t fade = std::min(b.size(), static_cast<size_t>(ToSamples(fadeSeconds)));
   for (size_t i = 0; i < fade; ++i) {
     const double x = static_cast<double>(i + 1) / static_cast<double>(fade);
