@@ -177,7 +177,7 @@ void SdlDisplay::DrawSprite(const SpriteDraw& sprite, float pixelsPerUnit, Vec2 
     // SDL turns clockwise on screen; the world turns counter-clockwise.
     SDL_FRect target{std::round(centerX - pixelW * 0.5f), std::round(centerY - pixelH * 0.5f),
                      static_cast<float>(pixelW), static_cast<float>(pixelH)};
-    SDL_RenderCopyExF(renderer_, picture.texture, nullptr, &target, sprite.rotationDegrees, nullptr,
+    SDL_RenderCopyExF(renderer_, picture.texture, nullptr, &target, -sprite.rotationDegrees, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
   }
 }

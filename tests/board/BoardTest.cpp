@@ -12,82 +12,13 @@
 #include "platform/BoxCollider.h"
 #include "platform/Random.h"
 #include "state/GameData.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/BoardTestBase.h"
 
 namespace {
 
 using platform::Vec3;
 
-// Letters as in board files: D Dau, U Dua, O Ot, T Tao, H Hanh, N Ngo; template order is by name.
-int TemplateIndex(char letter) {
-  switch (letter) {
-    case 'D': return 0;
-    case 'U': return 1;
-    case 'H': return 2;
-    case 'N': return 3;
-    case 'O': return 4;
-    default: return 5;  // T
-  }
-}
-
-// A board where no two neighbours share a kind (2 x 2 tiles of four kinds); H and T are free
-// for the groups a test puts in.
-const std::vector<std::string> kNoGroups = {"DUDUDUD", "ONONONO", "DUDUDUD", "ONONONO", "DUDUDUD",
-                                            "ONONONO", "DUDUDUD", "ONONONO", "DUDUDUD"};
-
-std::vector<std::string> With(std::vector<std::string> rows, std::initializer_list<BoardCell> cells, char kind) {
-  for (BoardCell cell : cells) rows[static_cast<size_t>(8 - cell.row)][static_cast<size_t>(cell.col)] = kind;
-  return rows;
-}
-
-class BoardTest : public GameFixture {
- protected:
-  void SetUp() override {
-    GameFixture::SetUp();
-    LoadGameContent();
-    layouts::AddServices(*runtime);
-    SoundController::callRecord = &sounds;
-    GameData::AllLoadData();
-    GameData::MaxRow = 9;
-    GameData::TypePlay = 2;
-    GameData::BaseScore = 10;
-    GameData::TimePlay = 60;
-  }
-
-  // Rows from the top; `refill` gives the kinds created after the setup.
-  void Script(const std::vector<std::string>& rowsFromTop, const std::string& refill = "") {
-    std::vector<int> order;
-    for (int r = 0; r < 9; ++r)
-      for (char letter : rowsFromTop[static_cast<size_t>(8 - r)]) order.push_back(TemplateIndex(letter));
-    for (char letter : refill) order.push_back(TemplateIndex(letter));
-    platform::Random::SetSource(std::make_unique<ScriptedRandom>(order, 3));
-  }
-
-  GameControll& StartBoard() {
-    controller = &runtime->CreateObject("MainGame").AddComponent<GameControll>();
-    RunFrames(1);
-    return *controller;
-  }
-
-  platform::Object* Piece(int r, int c) { return controller->Keos[r][c].Get(); }
-  Keo& KeoAt(int r, int c) { return *Piece(r, c)->GetComponent<Keo>(); }
-  platform::Vec2 PieceSize() { return Piece(0, 0)->GetComponent<platform::BoxCollider>()->WorldBounds().size; }
-
-  void TapCell(int r, int c) {
-    Vec3 p = Piece(r, c)->WorldPosition();
-    TapWorld(p.x, p.y);
-    RunFrames(1);
-  }
-
-  int Count(const char* clip, const char* call) {
-    int n = 0;
-    for (auto& s : sounds) n += std::string(s.clip) == clip && std::string(s.call) == call;
-    return n;
-  }
-
-  GameControll* controller = nullptr;
-  std::vector<SoundController::Call> sounds;
-};
+class BoardTest : public BoardTestBase {};
 
 void ExpectNear(Vec3 actual, Vec3 expected) {
   EXPECT_NEAR(actual.x, expected.x, 1e-4f);

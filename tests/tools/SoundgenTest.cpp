@@ -106,7 +106,7 @@ const ClipCase kEffects[] = {
     {"fail.wav", false, 1.3, 1.7},
 };
 
-class Clip : public testing::TestWithParam<ClipCase> {
+class SoundClip : public testing::TestWithParam<ClipCase> {
  protected:
   void SetUp() override {
     const fs::path file = kSounds / GetParam().file;
@@ -118,7 +118,7 @@ class Clip : public testing::TestWithParam<ClipCase> {
   Wav wav_;
 };
 
-TEST_P(Clip, IsPcm16At44100) {
+TEST_P(SoundClip, IsPcm16At44100) {
   EXPECT_EQ(wav_.format, 1);
   EXPECT_EQ(wav_.bits, 16);
   EXPECT_EQ(wav_.rate, 44100);
@@ -129,12 +129,12 @@ TEST_P(Clip, IsPcm16At44100) {
   }
 }
 
-TEST_P(Clip, LastsAsLongAsItsUse) {
+TEST_P(SoundClip, LastsAsLongAsItsUse) {
   EXPECT_GE(wav_.Seconds(), GetParam().minSeconds);
   EXPECT_LE(wav_.Seconds(), GetParam().maxSeconds);
 }
 
-TEST_P(Clip, IsAudibleWithHeadroomAndNoDcOffset) {
+TEST_P(SoundClip, IsAudibleWithHeadroomAndNoDcOffset) {
   for (const auto& samples : wav_.channel) {
     int peak = 0;
     double sum = 0.0, squares = 0.0;
@@ -151,11 +151,11 @@ TEST_P(Clip, IsAudibleWithHeadroomAndNoDcOffset) {
   }
 }
 
-class Effect : public Clip {};
-class Music : public Clip {};
+class SoundEffect : public SoundClip {};
+class MusicLoop : public SoundClip {};
 
 // Sound within 5 ms, and the last sample has faded to silence.
-TEST_P(Effect, StartsAtOnceAndFadesOut) {
+TEST_P(SoundEffect, StartsAtOnceAndFadesOut) {
   const auto& s = wav_.channel[0];
   const auto loud = std::find_if(s.begin(), s.end(), [](int16_t v) { return Db(v) > -40.0; });
   ASSERT_NE(loud, s.end());
@@ -165,7 +165,7 @@ TEST_P(Effect, StartsAtOnceAndFadesOut) {
 
 // Going from the last sample back to the first is no bigger a step than the piece's own steps
 // (the 99.9th percentile of its sample-to-sample changes).
-TEST_P(Music, LoopsWithoutAJump) {
+TEST_P(MusicLoop, LoopsWithoutAJump) {
   for (const auto& s : wav_.channel) {
     std::vector<int> steps;
     steps.reserve(s.size());
@@ -182,10 +182,10 @@ std::string CaseName(const testing::TestParamInfo<ClipCase>& info) {
   return file.substr(0, file.find('.'));
 }
 
-INSTANTIATE_TEST_SUITE_P(Music, Clip, testing::ValuesIn(kMusic), CaseName);
-INSTANTIATE_TEST_SUITE_P(Effect, Clip, testing::ValuesIn(kEffects), CaseName);
-INSTANTIATE_TEST_SUITE_P(All, Music, testing::ValuesIn(kMusic), CaseName);
-INSTANTIATE_TEST_SUITE_P(All, Effect, testing::ValuesIn(kEffects), CaseName);
+INSTANTIATE_TEST_SUITE_P(Music, SoundClip, testing::ValuesIn(kMusic), CaseName);
+INSTANTIATE_TEST_SUITE_P(Effect, SoundClip, testing::ValuesIn(kEffects), CaseName);
+INSTANTIATE_TEST_SUITE_P(All, MusicLoop, testing::ValuesIn(kMusic), CaseName);
+INSTANTIATE_TEST_SUITE_P(All, SoundEffect, testing::ValuesIn(kEffects), CaseName);
 
 TEST(Soundgen, WritesTheSameBytesEveryRun) {
   ASSERT_TRUE(fs::exists(kSoundgen)) << kSoundgen;

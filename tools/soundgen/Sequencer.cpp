@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <tuple>
@@ -14,6 +15,12 @@ namespace {
 constexpr double kEpsilon = 1e-9;
 
 int Mod12(int x) { return ((x % 12) + 12) % 12; }
+
+std::string Beats(double beats) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", beats);
+  return text;
+}
 
 // Splits on white space; '|' is always a token of its own.
 std::vector<std::string_view> Tokens(std::string_view text) {
@@ -100,7 +107,7 @@ std::vector<SeqNote> ParseMelody(std::string_view text, int beatsPerBar) {
   int bar = 1;
   auto closeBar = [&](std::string_view token) {
     if (std::fabs(beat - barStart - beatsPerBar) > kEpsilon)
-      Fail("melody has " + std::to_string(beat - barStart) + " beats", bar, token);
+      Fail("melody has " + Beats(beat - barStart) + " beats", bar, token);
     barStart = beat;
     ++bar;
   };
@@ -173,7 +180,7 @@ std::vector<ChordSpan> ParseChords(std::string_view text, int beatsPerBar) {
     const double share = open > 0 ? (beatsPerBar - given) / open : 0.0;
     if (open > 0 && share <= kEpsilon) Fail("no room for chord", barNumber, bars[b][0]);
     if (open == 0 && std::fabs(given - beatsPerBar) > kEpsilon)
-      Fail("chords have " + std::to_string(given) + " beats", barNumber, bars[b][0]);
+      Fail("chords have " + Beats(given) + " beats", barNumber, bars[b][0]);
     for (size_t i = 0; i < names.size(); ++i) {
       std::string_view name = names[i];
       ChordSpan span;
