@@ -191,7 +191,7 @@ class Echo {
   OnePoleLow tone_;
 };
 
-// A gentle bus compressor: above the threshold the level rises only a third as fast.
+// A gentle bus compressor: above the threshold, levels rise `ratio` times more slowly.
 class Glue {
  public:
   Glue(double threshold, double ratio, double attackSeconds, double releaseSeconds);

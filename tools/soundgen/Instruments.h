@@ -13,7 +13,7 @@ struct NoteEvent {
   double hz = 440.0;
   double seconds = 0.25;  // how long the key is held
   float velocity = 1.0f;  // 0..1
-  uint32_t seed = 1;      // for the noisy parts (mallets, drums)
+  uint32_t seed = 1;      // for the noise in mallets and drums
 };
 
 using Voice = std::function<Buffer(const NoteEvent&)>;

@@ -374,7 +374,7 @@ Buffer MixLoop(const Song& song) {
   Buffer dry(n, 0.0f), roomSend(n, 0.0f), echoSend(n, 0.0f);
   for (size_t t = 0; t < song.tracks.size(); ++t) {
     const Track& track = song.tracks[t];
-    // A part plays the same note the same way many times: render each kind once, like a
+    // A track plays the same note the same way many times: render each kind once, like a
     // sampler. (The noise of a mallet or drum is then that of its first hit.)
     std::map<std::tuple<int, double, float>, Buffer> rendered;
     for (size_t k = 0; k < track.notes.size(); ++k) {

@@ -10,7 +10,7 @@
 
 namespace soundgen {
 
-// One note of a part, in beats from the start of the loop.
+// One note of a track, in beats from the start of the loop.
 struct SeqNote {
   double beat = 0.0;
   double beats = 1.0;
@@ -18,7 +18,7 @@ struct SeqNote {
   float velocity = 0.8f;
 };
 
-// A melody such as "E5:.5 G5:.5 C6:1 | r:2 A5:2>": pitch (or r for a rest), a colon and the
+// A melody such as "E5:.5 G5:.5 C6:1 r:2 | A5:4>": pitch (or r for a rest), a colon and the
 // length in beats. A trailing '>' accents the note, '_' plays it softly. Every '|' must fall
 // on a bar line; a mistake throws std::invalid_argument naming the bar.
 std::vector<SeqNote> ParseMelody(std::string_view text, int beatsPerBar);
@@ -88,7 +88,7 @@ struct Song {
   double peakDb = -3.0;
 };
 
-// Mixes exactly `bars` bars at the parts' own levels. Whatever rings past the end (notes,
+// Mixes exactly `bars` bars at the tracks' own levels. Whatever rings past the end (notes,
 // echoes, the room) wraps around into the beginning, so the loop repeats without a seam.
 Buffer MixLoop(const Song& song);
 // The mix, with its peak set to song.peakDb.

@@ -1,0 +1,251 @@
+// A whole round on the headless runtime: the intro, the clock, pause, the end of the round with
+// its advert, the result panel and its buttons.
+#include <algorithm>
+#include <string>
+
+#include "audio/SoundController.h"
+#include "board/GameControll.h"
+#include "layouts/Layouts.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "screens/MainGame.h"
+#include "services/Admanager2.h"
+#include "state/GameData.h"
+#include "state/LevelTable.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+class RoundTest : public GameFixture {
+ protected:
+  void StartRound(int level, int timePlay = 0) {
+    LoadGameContent();
+    layouts::AddServices(*runtime);
+    sounds.clear();
+    SoundController::callRecord = &sounds;
+    LevelTable::Choose(*LevelTable::Find(level));
+    if (timePlay > 0) GameData::TimePlay = timePlay;
+    runtime->StartFirstScreen("MainGame");
+  }
+  GameControll* Controller() {
+    platform::Object* round = runtime->Find("MainGame");
+    return round ? round->GetComponent<GameControll>() : nullptr;
+  }
+  // Runs frames until `done` holds (at most `limit` frames); returns the frames run.
+  template <class Done>
+  int RunUntil(Done done, int limit = 20000) {
+    int frames = 0;
+    while (!done() && frames < limit) {
+      runtime->Frame();
+      ++frames;
+    }
+    return frames;
+  }
+  bool Logged(const std::string& line) {
+    const auto& lines = platform::Log::Lines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  int Played(const char* clip, const char* call = "Play") {
+    return static_cast<int>(std::count_if(sounds.begin(), sounds.end(), [&](const SoundController::Call& c) {
+      return std::string(c.clip) == clip && std::string(c.call) == call;
+    }));
+  }
+  std::string ResultMessage() {
+    platform::Object* message = runtime->Find("ThongBao");
+    return message ? message->GetComponent<platform::Text>()->text : "";
+  }
+  void Click(const std::string& name) {
+    platform::Object* object = runtime->Find(name);
+    ASSERT_NE(object, nullptr) << name;
+    object->GetComponent<platform::Button>()->Click();
+  }
+
+  void ClickReplay() {
+    Click(runtime->Find("ReplayWenWin") ? "ReplayWenWin" : "ReplayWenFailed");
+  }
+
+  std::vector<SoundController::Call> sounds;
+};
+
+TEST_F(RoundTest, IntroWaitsThenCountsDownAndHandsOverTheBoard) {
+  StartRound(1);
+  platform::Object* veil = runtime->Find("panelGray");
+  ASSERT_NE(veil, nullptr);
+  int veilGone = RunUntil([&] { return !veil->ActiveSelf(); });
+  EXPECT_EQ(platform::Time::FrameCount(), 88);  // 1.45 s after the first frame (time 0)
+  EXPECT_EQ(Played("BACKGROUND_MORNING", "PlayLoop"), 1);
+  (void)veilGone;
+  int counted = RunUntil([&] { return Controller() != nullptr; });
+  EXPECT_NEAR(counted / 60.0, 3.0, 0.05);
+  EXPECT_EQ(runtime->Find("txtStart")->GetComponent<platform::Text>()->text, "");
+}
+
+TEST_F(RoundTest, AReplayHasNoIntroDelay) {
+  MainGame::isrestart = true;
+  StartRound(1);
+  platform::Object* veil = runtime->Find("panelGray");
+  RunUntil([&] { return !veil->ActiveSelf(); });
+  EXPECT_EQ(platform::Time::FrameCount(), 1);
+}
+
+TEST_F(RoundTest, RoundMusicFollowsTheHour) {
+  struct Case {
+    platform::LocalTime clock;
+    const char* music;
+  } cases[] = {{{5, 59, 0}, "BACKGROUND_NIGHT"},
+               {{6, 0, 0}, "BACKGROUND_MORNING"},
+               {{18, 59, 0}, "BACKGROUND_MORNING"},
+               {{19, 0, 0}, "BACKGROUND_NIGHT"}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    clock = platform::FixedClock(platform::kSixtiethOfASecond, c.clock);
+    // Start a second early so the hour has not turned by the time the music starts.
+    StartRound(1);
+    RunFrames(90);
+    EXPECT_EQ(Played(c.music, "PlayLoop"), 1) << c.clock.hour << ":" << c.clock.minute;
+  }
+}
+
+TEST_F(RoundTest, BoostsAreConsumedByTheRoundStart) {
+  GameData::X2 = true;
+  GameData::TimePlus = 15;
+  StartRound(1);
+  EXPECT_EQ(GameData::BaseScore, 20);
+  EXPECT_FALSE(GameData::X2);
+  EXPECT_EQ(GameData::TimePlay, 60 + 15);
+  EXPECT_EQ(GameData::TimePlus, 0);
+}
+
+TEST_F(RoundTest, ARoundOfSixtySecondsEndsBetween60Point5And61Point2SecondsAfterTheBoard) {
+  for (int second : {0, 30, 59}) {
+    TearDown();
+    SetUp();
+    clock = platform::FixedClock(platform::kSixtiethOfASecond, {12, 0, second});
+    StartRound(1);
+    RunUntil([&] { return Controller() != nullptr; });
+    RunFrames(1);  // the board is set up at the start of the controller's first frame
+    int64_t setupFrame = platform::Time::FrameCount();
+    RunUntil([&] { return GameControll::isGameOver; });
+    double seconds = (platform::Time::FrameCount() - setupFrame) / 60.0;
+    EXPECT_GE(seconds, 60.5) << "clock started at second " << second;
+    EXPECT_LE(seconds, 61.2 + 1 / 60.0) << "clock started at second " << second;
+    EXPECT_EQ(Controller()->SecondsLeft(), 0);
+  }
+}
+
+TEST_F(RoundTest, EscapePausesAndThePausePanelResumesOnEscape) {
+  StartRound(1);
+  RunUntil([&] { return Controller() != nullptr; });
+  RunSeconds(5);
+  int before = Controller()->SecondsLeft();
+  PressBack();
+  RunFrames(2);
+  EXPECT_TRUE(GameControll::isPause);
+  platform::Object* panel = runtime->Find("PanelPause");
+  ASSERT_NE(panel, nullptr);
+  RunSeconds(1.5);
+  int afterInFlight = Controller()->SecondsLeft();
+  EXPECT_LT(afterInFlight, before) << "time checks already in flight still count";
+  EXPECT_GE(afterInFlight, before - 2);
+  RunSeconds(3);
+  EXPECT_EQ(Controller()->SecondsLeft(), afterInFlight) << "no new time checks while paused";
+  PressBack();
+  RunFrames(1);
+  EXPECT_FALSE(GameControll::isPause);
+  EXPECT_FALSE(panel->ActiveSelf());
+  RunFrames(5);
+  EXPECT_FALSE(GameControll::isPause) << "the board did not take the same key as a new pause";
+}
+
+TEST_F(RoundTest, AdvertsRunInterstitialInterstitialRewardedVideo) {
+  StartRound(1, 2);
+  std::vector<int> ads;
+  std::vector<bool> interstitialShown;
+  for (int round = 0; round < 3; ++round) {
+    RunUntil([&] { return GameControll::isGameOver; });
+    RunFrames(2);
+    ads.push_back(platform::Preferences::GetInt("Ads"));
+    interstitialShown.push_back(Logged("ads: interstitial shown"));
+    RunSeconds(1.1);  // the result panel has decided and shows a replay button
+    if (round < 2) ClickReplay();
+    RunFrames(2);
+  }
+  EXPECT_EQ(ads, (std::vector<int>{1, 2, 0}));
+  // The first end of a round only requests; the second shows the loaded interstitial.
+  EXPECT_EQ(interstitialShown, (std::vector<bool>{false, true, true}));
+  EXPECT_TRUE(Logged("ads: rewarded video load requested for \"candy-harvest-video\""));
+  EXPECT_FALSE(Logged("ads: rewarded video shown"));
+}
+
+TEST_F(RoundTest, ResultPanelJudgesTheMissionAndSavesOnlyACompletedLevel) {
+  struct Case {
+    int level;
+    int score, numKeo1, numKeo2;
+    bool completed;
+  } cases[] = {
+      {3, 480, 0, 0, true},    // score equal to the target
+      {3, 470, 0, 0, false},
+      {14, 0, 99, 0, false},   // two targets: second short
+      {14, 0, 0, 99, false},   // first short
+      {14, 0, 99, 99, true},
+      {1, 0, 8, 0, true},      // one target, met exactly
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    StartRound(c.level, 2);
+    RunUntil([&] { return GameControll::isGameOver; });
+    GameData::Score = c.score;
+    GameData::NumKeo1 = c.numKeo1;
+    GameData::NumKeo2 = c.numKeo2;
+    RunSeconds(1.1);
+    std::string level = std::to_string(c.level);
+    EXPECT_EQ(ResultMessage(), "Level " + level + (c.completed ? "  completed" : "  failed")) << level;
+    EXPECT_EQ(platform::Preferences::HasKey("LEVEL" + level), c.completed) << level;
+    EXPECT_EQ(platform::Preferences::HasKey("HIGH" + level), c.completed) << level;
+    EXPECT_EQ(platform::Preferences::GetInt("BEST"), c.completed ? c.level : 0) << level;
+    EXPECT_EQ(Played(c.completed ? "WIN" : "FAIL") > 1, true) << "the result step repeats every frame";
+    platform::Object* keo2 = runtime->Find("keo2");
+    EXPECT_EQ(keo2 != nullptr, c.level == 14) << "the second counter shows only for two targets";
+  }
+}
+
+TEST_F(RoundTest, ResultButtonsReplayGoToTheNextLevelOrTheMap) {
+  StartRound(1, 2);
+  RunUntil([&] { return GameControll::isGameOver; });
+  GameData::NumKeo1 = 8;
+  RunSeconds(1.1);
+  Click("ReplayWenWin");
+  RunFrames(2);  // reloaded at the end of the first frame, started in the second
+  EXPECT_TRUE(MainGame::isrestart);
+  EXPECT_EQ(runtime->ScreenName(), "MainGame");
+  EXPECT_EQ(GameData::Level, 1);
+  EXPECT_FALSE(GameControll::isGameOver);
+
+  RunUntil([&] { return GameControll::isGameOver; });
+  GameData::NumKeo1 = 8;
+  RunSeconds(1.1);
+  Click("Next");
+  EXPECT_TRUE(GameData::NextLevel);
+  RunFrames(1);
+  EXPECT_EQ(runtime->ScreenName(), "MainGame") << "a background load lets the round run one more frame";
+  RunFrames(1);
+  EXPECT_EQ(runtime->ScreenName(), "Map");
+  EXPECT_EQ(Played("EAT"), 2);
+}
+
+TEST_F(RoundTest, PauseMenuButtonLeavesForTheMapAndTheNextRoundStartsUnpaused) {
+  StartRound(1);
+  RunUntil([&] { return Controller() != nullptr; });
+  PressBack();
+  RunFrames(3);
+  Click("Menu");
+  RunFrames(1);
+  EXPECT_EQ(runtime->ScreenName(), "Map");
+  runtime->LoadScreen("MainGame");
+  RunFrames(2);
+  EXPECT_FALSE(GameControll::isPause);
+}
+
+}  // namespace
