@@ -64,7 +64,7 @@ Hud AddHud(platform::Runtime& runtime) {
 
 Object& AddCountdown(platform::Runtime& runtime) {
   Object& veil = runtime.CreateObject("panelGray");
-  AddImage(veil, {0, 0, 480, 800}, "Veil", {0.2f, 0.2f, 0.25f, 0.55f});
+  AddImage(veil, {0, 0, 480, 800}, nullptr, {0.2f, 0.2f, 0.25f, 0.55f});
   Object& ready = veil.AddChild("Ready");
   AddText(ready, {0, 340, 480, 80}, "Get ready!", 44, kWhite, true);
   Object& countdown = runtime.CreateObject("txtStart");
@@ -74,7 +74,7 @@ Object& AddCountdown(platform::Runtime& runtime) {
 
 Object& AddResultPanel(platform::Runtime& runtime) {
   Object& panel = runtime.CreateObject("PanelGameOver");
-  AddImage(panel, {0, 0, 480, 800}, "Veil", {0, 0, 0, 0});
+  AddImage(panel, {0, 0, 480, 800}, nullptr, {0, 0, 0, 0});
   Object& background = panel.AddChild("BG_GameOver");
   AddImage(background, {40, 150, 400, 460}, "PanelResult");
   Object& message = panel.AddChild("ThongBao");
