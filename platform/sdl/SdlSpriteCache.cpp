@@ -5,8 +5,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "platform/Assets.h"
 #include "platform/Log.h"
@@ -27,12 +29,81 @@ uint64_t Key(int id, int w, int h) {
          static_cast<uint64_t>(h);
 }
 
-SDL_Surface* Rasterise(const std::string& bytes, int w, int h) {
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Whether `text` is a plain number of user units ("128", "64.5", "128px"), and its value.
+bool UserUnits(std::string_view text, double* value) {
+  if (text.size() >= 2 && text.substr(text.size() - 2) == "px") text.remove_suffix(2);
+  std::string number(text);
+  char* end = nullptr;
+  *value = std::strtod(number.c_str(), &end);
+  return !number.empty() && end == number.c_str() + number.size() && *value > 0;
+}
+
+// The SVG with its root element sized to exactly w x h and its view box stretched to fill it.
+// IMG_LoadSizedSVG_RW keeps the art's aspect, so a panel drawn wider than its art would come
+// out narrower and then be scaled up blurred; this rasterises it sharp at the drawn shape.
+// Empty if the root element is not understood: the caller rasterises the file as it is.
+std::string StretchedToSize(const std::string& svg, int w, int h) {
+  size_t open = svg.find("<svg");
+  while (open != std::string::npos && open + 4 < svg.size() && !IsSpace(svg[open + 4])) open = svg.find("<svg", open + 4);
+  if (open == std::string::npos || open + 4 >= svg.size()) return {};
+  std::string kept;
+  std::string_view width, height;
+  bool hasViewBox = false;
+  size_t i = open + 4;
+  while (true) {
+    while (i < svg.size() && IsSpace(svg[i])) ++i;
+    if (i >= svg.size()) return {};
+    if (svg[i] == '>' || svg[i] == '/') break;
+    size_t nameStart = i;
+    while (i < svg.size() && svg[i] != '=' && !IsSpace(svg[i]) && svg[i] != '>') ++i;
+    std::string_view name(svg.data() + nameStart, i - nameStart);
+    while (i < svg.size() && IsSpace(svg[i])) ++i;
+    if (i >= svg.size() || svg[i] != '=') return {};
+    ++i;
+    while (i < svg.size() && IsSpace(svg[i])) ++i;
+    if (i >= svg.size() || (svg[i] != '"' && svg[i] != '\'')) return {};
+    char quote = svg[i];
+    size_t valueEnd = svg.find(quote, i + 1);
+    if (valueEnd == std::string::npos) return {};
+    std::string_view value(svg.data() + i + 1, valueEnd - i - 1);
+    i = valueEnd + 1;
+    if (name == "width") {
+      width = value;
+    } else if (name == "height") {
+      height = value;
+    } else if (name != "preserveAspectRatio") {
+      hasViewBox = hasViewBox || name == "viewBox";
+      kept += ' ';
+      kept.append(svg, nameStart, i - nameStart);
+    }
+  }
+  std::string viewBox;
+  if (!hasViewBox) {
+    double artW = 0, artH = 0;
+    if (!UserUnits(width, &artW) || !UserUnits(height, &artH)) return {};
+    viewBox = " viewBox=\"0 0 " + std::to_string(artW) + " " + std::to_string(artH) + "\"";
+  }
+  std::string sized = svg.substr(0, open + 4);
+  sized += kept;
+  sized += viewBox;
+  sized += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" preserveAspectRatio=\"none\"";
+  sized.append(svg, i, std::string::npos);
+  return sized;
+}
+
+SDL_Surface* RasteriseBytes(const std::string& bytes, int w, int h) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return nullptr;
   SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
   SDL_RWclose(rw);
   return surface;
+}
+
+SDL_Surface* Rasterise(const std::string& bytes, int w, int h) {
+  std::string stretched = StretchedToSize(bytes, w, h);
+  return RasteriseBytes(stretched.empty() ? bytes : stretched, w, h);
 }
 
 [[noreturn]] void ThrowUnreadable(const SpriteAsset& sprite, const char* reason) {
@@ -65,7 +136,7 @@ const std::string& SdlSpriteCache::FileBytes(const SpriteAsset& sprite) {
 
 void SdlSpriteCache::Prepare(const SpriteAsset& sprite) {
   const std::string& bytes = FileBytes(sprite);
-  SDL_Surface* surface = Rasterise(bytes, 8, 8);
+  SDL_Surface* surface = RasteriseBytes(bytes, 8, 8);
   if (!surface) {
     std::string reason = SDL_GetError();
     loaded_[static_cast<size_t>(std::max(0, sprite.id))] = false;

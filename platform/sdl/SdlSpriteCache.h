@@ -18,7 +18,7 @@ class SdlSpriteCache {
  public:
   struct Picture {
     SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;  // texture pixels; may differ from the asked size when aspects differ
+    int w = 0, h = 0;  // texture pixels: the asked size, unless the SVG root could not be resized
   };
 
   explicit SdlSpriteCache(SDL_Renderer* renderer);
