@@ -179,26 +179,30 @@ TEST_F(RoundTest, AdvertsRunInterstitialInterstitialRewardedVideo) {
 }
 
 TEST_F(RoundTest, ResultPanelJudgesTheMissionAndSavesOnlyACompletedLevel) {
+  // Each count is the target itself ("met", equality counts) or one short of it.
+  enum Reach { Short, Met };
   struct Case {
     int level;
-    int score, numKeo1, numKeo2;
+    Reach score, first, second;
     bool completed;
   } cases[] = {
-      {3, 480, 0, 0, true},    // score equal to the target
-      {3, 470, 0, 0, false},
-      {14, 0, 99, 0, false},   // two targets: second short
-      {14, 0, 0, 99, false},   // first short
-      {14, 0, 99, 99, true},
-      {1, 0, 8, 0, true},      // one target, met exactly
+      {3, Met, Short, Short, true},  // score mission
+      {3, Short, Met, Met, false},
+      {14, Short, Met, Short, false},  // two targets
+      {14, Short, Short, Met, false},
+      {14, Short, Met, Met, true},
+      {1, Short, Met, Short, true},  // one target
   };
+  auto reach = [](Reach r, int target) { return r == Met ? target : target - 1; };
   for (const Case& c : cases) {
     TearDown();
     SetUp();
     StartRound(c.level, 2);
     RunUntil([&] { return GameControll::isGameOver; });
-    GameData::Score = c.score;
-    GameData::NumKeo1 = c.numKeo1;
-    GameData::NumKeo2 = c.numKeo2;
+    GameData::Score = reach(c.score, GameData::TargetScore);
+    const auto& targets = *GameData::KeoCollection;
+    GameData::NumKeo1 = targets.empty() ? 0 : reach(c.first, targets[0].Count);
+    GameData::NumKeo2 = targets.size() < 2 ? 0 : reach(c.second, targets[1].Count);
     RunSeconds(1.1);
     std::string level = std::to_string(c.level);
     EXPECT_EQ(ResultMessage(), "Level " + level + (c.completed ? "  completed" : "  failed")) << level;
@@ -214,7 +218,7 @@ TEST_F(RoundTest, ResultPanelJudgesTheMissionAndSavesOnlyACompletedLevel) {
 TEST_F(RoundTest, ResultButtonsReplayGoToTheNextLevelOrTheMap) {
   StartRound(1, 2);
   RunUntil([&] { return GameControll::isGameOver; });
-  GameData::NumKeo1 = 8;
+  GameData::NumKeo1 = (*GameData::KeoCollection)[0].Count;
   RunSeconds(1.1);
   Click("ReplayWenWin");
   RunFrames(2);  // reloaded at the end of the first frame, started in the second
@@ -224,7 +228,7 @@ TEST_F(RoundTest, ResultButtonsReplayGoToTheNextLevelOrTheMap) {
   EXPECT_FALSE(GameControll::isGameOver);
 
   RunUntil([&] { return GameControll::isGameOver; });
-  GameData::NumKeo1 = 8;
+  GameData::NumKeo1 = (*GameData::KeoCollection)[0].Count;
   RunSeconds(1.1);
   Click("Next");
   EXPECT_TRUE(GameData::NextLevel);
