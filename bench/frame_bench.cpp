@@ -6,15 +6,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "board/GameControll.h"
-#include "layouts/Layouts.h"
-#include "platform/Assets.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Runtime.h"
-#include "platform/headless/HeadlessDevice.h"
-#include "state/GameData.h"
-#include "state/LevelTable.h"
+#include "bench/BenchRound.h"
+
+// The counting operator new pairs with free(); GCC cannot see that the pair matches.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 static std::atomic<long> allocations{0};
 
@@ -28,36 +23,47 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-struct Round {
-  platform::ScriptedInput input;
-  platform::FixedClock clock;
-  platform::RecordingAudio audio;
-  platform::Runtime runtime{platform::Devices{&input, nullptr, &clock, &audio}};
-  Round() {
-    platform::Log::SetEcho(false);
-    platform::Assets::SetFolder(CANDY_BENCH_ASSETS);
-    LevelTable::Load(platform::Assets::DataFile("levels.xml"));
-    layouts::RegisterGameContent(runtime);
-    platform::Random::SetSource(std::make_unique<platform::SeededRandom>(11));
-    layouts::AddServices(runtime);
-    LevelTable::Choose(*LevelTable::Find(1));
-    runtime.StartFirstScreen("MainGame");
-    GameData::TimePlay = 100000;  // a round that does not end while we measure
-    for (int i = 0; i < 60 * 8; ++i) runtime.Frame();  // intro, countdown, pour-in: all settled
-  }
-};
-
 void SettledFrame(benchmark::State& state) {
-  Round round;
+  BenchRound round(1, {}, 100000);  // a round that does not end while we measure
+  round.RunUntilBoardSettles();
   long before = allocations.load();
   long frames = 0;
   for (auto _ : state) {
-    round.runtime.Frame();
+    round.runtime->Frame();
     ++frames;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(SettledFrame)->Unit(benchmark::kMicrosecond);
+
+// Frames in which pieces glide into emptied cells: after each eat and refill, the next 30
+// frames are measured (the eat and refill frames themselves make pieces, so they allocate).
+void FallingFrames(benchmark::State& state) {
+  BenchRound round(1, {}, 100000);
+  round.RunUntilBoardSettles();
+  long allocationsWhileFalling = 0, fallingFrames = 0;
+  int tap = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    GameControll* controller = round.Controller();
+    // Tap cells until one eats a group, then run to the refill.
+    do {
+      round.TapNextFrame(tap % 9, (tap * 3) % 7);
+      ++tap;
+      round.runtime->Frame();
+    } while (controller->AcceptsTaps());
+    while (!controller->AcceptsTaps()) round.runtime->Frame();
+    long before = allocations.load();
+    state.ResumeTiming();
+    for (int i = 0; i < 30; ++i) round.runtime->Frame();
+    state.PauseTiming();
+    allocationsWhileFalling += allocations.load() - before;
+    fallingFrames += 30;
+    state.ResumeTiming();
+  }
+  state.counters["allocs_per_falling_frame"] = static_cast<double>(allocationsWhileFalling) / static_cast<double>(fallingFrames);
+}
+BENCHMARK(FallingFrames)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

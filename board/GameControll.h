@@ -101,5 +101,6 @@ class GameControll : public platform::Component {
   bool rebuilding = false;
   int rebuilds = 0;
   std::vector<BoardCell> scratchCells;
+  BoardRules::Grid checkGrid;  // the board as the no-move check sees it
   std::string labelText;
 };

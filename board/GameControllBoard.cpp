@@ -171,6 +171,8 @@ void GameControll::updateKeo_Column(std::vector<std::vector<ObjectRef>>& grid, i
 }
 
 void GameControll::CheckAfterUpdateList() {
+  // One picture of the board for the whole scan: the isCheck marks live in it and on the pieces.
+  Snapshot(checkGrid, true);
   for (int32_t i = Row - 1; i >= 0; --i) {
     for (int32_t j = Column - 1; j >= 0; --j) {
       checkList.clear();
@@ -187,10 +189,8 @@ void GameControll::CheckAfterUpdateList() {
 
 void GameControll::CheckNull(Object* keo, int32_t x, int32_t y, const std::string& type) {
   if (!keo) return;
-  BoardRules::Grid grid;
-  Snapshot(grid, true);
   scratchCells.clear();
-  BoardRules::CollectGroup(grid, x, y, type, scratchCells);
+  BoardRules::CollectGroup(checkGrid, x, y, type, scratchCells);
   for (const BoardCell& cell : scratchCells) {
     Object* piece = Keos[cell.row][cell.col].Get();
     PieceOf(piece)->isCheck = true;

@@ -146,7 +146,10 @@ Component& Object::Attach(std::unique_ptr<Component> component) {
   component->object_ = this;
   Component& attached = *component;
   components_.push_back(std::move(component));
-  if (Runtime::HasCurrent() && !Runtime::Current().Building() && ActiveInHierarchy()) attached.RunCreate();
+  if (!Runtime::HasCurrent()) return attached;
+  Runtime& runtime = Runtime::Current();
+  if (runtime.Building()) runtime.DeferCreation(*this);
+  else if (ActiveInHierarchy()) attached.RunCreate();
   return attached;
 }
 

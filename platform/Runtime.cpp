@@ -75,7 +75,13 @@ Object& Runtime::Instantiate(const Template& source, Vec3 position) {
 
 void Runtime::EndBuild() {
   if (--buildDepth_ > 0) return;
-  for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->RunPendingCreation();
+  // Only what the build touched; a creation step may add more, which is created at once.
+  std::vector<Object*> touched;
+  touched.swap(deferredCreation_);
+  for (Object* object : touched)
+    if (object->ActiveInHierarchy()) object->RunPendingCreation();
+  touched.clear();
+  if (deferredCreation_.empty()) deferredCreation_.swap(touched);  // keep the capacity
 }
 
 void Runtime::Destroy(Object* object, float delaySeconds) {

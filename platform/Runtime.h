@@ -63,6 +63,8 @@ class Runtime {
   bool Building() const { return buildDepth_ > 0; }
   void BeginBuild() { ++buildDepth_; }
   void EndBuild();
+  // Runtime only: a component was added to `object` during a build; it is created at EndBuild.
+  void DeferCreation(Object& object) { deferredCreation_.push_back(&object); }
 
   // --- Screens ---
   // Registers a screen layout; indexes follow registration order from 0.
@@ -112,6 +114,7 @@ class Runtime {
   Devices devices_;
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<PendingDestroy> pendingDestroys_;
+  std::vector<Object*> deferredCreation_;
   std::vector<Screen> screens_;
   RoutineScheduler routines_;
   DrawList drawList_;

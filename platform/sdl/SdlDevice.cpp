@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/sdl/SdlAudio.h"
@@ -14,6 +15,16 @@
 #include "platform/sdl/SdlInput.h"
 
 namespace platform {
+namespace {
+// With no X server or Wayland compositor SDL quietly picks its offscreen driver and the window
+// would never be seen. Only accept that when someone chose the driver on purpose.
+bool RealDisplay() {
+  const char* chosen = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  bool invisible = chosen && (std::strcmp(chosen, "offscreen") == 0 || std::strcmp(chosen, "dummy") == 0);
+  return !invisible || (asked && *asked);
+}
+}  // namespace
 
 SdlDevice::SdlDevice(const SdlOptions& options) {
   // Offscreen starts no video subsystem at all: no X server is needed and no GL driver is
@@ -22,6 +33,12 @@ SdlDevice::SdlDevice(const SdlOptions& options) {
   if (SDL_Init(systems) != 0)
     throw std::runtime_error(std::string("cannot start SDL video (is a display available?): ") + SDL_GetError());
   sdlStarted_ = true;
+  if (!options.offscreen && !RealDisplay()) {
+    SDL_Quit();
+    sdlStarted_ = false;
+    throw std::runtime_error(
+        "cannot open the game window: no display found (SDL fell back to an invisible video driver)");
+  }
   try {
     display_ = std::make_unique<SdlDisplay>(options.offscreen, options.windowTitle);
     if (options.offscreen)

@@ -1,0 +1,68 @@
+// A round of the game on the headless device for benchmarks: content loaded, a seeded board
+// (or one given letter by letter), and helpers to tap cells.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/InputFiles.h"
+#include "board/GameControll.h"
+#include "layouts/Layouts.h"
+#include "platform/Assets.h"
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "platform/Runtime.h"
+#include "platform/headless/HeadlessDevice.h"
+#include "screens/MainGame.h"
+#include "services/Admanager2.h"
+#include "audio/SoundController.h"
+#include "state/GameData.h"
+#include "state/LevelTable.h"
+
+struct BenchRound {
+  platform::ScriptedInput input;
+  platform::FixedClock clock;
+  platform::RecordingAudio audio;
+  std::unique_ptr<platform::Runtime> runtime;
+
+  // `kinds`: template indexes for the first pieces made (empty: seeded random throughout).
+  explicit BenchRound(int level = 1, std::vector<int> kinds = {}, int timePlay = 0) {
+    GameData::ResetForTests();
+    GameControll::isGameOver = false;
+    MainGame::isrestart = false;
+    SoundController::Intance = {};
+    Admanager2::instance = {};
+    platform::Log::SetEcho(false);
+    platform::Log::Clear();
+    runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, nullptr, &clock, &audio});
+    platform::Assets::SetFolder(CANDY_BENCH_ASSETS);
+    LevelTable::Load(platform::Assets::DataFile("levels.xml"));
+    layouts::RegisterGameContent(*runtime);
+    platform::Random::SetSource(std::make_unique<ScriptedRandom>(std::move(kinds), 11));
+    layouts::AddServices(*runtime);
+    LevelTable::Choose(*LevelTable::Find(level));
+    if (timePlay > 0) GameData::TimePlay = timePlay;
+    runtime->StartFirstScreen("MainGame");
+  }
+
+  GameControll* Controller() {
+    platform::Object* round = runtime->Find("MainGame");
+    return round ? round->GetComponent<GameControll>() : nullptr;
+  }
+  void RunUntilBoardSettles() {
+    while (!Controller()) runtime->Frame();
+    for (int i = 0; i < 150; ++i) runtime->Frame();
+  }
+  // Presses the pointer on the piece in [row, col] in the next frame.
+  void TapNextFrame(int row, int col) {
+    platform::Vec3 p = Controller()->Keos[row][col].Get()->WorldPosition();
+    platform::ScriptedInput::Event event;
+    event.frame = platform::Time::FrameCount() + 1;
+    event.canvas = platform::Camera::Main().WorldToScreen({p.x, p.y});
+    input.Add(event);
+  }
+};
