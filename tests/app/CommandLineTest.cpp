@@ -126,6 +126,40 @@ TEST(CommandLine, AMissingAssetFolderOrFileIsNamed) {
   EXPECT_NE(missing.out.find("Tao.svg"), std::string::npos) << missing.out;
 }
 
+TEST(CommandLine, AMissingSoundIsNamed) {
+  fs::path dir = TempDir("sound");
+  fs::copy(CANDY_BUILD_DIR "/assets", dir / "copy", fs::copy_options::recursive);
+  fs::remove(dir / "copy" / "sounds" / "eat.wav");
+  Result run = RunCandy("--headless --frames 2 --assets " + (dir / "copy").string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("eat.wav"), std::string::npos) << run.out;
+}
+
+TEST(CommandLine, ADamagedStoreIsSetAsideAndPlayGoesOn) {
+  fs::path dir = TempDir("store");
+  std::ofstream(dir / "progress.sqlite") << std::string(4096, 'x');
+  Result run = RunCandy("--headless --frames 5 --data-dir " + dir.string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("was damaged"), std::string::npos) << run.out;
+  int aside = 0;
+  for (const auto& entry : fs::directory_iterator(dir))
+    aside += entry.path().filename().string().find("damaged") != std::string::npos;
+  EXPECT_EQ(aside, 1);
+  // The fresh store holds the first-run gold the menu granted.
+  Result again = RunCandy("--headless --frames 5 --data-dir " + dir.string() + " --dump " + (dir / "s.json").string());
+  ASSERT_EQ(again.status, 0) << again.out;
+  EXPECT_NE(Read(dir / "s.json").find("\"Gold\":5"), std::string::npos);
+}
+
+TEST(CommandLine, AnUnwritableDataFolderIsReportedOnceAndPlayGoesOn) {
+  fs::path dir = TempDir("readonly");
+  std::ofstream(dir / "file") << "not a folder";
+  // Root may write anywhere, so the unwritable place is a folder under a regular file.
+  Result run = RunCandy("--headless --level 1 --frames 400 --data-dir " + (dir / "file" / "data").string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(Occurrences(run.out, "cannot write"), 1u) << run.out;
+}
+
 TEST(CommandLine, WindowOpensAndClosesCleanlyUnderXvfb) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   fs::path dir = TempDir("window");
