@@ -32,6 +32,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const auto processStart = std::chrono::steady_clock::now();
+
+// One log line after the first frame has been drawn and presented: the start-up figure.
+void NoteFirstFrame() {
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+  char line[64];
+  std::snprintf(line, sizeof line, "start-up: first frame after %.1f ms", ms);
+  platform::Log::Write(line);
+}
+
 fs::path FindAssets(const Options& options, const char* argv0) {
   if (!options.assets.empty()) return options.assets;
   std::error_code error;
@@ -135,6 +145,7 @@ int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dum
   if (!writer.Ok()) return UsageError("cannot write the dump file " + options.dump);
   for (int64_t frame = 1; frame <= options.frames && !runtime.QuitRequested(); ++frame) {
     runtime.Frame();
+    if (frame == 1) NoteFirstFrame();
     writer.AfterFrame(frame, frame == options.frames);
   }
   runtime.Shutdown();
@@ -200,6 +211,8 @@ int RunWindow(const Options& options) {
   layouts::RegisterGameContent(runtime);
   if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
   StartGame(options, runtime);
+  runtime.Frame();
+  NoteFirstFrame();
   while (!runtime.QuitRequested()) runtime.Frame();
   runtime.Shutdown();
   platform::Preferences::Save();
