@@ -1,0 +1,637 @@
+// Checks of the SDL device: pixels of offscreen frames, cache bounds, allocation-free frames,
+// sound voices (dummy driver and silent), the clock, and window input under Xvfb.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <thread>
+
+#include "platform/Assets.h"
+#include "platform/Log.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlClock.h"
+#include "platform/sdl/SdlDevice.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlLetterbox.h"
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// Counts C++ heap allocations, to check that a warm frame makes none.
+static std::atomic<long> gAllocations{0};
+void* operator new(size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+fs::path Folder() {
+  static fs::path folder = [] {
+    fs::path f = fs::temp_directory_path() / "sdl_device_tests";
+    fs::remove_all(f);
+    fs::create_directories(f / "sprites");
+    fs::create_directories(f / "sounds");
+    auto write = [&](const fs::path& p, const std::string& text) { std::ofstream(f / p, std::ios::binary) << text; };
+    write("sprites/White.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ffffff"/></svg>)");
+    write("sprites/Split.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="50" height="100" fill="#ff0000"/><rect x="50" width="50" height="100" fill="#0000ff"/></svg>)");
+    // A thin blue bar down the middle of red, in art that is square.
+    write("sprites/Bar.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100" preserveAspectRatio="xMidYMid"><rect width="100" height="100" fill="#ff0000"/><rect x="48" width="4" height="100" fill="#0000ff"/></svg>)");
+    write("sprites/BarNoViewBox.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"
+        width="100px" height='100'><rect width="100" height="100" fill="#ff0000"/><rect x="48" width="4" height="100" fill="#0000ff"/></svg>)");
+    write("sprites/Broken.svg", "this is not an svg file at all");
+    write("sounds/broken.wav", "RIFF\x10\0\0\0WAVEjunkjunkjunk");
+    // 200 ms of a quiet tone, 16-bit mono 44100 Hz.
+    std::ofstream wav(f / "sounds/tone.wav", std::ios::binary);
+    const uint32_t samples = 8820, dataBytes = samples * 2;
+    auto u32 = [&](uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
+    wav.write("RIFF", 4); u32(36 + dataBytes); wav.write("WAVEfmt ", 8); u32(16); u16(1); u16(1); u32(44100);
+    u32(88200); u16(2); u16(16); wav.write("data", 4); u32(dataBytes);
+    for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(3000 * std::sin(i * 0.06))));
+    return f;
+  }();
+  return folder;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+// Saves the frame through SavePng and reads it back, so every pixel check also checks the PNG.
+class Frame {
+ public:
+  explicit Frame(const fs::path& png) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    EXPECT_NE(loaded, nullptr) << IMG_GetError();
+    if (!loaded) return;
+    surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+  }
+  ~Frame() { SDL_FreeSurface(surface_); }
+  int W() const { return surface_ ? surface_->w : 0; }
+  int H() const { return surface_ ? surface_->h : 0; }
+  Rgb At(int x, int y) const {
+    const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+  // Bounding box of pixels that differ from `background` inside a canvas rectangle.
+  SDL_Rect InkBox(SDL_Rect area, Rgb background) const {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    for (int y = area.y; y < area.y + area.h; ++y)
+      for (int x = area.x; x < area.x + area.w; ++x) {
+        Rgb c = At(x, y);
+        if (std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 30) {
+          x0 = std::min(x0, x); y0 = std::min(y0, y); x1 = std::max(x1, x); y1 = std::max(y1, y);
+        }
+      }
+    return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+};
+
+void ExpectColor(const Frame& frame, int x, int y, Rgb want, int tolerance = 8) {
+  Rgb got = frame.At(x, y);
+  EXPECT_NEAR(got.r, want.r, tolerance) << "at " << x << "," << y;
+  EXPECT_NEAR(got.g, want.g, tolerance) << "at " << x << "," << y;
+  EXPECT_NEAR(got.b, want.b, tolerance) << "at " << x << "," << y;
+}
+
+const Rgb kClear{51, 51, 51};
+const Rgb kRed{255, 0, 0}, kBlue{0, 0, 255};
+
+class OffscreenDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    Assets::SetFolder(Folder());
+    device_ = std::make_unique<SdlDevice>(SdlOptions{true, false, "test"});
+    list_.cameraHalfHeight = 5;  // 80 canvas pixels per world unit
+    list_.clearColor = {0.2f, 0.2f, 0.2f, 1};
+  }
+  SdlDisplay& Display() { return static_cast<SdlDisplay&>(device_->GetDisplay()); }
+  Frame Draw() {
+    Display().Draw(list_);
+    fs::path png = Folder() / "frame.png";
+    EXPECT_TRUE(Display().SavePng(png.string()));
+    return Frame(png);
+  }
+  SpriteDraw Sprite(const char* name, Vec2 center, Vec2 size = {1, 1}) {
+    SpriteDraw s;
+    s.sprite = Assets::Sprite(name);
+    s.centerWorld = center;
+    s.sizeWorld = size;
+    return s;
+  }
+  void AddImage(ImageDraw image) {
+    list_.widgets.push_back({false, static_cast<uint32_t>(list_.images.size())});
+    list_.images.push_back(image);
+  }
+  void AddText(TextDraw text) {
+    list_.widgets.push_back({true, static_cast<uint32_t>(list_.texts.size())});
+    list_.texts.push_back(text);
+  }
+  std::unique_ptr<SdlDevice> device_;
+  DrawList list_;
+};
+
+TEST_F(OffscreenDisplay, WorldSpritesGoThroughTheCamera) {
+  list_.sprites.push_back(Sprite("Split", {0, 0}));    // canvas 200..280 x 360..440
+  list_.sprites.push_back(Sprite("Split", {0, 3}));    // y up: 240 px higher
+  Frame frame = Draw();
+  ASSERT_EQ(frame.W(), 480);
+  ASSERT_EQ(frame.H(), 800);
+  ExpectColor(frame, 5, 5, kClear);
+  ExpectColor(frame, 203, 400, kRed);
+  ExpectColor(frame, 277, 400, kBlue);
+  ExpectColor(frame, 196, 400, kClear);
+  ExpectColor(frame, 284, 400, kClear);
+  ExpectColor(frame, 240, 356, kClear);
+  ExpectColor(frame, 240, 444, kClear);
+  ExpectColor(frame, 210, 160, kRed);  // 400 - 3 * 80
+  ExpectColor(frame, 210, 115, kClear);
+
+  list_.sprites.clear();
+  list_.cameraCenter = {1, 0};
+  list_.sprites.push_back(Sprite("Split", {1, 0}));
+  Frame moved = Draw();
+  ExpectColor(moved, 203, 400, kRed);
+  ExpectColor(moved, 277, 400, kBlue);
+}
+
+TEST_F(OffscreenDisplay, TurnsFlipsAndTints) {
+  struct Case {
+    const char* what;
+    float rotation;
+    Vec2 size;
+    Color color;
+    Rgb top, bottom, left, right;
+  };
+  const Rgb kHalf{153, 153, 153};  // white at half alpha over the clear colour
+  const Case cases[] = {
+      {"plain", 0, {1, 1}, {1, 1, 1, 1}, kRed, kBlue, kRed, kBlue},
+      {"a quarter turn counter-clockwise puts the left side at the bottom", 90, {1, 1}, {1, 1, 1, 1}, kBlue, kRed, kBlue, kRed},
+      {"a quarter turn clockwise puts it at the top", -90, {1, 1}, {1, 1, 1, 1}, kRed, kBlue, kRed, kBlue},
+      {"negative width mirrors", 0, {-1, 1}, {1, 1, 1, 1}, kBlue, kRed, kBlue, kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list_.sprites = {Sprite("Split", {0, 0}, c.size)};
+    list_.sprites[0].rotationDegrees = c.rotation;
+    Frame frame = Draw();
+    if (c.rotation == 0) {
+      ExpectColor(frame, 210, 400, c.left);
+      ExpectColor(frame, 270, 400, c.right);
+    } else {
+      ExpectColor(frame, 240, 370, c.top);
+      ExpectColor(frame, 240, 430, c.bottom);
+    }
+  }
+  list_.sprites = {Sprite("White", {-1, 0}), Sprite("White", {0, 0}), Sprite("White", {1, 0})};
+  list_.sprites[0].color = {0, 1, 0, 1};
+  list_.sprites[1].color = {1, 1, 1, 0.5f};
+  list_.sprites[2].color = {1, 1, 1, 0};
+  Frame frame = Draw();
+  ExpectColor(frame, 160, 400, {0, 255, 0});
+  ExpectColor(frame, 240, 400, kHalf);
+  ExpectColor(frame, 320, 400, kClear);
+}
+
+TEST_F(OffscreenDisplay, LaterDrawsCoverEarlierOnesAndWidgetsCoverTheWorld) {
+  list_.sprites = {Sprite("White", {0, 0}, {2, 2}), Sprite("Split", {0, 0})};
+  AddImage({nullptr, 230, 390, 20, 20, {0, 1, 0, 1}, 1});
+  Frame frame = Draw();
+  ExpectColor(frame, 170, 400, {255, 255, 255});
+  ExpectColor(frame, 210, 400, kRed);
+  ExpectColor(frame, 240, 400, {0, 255, 0});
+}
+
+TEST_F(OffscreenDisplay, ImagesFillFromTheBottomUp) {
+  AddImage({Assets::Sprite("White"), 100, 100, 100, 100, {1, 0, 0, 1}, 0.25f});  // rows 175..200
+  AddImage({nullptr, 300, 100, 100, 100, {0, 0, 1, 1}, 0.5f});                   // rows 150..200
+  AddImage({Assets::Sprite("White"), 100, 300, 100, 100, {1, 1, 1, 1}, 0});
+  AddImage({nullptr, 300, 300, 100, 100, {0, 0, 1, 0.5f}, 1});
+  AddImage({Assets::Sprite("Split"), 100, 500, 100, 100, {1, 1, 1, 1}, 1});
+  Frame frame = Draw();
+  ExpectColor(frame, 150, 170, kClear);
+  ExpectColor(frame, 150, 180, kRed);
+  ExpectColor(frame, 150, 198, kRed);
+  ExpectColor(frame, 150, 203, kClear);
+  ExpectColor(frame, 350, 145, kClear);
+  ExpectColor(frame, 350, 155, kBlue);
+  ExpectColor(frame, 150, 350, kClear);
+  ExpectColor(frame, 350, 350, {26, 26, 153});
+  ExpectColor(frame, 102, 550, kRed);
+  ExpectColor(frame, 197, 550, kBlue);
+  ExpectColor(frame, 97, 550, kClear);
+  ExpectColor(frame, 203, 550, kClear);
+}
+
+TEST_F(OffscreenDisplay, ArtDrawnAtAnotherAspectIsRasterisedAtThatShape) {
+  // Square art in a 200 x 20 box: stretched after rasterising at 20 x 20, the bar would be a
+  // purple smear; rasterised at 200 x 20 it is 8 px of blue with red right beside it.
+  AddImage({Assets::Sprite("Bar"), 140, 100, 200, 20, {1, 1, 1, 1}, 1});
+  AddImage({Assets::Sprite("BarNoViewBox"), 140, 200, 200, 20, {1, 1, 1, 1}, 1});
+  list_.sprites = {Sprite("Bar", {0, 0}, {2.5f, 0.25f})};  // 200 x 20 canvas px at 140..340
+  Frame frame = Draw();
+  for (int y : {110, 210, 400}) {
+    SCOPED_TRACE(y);
+    ExpectColor(frame, 240, y, kBlue, 30);
+    ExpectColor(frame, 232, y, kRed, 30);
+    ExpectColor(frame, 248, y, kRed, 30);
+    ExpectColor(frame, 142, y, kRed, 30);
+    ExpectColor(frame, 338, y, kRed, 30);
+  }
+}
+
+TEST_F(OffscreenDisplay, TextSitsInItsBoxByAlignment) {
+  static const std::string word = "Hi", twoLines = "Hi\nHi";
+  const SDL_Rect box{40, 100, 400, 60};
+  struct Case {
+    TextAlign align;
+    const std::string* text;
+    bool outline;
+  };
+  SDL_Rect singleInk{};
+  for (Case c : {Case{TextAlign::Left, &word, false}, Case{TextAlign::Center, &word, true},
+                 Case{TextAlign::Right, &word, false}, Case{TextAlign::Center, &twoLines, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.align));
+    list_.Clear();
+    AddText({c.text, float(box.x), float(box.y), float(box.w), float(box.h), 24, {1, 1, 1, 1}, c.align, true, c.outline});
+    Frame frame = Draw();
+    SDL_Rect ink = frame.InkBox({0, 0, 480, 300}, kClear);
+    ASSERT_GT(ink.w, 10);
+    EXPECT_GE(ink.x, box.x - 3);
+    EXPECT_LE(ink.x + ink.w, box.x + box.w + 3);
+    EXPECT_NEAR(ink.y + ink.h / 2.0, box.y + box.h / 2.0, 5);
+    if (c.align == TextAlign::Left) { EXPECT_LE(ink.x, box.x + 4); }
+    if (c.align == TextAlign::Right) { EXPECT_GE(ink.x + ink.w, box.x + box.w - 4); }
+    if (c.align == TextAlign::Center) { EXPECT_NEAR(ink.x + ink.w / 2.0, box.x + box.w / 2.0, 3); }
+    if (c.text == &word && !c.outline) singleInk = ink;
+    if (c.text == &twoLines) { EXPECT_GT(ink.h, singleInk.h * 18 / 10); }
+    // The outline is dark; white text alone never goes darker than the background.
+    bool dark = false;
+    for (int y = ink.y; y < ink.y + ink.h; ++y)
+      for (int x = ink.x; x < ink.x + ink.w; ++x) dark = dark || frame.At(x, y).r < 35;
+    EXPECT_EQ(dark, c.outline);
+  }
+}
+
+TEST_F(OffscreenDisplay, ScreenshotsFailCleanly) {
+  EXPECT_FALSE(Display().SavePng((Folder() / "never.png").string()));  // nothing drawn yet
+  Display().Draw(list_);
+  EXPECT_FALSE(Display().SavePng((Folder() / "no such folder" / "x.png").string()));
+  EXPECT_TRUE(Display().SavePng((Folder() / "ok.png").string()));
+}
+
+TEST_F(OffscreenDisplay, PrepareNamesUnreadableFiles) {
+  EXPECT_NO_THROW(Display().Prepare(*Assets::Sprite("Split")));
+  SpriteAsset missing{"Missing", Folder() / "sprites" / "Missing.svg", 900};
+  for (const SpriteAsset* sprite : {Assets::Sprite("Broken"), static_cast<const SpriteAsset*>(&missing)}) {
+    try {
+      Display().Prepare(*sprite);
+      ADD_FAILURE() << "no error for " << sprite->file;
+    } catch (const AssetError& error) {
+      EXPECT_NE(std::string(error.what()).find(sprite->file.string()), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST_F(OffscreenDisplay, CachesStayBoundedAndLetGoOfUnusedPictures) {
+  std::vector<std::string> words(200);
+  for (int i = 0; i < 200; ++i) {
+    words[i] = "label " + std::to_string(i);
+    list_.Clear();
+    list_.sprites = {Sprite("White", {0, 0}, {0.5f + i * 0.01f, 0.5f + i * 0.01f})};
+    AddText({&words[i], 0, 0, 480, 50, 20, {1, 1, 1, 1}, TextAlign::Center, true, true});
+    Display().Draw(list_);
+    ASSERT_LE(Display().CachedSprites(), 128u);
+    ASSERT_LE(Display().CachedTexts(), 64u);
+  }
+  EXPECT_GT(Display().CachedSprites(), 100u);
+  list_.Clear();
+  for (int i = 0; i < 400; ++i) Display().Draw(list_);
+  EXPECT_EQ(Display().CachedSprites(), 0u);
+  EXPECT_EQ(Display().CachedTexts(), 0u);
+}
+
+TEST_F(OffscreenDisplay, WarmFramesMakeNoAllocationsOrNewTextures) {
+  static const std::string score = "Score 100", level = "Level 3\nTarget 500";
+  for (int i = 0; i < 20; ++i) {
+    SpriteDraw s = Sprite(i % 2 ? "Split" : "White", {(i % 5) - 2.0f, (i / 5) - 2.0f}, {0.9f, 0.9f});
+    s.rotationDegrees = i == 3 ? 20.0f : 0.0f;
+    list_.sprites.push_back(s);
+  }
+  AddImage({Assets::Sprite("White"), 0, 0, 480, 80, {1, 0.8f, 0.9f, 1}, 1});
+  AddImage({Assets::Sprite("Split"), 400, 10, 60, 60, {1, 1, 1, 1}, 0.6f});
+  AddImage({nullptr, 0, 700, 480, 100, {0, 0, 0, 0.5f}, 1});
+  AddText({&score, 0, 0, 480, 80, 30, {1, 1, 0, 1}, TextAlign::Center, true, true});
+  AddText({&level, 0, 700, 480, 100, 20, {1, 1, 1, 1}, TextAlign::Left, false, false});
+  for (int i = 0; i < 3; ++i) Display().Draw(list_);
+  size_t sprites = Display().CachedSprites(), texts = Display().CachedTexts();
+  long before = gAllocations.load();
+  for (int i = 0; i < 30; ++i) {
+    list_.texts[0].color.a = 1.0f - i / 60.0f;  // a fade is a tint, not a new texture
+    Display().Draw(list_);
+    Display().Present();
+  }
+  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(Display().CachedSprites(), sprites);
+  EXPECT_EQ(Display().CachedTexts(), texts);
+}
+
+TEST(SdlLetterboxTest, FitsTheCanvasAndMapsPointsBack) {
+  struct Case {
+    int outputW, outputH, windowW, windowH;
+    float scale, offsetX, offsetY;
+  };
+  const Case cases[] = {
+      {480, 800, 480, 800, 1, 0, 0},
+      {800, 800, 800, 800, 1, 160, 0},
+      {800, 600, 800, 600, 0.75f, 220, 0},
+      {480, 1000, 480, 1000, 1, 0, 100},
+      {960, 1600, 480, 800, 2, 0, 0},  // high DPI: output pixels are twice the window's
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.outputW) + "x" + std::to_string(c.outputH));
+    SdlLetterbox box = SdlLetterbox::Fit(c.outputW, c.outputH, c.windowW, c.windowH);
+    EXPECT_FLOAT_EQ(box.scale, c.scale);
+    EXPECT_FLOAT_EQ(box.offsetX, c.offsetX);
+    EXPECT_FLOAT_EQ(box.offsetY, c.offsetY);
+    float perWindow = static_cast<float>(c.outputW) / c.windowW;
+    for (Vec2 canvas : {Vec2{0, 0}, Vec2{240, 400}, Vec2{480, 800}}) {
+      Vec2 mouse = box.WindowToCanvas(box.OutputX(canvas.x) / perWindow, box.OutputY(canvas.y) / perWindow);
+      EXPECT_NEAR(mouse.x, canvas.x, 0.01f);
+      EXPECT_NEAR(mouse.y, canvas.y, 0.01f);
+      Vec2 touch = box.TouchToCanvas(box.OutputX(canvas.x) / c.outputW, box.OutputY(canvas.y) / c.outputH);
+      EXPECT_NEAR(touch.x, canvas.x, 0.01f);
+      EXPECT_NEAR(touch.y, canvas.y, 0.01f);
+    }
+  }
+}
+
+// ---- sound ----
+
+enum class SoundMode { DummyDevice, Disabled, NoDevice };
+
+class Voices : public ::testing::TestWithParam<SoundMode> {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    Log::Clear();
+    Assets::SetFolder(Folder());
+    if (GetParam() == SoundMode::DummyDevice) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (GetParam() == SoundMode::NoDevice) SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
+    ASSERT_EQ(SDL_Init(0), 0);
+    audio_ = std::make_unique<SdlAudio>(GetParam() != SoundMode::Disabled);
+    tone_ = Assets::Clip("tone.wav");
+  }
+  void TearDown() override {
+    audio_.reset();
+    SDL_Quit();
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, nullptr);
+  }
+  // Waits like frames do, pumping the voices.
+  void Wait(int ms) {
+    for (int t = 0; t < ms; t += 5) {
+      audio_->Pump();
+      SDL_Delay(5);
+    }
+    audio_->Pump();
+  }
+  std::unique_ptr<SdlAudio> audio_;
+  const ClipAsset* tone_ = nullptr;  // 200 ms
+};
+
+TEST_P(Voices, StartsSilentOnlyWhenItHasTo) {
+  EXPECT_EQ(audio_->Silent(), GetParam() != SoundMode::DummyDevice);
+  int noDeviceLines = 0;
+  for (const std::string& line : Log::Lines())
+    noDeviceLines += line.rfind("audio: no sound device (", 0) == 0 && line.find("playing silently") != std::string::npos;
+  EXPECT_EQ(noDeviceLines, GetParam() == SoundMode::NoDevice ? 1 : 0);
+}
+
+TEST_P(Voices, SinglePassEndsAndLoopsKeepGoing) {
+  int once = audio_->CreateVoice(), looping = audio_->CreateVoice();
+  audio_->Play(once, tone_, false, false);
+  audio_->Play(looping, tone_, true, false);
+  EXPECT_TRUE(audio_->IsPlaying(once));
+  Wait(350);
+  EXPECT_FALSE(audio_->IsPlaying(once));
+  EXPECT_TRUE(audio_->IsPlaying(looping));
+  audio_->Stop(looping);
+  EXPECT_FALSE(audio_->IsPlaying(looping));
+}
+
+TEST_P(Voices, MutedVoicesKeepPlaying) {
+  int voice = audio_->CreateVoice();
+  audio_->Play(voice, tone_, true, true);
+  Wait(50);
+  audio_->SetMute(voice, false);
+  audio_->SetMute(voice, true);
+  Wait(250);
+  EXPECT_TRUE(audio_->IsPlaying(voice));
+  if (!audio_->Silent()) { EXPECT_EQ(Mix_Volume(voice, -1), 0); }
+}
+
+TEST_P(Voices, LoopingSwitchedOnMidPassKeepsItPlaying) {
+  int voice = audio_->CreateVoice();
+  audio_->Play(voice, tone_, false, false);
+  Wait(100);
+  audio_->SetLoop(voice, true);
+  Wait(400);
+  EXPECT_TRUE(audio_->IsPlaying(voice));
+  if (!audio_->Silent()) { EXPECT_TRUE(Mix_Playing(voice)); }  // really restarted, not just reported
+}
+
+TEST_P(Voices, LoopingSwitchedOffLetsThePassFinish) {
+  int voice = audio_->CreateVoice();
+  audio_->Play(voice, tone_, true, false);
+  Wait(250);  // 50 ms into the second pass
+  audio_->SetLoop(voice, false);
+  Wait(60);
+  EXPECT_TRUE(audio_->IsPlaying(voice));  // ~90 ms of the pass left
+  Wait(250);
+  EXPECT_FALSE(audio_->IsPlaying(voice));
+  // Switching it back on before the pass ends keeps it looping.
+  audio_->Play(voice, tone_, true, false);
+  Wait(250);
+  audio_->SetLoop(voice, false);
+  Wait(20);
+  audio_->SetLoop(voice, true);
+  Wait(400);
+  EXPECT_TRUE(audio_->IsPlaying(voice));
+  if (!audio_->Silent()) { EXPECT_TRUE(Mix_Playing(voice)); }
+}
+
+TEST_P(Voices, PrepareNamesUndecodableClips) {
+  EXPECT_NO_THROW(audio_->Prepare(*tone_));
+  const ClipAsset* broken = Assets::Clip("broken.wav");
+  try {
+    audio_->Prepare(*broken);
+    ADD_FAILURE() << "no error";
+  } catch (const AssetError& error) {
+    EXPECT_NE(std::string(error.what()).find(broken->file.string()), std::string::npos) << error.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Voices,
+                         ::testing::Values(SoundMode::DummyDevice, SoundMode::Disabled, SoundMode::NoDevice));
+
+// ---- clock ----
+
+TEST(SdlClockTest, MeasuresFramesWithinLimits) {
+  SdlClock clock;
+  EXPECT_EQ(clock.FrameTicks(), kSixtiethOfASecond);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  Ticks measured = clock.FrameTicks();
+  EXPECT_GE(measured, 30'000'000);
+  EXPECT_LT(measured, 150'000'000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(clock.FrameTicks(), kTicksPerSecond / 4);
+
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  LocalTime time = clock.Local();
+  int diff = (time.hour * 3600 + time.minute * 60 + time.second) - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+  EXPECT_TRUE(diff >= 0 && diff <= 2) << diff;
+}
+
+// ---- window input (needs an X server: run under xvfb-run) ----
+
+class WindowInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+    Log::SetEcho(false);
+    device_ = std::make_unique<SdlDevice>(SdlOptions{false, false, "input test"});
+  }
+  void Resize(int w, int h) {
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    SDL_SetWindowSize(window, w, h);
+    for (int i = 0; i < 100; ++i) {
+      int ww = 0, wh = 0;
+      SDL_PumpEvents();
+      SDL_GetWindowSize(window, &ww, &wh);
+      if (ww == w && wh == h) return;
+      SDL_Delay(10);
+    }
+    FAIL() << "window did not resize";
+  }
+  InputState Read(std::initializer_list<SDL_Event> events) {
+    for (SDL_Event e : events) SDL_PushEvent(&e);
+    InputState state;
+    device_->GetInput().Read(++frame_, state);
+    return state;
+  }
+  static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  static SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  }
+  static SDL_Event Key(SDL_Keycode key, bool repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat;
+    return e;
+  }
+  std::unique_ptr<SdlDevice> device_;
+  int64_t frame_ = 0;
+};
+
+TEST_F(WindowInput, MousePressesMapThroughTheLetterbox) {
+  Resize(800, 600);  // canvas 360 x 600 at x = 220
+  InputState press = Read({Mouse(SDL_MOUSEBUTTONDOWN, 220 + 180, 300)});
+  EXPECT_TRUE(press.pointerWentDown);
+  EXPECT_TRUE(press.pointerHeld);
+  EXPECT_NEAR(press.pointerCanvas.x, 240, 0.01f);
+  EXPECT_NEAR(press.pointerCanvas.y, 400, 0.01f);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 220;
+  move.motion.y = 0;
+  InputState held = Read({move});
+  EXPECT_FALSE(held.pointerWentDown);
+  EXPECT_TRUE(held.pointerHeld);
+  EXPECT_NEAR(held.pointerCanvas.x, 0, 0.01f);
+  EXPECT_NEAR(held.pointerCanvas.y, 0, 0.01f);
+  EXPECT_FALSE(Read({Mouse(SDL_MOUSEBUTTONUP, 220, 0)}).pointerHeld);
+
+  // SDL's mouse copy of a touch is not a second press.
+  EXPECT_FALSE(Read({Mouse(SDL_MOUSEBUTTONDOWN, 400, 300, SDL_TOUCH_MOUSEID)}).pointerWentDown);
+}
+
+TEST_F(WindowInput, FirstFingerIsThePointer) {
+  Resize(800, 800);  // canvas 480 x 800 at x = 160
+  InputState tap = Read({Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), Mouse(SDL_MOUSEBUTTONDOWN, 400, 400, SDL_TOUCH_MOUSEID)});
+  EXPECT_TRUE(tap.pointerWentDown);
+  EXPECT_NEAR(tap.pointerCanvas.x, 240, 0.01f);
+  EXPECT_NEAR(tap.pointerCanvas.y, 400, 0.01f);
+  InputState second = Read({Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f)});
+  EXPECT_FALSE(second.pointerWentDown);
+  EXPECT_NEAR(second.pointerCanvas.x, 240, 0.01f);
+  EXPECT_TRUE(Read({Finger(SDL_FINGERUP, 8, 0.9f, 0.9f)}).pointerHeld);
+  InputState up = Read({Finger(SDL_FINGERUP, 7, 160.0f / 800, 0)});
+  EXPECT_FALSE(up.pointerHeld);
+  EXPECT_NEAR(up.pointerCanvas.x, 0, 0.01f);
+}
+
+TEST_F(WindowInput, BackKeyAndClosing) {
+  EXPECT_TRUE(Read({Key(SDLK_ESCAPE, false)}).backKeyWentDown);
+  EXPECT_FALSE(Read({Key(SDLK_ESCAPE, true)}).backKeyWentDown);
+  EXPECT_FALSE(Read({}).backKeyWentDown);
+  EXPECT_TRUE(Read({Key(SDLK_AC_BACK, false)}).backKeyWentDown);
+  EXPECT_FALSE(device_->GetInput().QuitRequested());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Read({quit});
+  EXPECT_TRUE(device_->GetInput().QuitRequested());
+}
+
+TEST_F(WindowInput, ScreenshotOfALetterboxedWindowIsTheCanvas) {
+  Resize(800, 600);
+  DrawList list;
+  list.clearColor = {0, 0, 1, 1};
+  Display& display = device_->GetDisplay();
+  // A GL back buffer takes its new size at the next swap, so show one frame first.
+  display.Draw(list);
+  display.Present();
+  display.Draw(list);
+  fs::path png = Folder() / "window.png";
+  ASSERT_TRUE(display.SavePng(png.string()));
+  Frame frame(png);
+  ASSERT_EQ(frame.W(), 480);
+  ASSERT_EQ(frame.H(), 800);
+  ExpectColor(frame, 1, 1, kBlue);  // no black bar in the picture
+  ExpectColor(frame, 478, 798, kBlue);
+}
+
+}  // namespace
