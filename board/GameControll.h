@@ -51,6 +51,8 @@ class GameControll : public platform::Component {
   // Taps and the rebuild's wait: true while the swept board has not been replaced yet.
   bool Rebuilding() const { return rebuilding; }
 
+  // Tests: points waiting to be banked, as an eaten group leaves them.
+  static void BankForTests(int32_t pending) { Score = pending; }
   // Tests: every static of the board back to its value at the start of a run.
   static void ResetForTests();
 

@@ -192,4 +192,33 @@ TEST_F(BoardTest, ABoardWithNoMoveLeftIsSweptAndRebuilt) {
   EXPECT_EQ(controller->Rebuilds(), 1);  // no check on the rebuilt board
 }
 
+TEST_F(BoardTest, ATopRowGroupIsRefilledInPlaceAndPendingPointsBankInStepsOfTen) {
+  auto rows = With(With(kNoGroups, {{8, 2}, {8, 3}, {8, 4}, {7, 3}, {8, 5}}, 'T'), {{0, 0}, {0, 1}, {0, 2}}, 'H');
+  Script(rows, "NHNHN");
+  StartBoard();
+  RunSeconds(2.0);
+  std::vector<platform::ObjectRef> below;
+  for (int c = 0; c < 7; ++c) below.push_back(Piece(6, c));
+  platform::ObjectRef row7col2 = Piece(7, 2);
+  TapCell(8, 3);
+  ASSERT_EQ(GameControll::PendingScore(), 50);
+  // Banking: one step of 10 about every 0.05 s (three frames, then one frame to bank).
+  std::vector<int64_t> bankedAt;
+  for (int frame = 0; frame < 40 && GameData::Score < 50; ++frame) {
+    int before = GameData::Score;
+    RunFrames(1);
+    if (GameData::Score != before) {
+      EXPECT_EQ(GameData::Score - before, 10);
+      bankedAt.push_back(Frame());
+    }
+  }
+  ASSERT_EQ(bankedAt.size(), 5u);
+  for (size_t i = 1; i < bankedAt.size(); ++i) EXPECT_EQ(bankedAt[i] - bankedAt[i - 1], 4) << "0.05 s plus a frame";
+  // Only the top row and [7,3] were eaten: row 6 did not move, [7,2] neither.
+  for (int c = 0; c < 7; ++c) EXPECT_EQ(Piece(6, c), below[static_cast<size_t>(c)].Get());
+  EXPECT_EQ(Piece(7, 2), row7col2.Get());
+  EXPECT_EQ(Piece(7, 2)->name, "dau 7_2");
+  EXPECT_EQ(controller->Rebuilds(), 0);
+}
+
 }  // namespace

@@ -252,4 +252,48 @@ TEST_F(RoundTest, PauseMenuButtonLeavesForTheMapAndTheNextRoundStartsUnpaused) {
   EXPECT_FALSE(GameControll::isPause);
 }
 
+TEST_F(RoundTest, AScoreMissionTurnsCompletedWhilePointsDrain) {
+  StartRound(3, 2);
+  RunUntil([&] { return Controller() != nullptr; });
+  RunSeconds(1.0);
+  RunUntil([&] { return GameControll::isGameOver; });
+  // The round is over with the score short of the target by what is still pending.
+  // 300 points take about 2 s to bank, so the first decisions (from 1 s on) find it short.
+  GameData::Score = GameData::TargetScore - 300;
+  GameControll::BankForTests(300);
+  RunSeconds(1.05);
+  EXPECT_EQ(ResultMessage(), "Level 3  failed");
+  EXPECT_FALSE(platform::Preferences::HasKey("HIGH3"));
+  RunSeconds(1.5);
+  EXPECT_EQ(GameData::Score, GameData::TargetScore);
+  EXPECT_EQ(ResultMessage(), "Level 3  completed");
+  EXPECT_NE(runtime->Find("ReplayWenFailed"), nullptr) << "the failed replay button stays";
+  EXPECT_NE(runtime->Find("Next"), nullptr);
+  EXPECT_EQ(platform::Preferences::GetInt("HIGH3"), GameData::TargetScore);
+}
+
+TEST_F(RoundTest, AdsManagerCountersAndStoreLink) {
+  StartRound(1);
+  RunFrames(1);
+  Admanager2* ads = Admanager2::instance.Get();
+  ASSERT_NE(ads, nullptr);
+  std::vector<int> counts;
+  for (int i = 0; i < 3; ++i) {
+    ads->Intercounting();
+    counts.push_back(platform::Preferences::GetInt(ads->InterKey));
+  }
+  EXPECT_EQ(counts, (std::vector<int>{0, 1, 2}));
+  ads->RateUs_Btn = "";
+  ads->Rate_Us();
+  EXPECT_TRUE(Logged("link: open market://details?id="));
+  EXPECT_TRUE(Logged("Rate Us"));
+  // A second ads manager (a reloaded menu) takes no part and is gone at the end of the frame.
+  layouts::AddServices(*runtime);
+  RunFrames(1);
+  EXPECT_EQ(Admanager2::instance.Get(), ads);
+  int managers = 0;
+  for (const auto& root : runtime->Roots()) managers += !root->Destroyed() && root->GetComponent<Admanager2>();
+  EXPECT_EQ(managers, 1);
+}
+
 }  // namespace

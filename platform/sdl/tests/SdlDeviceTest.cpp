@@ -22,9 +22,14 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlLetterbox.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-// Counts C++ heap allocations, to check that a warm frame makes none.
+// Counts C++ heap allocations, to check that a warm frame makes none. AddressSanitizer brings
+// its own operator new, so the sanitizer build does not count.
 static std::atomic<long> gAllocations{0};
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCountsAllocations = false;
+#else
+constexpr bool kCountsAllocations = true;
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size) {
   ++gAllocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -32,6 +37,7 @@ void* operator new(size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+#endif
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -348,7 +354,9 @@ TEST_F(OffscreenDisplay, WarmFramesMakeNoAllocationsOrNewTextures) {
     Display().Draw(list_);
     Display().Present();
   }
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  if (kCountsAllocations) {
+    EXPECT_EQ(gAllocations.load() - before, 0);
+  }
   EXPECT_EQ(Display().CachedSprites(), sprites);
   EXPECT_EQ(Display().CachedTexts(), texts);
 }
