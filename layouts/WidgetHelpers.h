@@ -47,7 +47,7 @@ inline platform::Object& AddButton(platform::Object& parent, const std::string& 
   AddImage(object, box, sprite);
   Place(object.AddComponent<platform::Button>(), box);
   platform::Object& label = object.AddChild("Label");
-  AddText(label, {0, box.h * 0.08f, box.w, box.h * 0.72f}, caption, box.h * 0.36f);
+  AddText(label, {0, box.h * 0.08f, box.w, box.h * 0.72f}, caption, box.h * 0.36f, {1, 1, 1, 1}, false);
   return object;
 }
 
