@@ -28,6 +28,9 @@ class SoundController : public platform::Component {
 
   static inline platform::Ref<SoundController> Intance;
 
+  // The time-of-day rule of the callers that start music: night from 19:00 to 05:59.
+  static bool IsNightHour(int hour) { return hour < 6 || hour > 18; }
+
   const platform::ClipAsset* MainMenuMorning = nullptr;
   const platform::ClipAsset* MainMenuNight = nullptr;
   const platform::ClipAsset* BackGroundMorning = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/BoxCollider.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/SpriteRenderer.h"
 #include "state/GameData.h"
@@ -38,6 +39,10 @@ void GameControll::restart() {
 
 Object* GameControll::CreatePiece(int32_t r, int32_t c, Spawn spawn) {
   const platform::Template* bean = GameData::getBean();
+  if (!bean) {
+    platform::Log::Write("board: no candy templates under Prefabs/KEO; the cell stays empty");
+    return nullptr;
+  }
   Object& piece = platform::Instantiate(*bean, {0, 0, 0});
   Keo& keo = piece.AddComponent<Keo>();
   keo.Row = r;

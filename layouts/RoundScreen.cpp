@@ -132,13 +132,13 @@ void BuildRoundScreen(platform::Runtime& runtime) {
   // The intro (and later the board controller) comes first in tree order, so the board has
   // seen the back key before the pause panel reacts to it.
   Object& round = runtime.CreateObject("MainGame");
+  // Added first so that its creation step, which prepares the round, runs before any other.
+  auto& intro = round.AddComponent<MainGame>();
   AddBackground(runtime);
   Hud hud = AddHud(runtime);
   Object& veil = AddCountdown(runtime);
   Object& result = AddResultPanel(runtime);
   Object& pause = AddPausePanel(runtime);
-
-  auto& intro = round.AddComponent<MainGame>();
   intro.Timer = hud.timer;
   intro.txtScore = hud.score;
   intro.target = hud.target;

@@ -37,8 +37,7 @@ platform::Routine LevelList::StartMenuMusic() {
   SoundController* sound = Sound();
   if (!sound) co_return;
   sound->StopAll();
-  int hour = platform::Clock::Local().hour;
-  bool night = hour < 6 || hour > 18;
+  bool night = SoundController::IsNightHour(platform::Clock::Local().hour);
   sound->Play(night ? SoundController::CLIP::MAINMENU_NIGHT : SoundController::CLIP::MAINMENU_MORNING, true);
 }
 

@@ -45,8 +45,7 @@ platform::Routine MainGame::start(float delaySeconds) {
   co_await platform::WaitSeconds{delaySeconds};
   if (platform::Object* veil = panelGray.Get()) veil->SetActive(false);
   started = true;
-  int hour = platform::Clock::Local().hour;
-  bool night = hour < 6 || hour > 18;
+  bool night = SoundController::IsNightHour(platform::Clock::Local().hour);
   if (SoundController* sound = Sound())
     sound->Play(night ? SoundController::CLIP::BACKGROUND_NIGHT : SoundController::CLIP::BACKGROUND_MORNING, true);
 }
