@@ -1,6 +1,8 @@
 // A whole round on the headless runtime: the intro, the clock, pause, the end of the round with
 // its advert, the result panel and its buttons.
 #include <algorithm>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 
 #include "audio/SoundController.h"
@@ -294,6 +296,31 @@ TEST_F(RoundTest, AdsManagerCountersAndStoreLink) {
   int managers = 0;
   for (const auto& root : runtime->Roots()) managers += !root->Destroyed() && root->GetComponent<Admanager2>();
   EXPECT_EQ(managers, 1);
+}
+
+TEST_F(RoundTest, ACompletedLevelSavesThreeTimesOnceAndThenNoMore) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("candy-round-store-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  platform::Preferences::Reopen(dir / "progress.sqlite");
+  StartRound(1, 2);
+  RunUntil([&] { return GameControll::isGameOver; });
+  GameData::NumKeo1 = (*GameData::KeoCollection)[0].Count;
+  RunSeconds(1.0);
+  int before = platform::Preferences::Store().DiskWrites();
+  RunUntil([&] { return !ResultMessage().empty(); });
+  // High score, best level and the level's completion: each operation saves the store itself.
+  EXPECT_EQ(platform::Preferences::Store().DiskWrites() - before, 3);
+  RunSeconds(1.0);  // deciding again every frame, with nothing new to write
+  EXPECT_EQ(platform::Preferences::Store().DiskWrites() - before, 3);
+  platform::Preferences::Reopen({});
+  platform::PreferencesStore reopened;
+  reopened.Open(dir / "progress.sqlite");
+  EXPECT_EQ(reopened.GetInt("LEVEL1"), 1);
+  EXPECT_EQ(reopened.GetInt("BEST"), 1);
+  EXPECT_TRUE(reopened.HasKey("HIGH1"));
+  reopened.Close();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
