@@ -5,7 +5,6 @@
 
 #include "platform/AdvertSdk.h"
 #include "platform/Camera.h"
-#include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 
@@ -37,11 +36,6 @@ Object* FindActive(Object& object, std::string_view name) {
 }
 
 }  // namespace
-
-LocalTime Clock::Local() {
-  if (!current || !current->GetDevices().clock) return {};
-  return current->GetDevices().clock->Local();
-}
 
 Runtime::Runtime(Devices devices) : devices_(devices) {
   current = this;
