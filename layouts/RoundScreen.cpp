@@ -113,12 +113,16 @@ Object& AddResultPanel(platform::Runtime& runtime) {
 }
 
 Object& AddPausePanel(platform::Runtime& runtime) {
+  // The panel's own image dims the board while paused (the pause sets its fill amount); the
+  // dialog sits on it.
   Object& panel = runtime.CreateObject("PanelPause");
-  AddImage(panel, {60, 250, 360, 300}, "PanelPause");
-  Object& title = panel.AddChild("Title");
+  AddImage(panel, {0, 0, 480, 800}, nullptr, {0.1f, 0.05f, 0.15f, 0.45f});
+  Object& dialog = panel.AddChild("Dialog");
+  AddImage(dialog, {60, 250, 360, 300}, "PanelPause");
+  Object& title = dialog.AddChild("Title");
   AddText(title, {0, 14, 360, 52}, "Paused", 32, kWhite, true);
-  Object& resume = AddButton(panel, "Resume", {80, 100, 200, 66}, "ButtonGreen", "Resume");
-  Object& menu = AddButton(panel, "Menu", {80, 190, 200, 66}, "ButtonRed", "Map");
+  Object& resume = AddButton(dialog, "Resume", {80, 100, 200, 66}, "ButtonGreen", "Resume");
+  Object& menu = AddButton(dialog, "Menu", {80, 190, 200, 66}, "ButtonRed", "Map");
   auto& pause = panel.AddComponent<Pause>();
   pause.resume = resume.GetComponent<platform::Button>();
   pause.menu = menu.GetComponent<platform::Button>();

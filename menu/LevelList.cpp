@@ -24,7 +24,20 @@ void LevelList::OnCreate() {
       button->AddListener([this, number] { Enter(number); });
     }
     if (auto* image = entry->GetComponent<platform::Image>(); image && !open) image->color = {0.55f, 0.55f, 0.6f, 1};
+    if (PlayerPrefsControll::LevelSuccess(number)) MarkCompleted(*entry);
   }
+}
+
+void LevelList::MarkCompleted(platform::Object& entry) {
+  auto* button = entry.GetComponent<platform::Button>();
+  if (!button) return;
+  // A small star on the button's top-right corner.
+  auto& star = entry.AddChild("Star").AddComponent<platform::Image>();
+  star.sprite = platform::Assets::Sprite("Star");
+  star.x = button->w - 22;
+  star.y = -6;
+  star.w = 24;
+  star.h = 24;
 }
 
 void LevelList::OnStart() {

@@ -18,5 +18,6 @@ class LevelList : public platform::Component {
   void Enter(int32_t level);
 
  private:
+  static void MarkCompleted(platform::Object& entry);
   platform::Routine StartMenuMusic();
 };
