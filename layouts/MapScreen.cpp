@@ -44,6 +44,7 @@ void BuildMapScreen(platform::Runtime& runtime) {
   sprite.sprite = platform::Assets::Sprite("BackgroundRound");
   sprite.size = {2.4f, 4.0f};
   sprite.sortingOrder = -10;
+  sprite.detail = 0.5f;
 
   platform::Object& map = runtime.CreateObject("Map");
   AddImage(map.AddChild("Header"), {10, 8, 460, 120}, "HudPanel");

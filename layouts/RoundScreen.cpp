@@ -23,6 +23,7 @@ void AddBackground(platform::Runtime& runtime) {
   sprite.sprite = platform::Assets::Sprite("BackgroundRound");
   sprite.size = {2.4f, 4.0f};
   sprite.sortingOrder = -10;
+  sprite.detail = 0.5f;
 }
 
 // A kind picture with its count label beside it.

@@ -35,6 +35,7 @@ struct SpriteDraw {
   Color color;
   int sortingOrder = 0;
   uint32_t sequence = 0;  // tree order, to keep equal sorting orders stable
+  float detail = 1;       // rasterising resolution relative to the drawn size (1: pixel for pixel)
 };
 
 // A widget quad on the canvas. Fill amount crops the picture vertically from the bottom up

@@ -166,8 +166,11 @@ void SdlDisplay::DrawSprite(const SpriteDraw& sprite, float pixelsPerUnit, Vec2 
   if (OffCanvas(centerX - halfW, centerY - halfH, halfW * 2, halfH * 2)) return;
 
   int pixelW = WholePixels(w), pixelH = WholePixels(h);
-  SdlSpriteCache::Picture picture = sprites_->Get(*sprite.sprite, pixelW, pixelH);
+  float detail = sprite.detail > 0 && sprite.detail < 1 ? sprite.detail : 1.0f;
+  SdlSpriteCache::Picture picture =
+      sprites_->Get(*sprite.sprite, detail < 1 ? WholePixels(w * detail) : pixelW, detail < 1 ? WholePixels(h * detail) : pixelH);
   if (!picture.texture) return;
+  if (detail < 1) SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
   Tint(picture.texture, sprite.color);
   int flip = (sprite.sizeWorld.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sprite.sizeWorld.y < 0 ? SDL_FLIP_VERTICAL : 0);
   if (sprite.rotationDegrees == 0 && flip == 0) {
