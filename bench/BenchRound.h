@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/InputFiles.h"
+#include "app/StateDump.h"
 #include "board/GameControll.h"
 #include "layouts/Layouts.h"
 #include "platform/Assets.h"
@@ -49,10 +50,7 @@ struct BenchRound {
     runtime->StartFirstScreen("MainGame");
   }
 
-  GameControll* Controller() {
-    platform::Object* round = runtime->Find("MainGame");
-    return round ? round->GetComponent<GameControll>() : nullptr;
-  }
+  GameControll* Controller() { return StateDump::FindController(*runtime); }
   void RunUntilBoardSettles() {
     while (!Controller()) runtime->Frame();
     for (int i = 0; i < 150; ++i) runtime->Frame();

@@ -43,13 +43,9 @@ class GameControll : public platform::Component {
 
   // Read by state dumps and tests.
   static int32_t PendingScore() { return Score; }
-  static int32_t Rows() { return Row; }
-  static int32_t Columns() { return Column; }
   bool AcceptsTaps() const { return click; }
   int32_t SecondsLeft() const { return timeplay; }
   int Rebuilds() const { return rebuilds; }
-  // Taps and the rebuild's wait: true while the swept board has not been replaced yet.
-  bool Rebuilding() const { return rebuilding; }
 
   // Tests: points waiting to be banked, as an eaten group leaves them.
   static void BankForTests(int32_t pending) { Score = pending; }

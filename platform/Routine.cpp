@@ -18,7 +18,6 @@ struct FreeFrame {
   FreeFrame* next;
 };
 std::array<FreeFrame*, kClassCount> freeFrames{};
-std::size_t framesFromHeap = 0;
 
 std::size_t SizeClass(std::size_t size) { return (size + kClassBytes - 1) / kClassBytes; }
 
@@ -30,8 +29,6 @@ Routine::Handle FindLeaf(Routine::Handle routine) {
 
 }  // namespace
 
-size_t RoutineFramesFromHeap() { return framesFromHeap; }
-
 void* Routine::promise_type::operator new(std::size_t size) {
   std::size_t sizeClass = SizeClass(size);
   if (sizeClass < kClassCount && freeFrames[sizeClass]) {
@@ -39,7 +36,6 @@ void* Routine::promise_type::operator new(std::size_t size) {
     freeFrames[sizeClass] = frame->next;
     return frame;
   }
-  ++framesFromHeap;
   return ::operator new(sizeClass < kClassCount ? sizeClass * kClassBytes : size);
 }
 

@@ -115,7 +115,4 @@ class RoutineScheduler {
   bool endOfFramePass_ = false;
 };
 
-// Pool statistics, for benchmarks: how many frames were taken from the heap so far.
-size_t RoutineFramesFromHeap();
-
 }  // namespace platform

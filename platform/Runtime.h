@@ -89,7 +89,6 @@ class Runtime {
 
   RoutineScheduler& Routines() { return routines_; }
   const Devices& GetDevices() const { return devices_; }
-  const DrawList& LastDrawList() const { return drawList_; }
 
  private:
   struct Screen {

@@ -2,16 +2,14 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace platform {
 
 class Services {
  public:
-  // Asks the platform to open a link. Here the request is logged and kept (it is never run as
-  // a command: a desktop build has no store app to hand it to).
+  // Asks the platform to open a link. Here the request is logged (it is never run as a command:
+  // a desktop build has no store app to hand it to).
   static void OpenLink(const std::string& url);
-  static const std::vector<std::string>& OpenedLinks();
   // Ends the application after the current frame.
   static void Quit();
 };

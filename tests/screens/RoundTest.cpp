@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <string>
 
+#include "app/StateDump.h"
 #include "audio/SoundController.h"
 #include "board/GameControll.h"
 #include "layouts/Layouts.h"
@@ -29,10 +30,7 @@ class RoundTest : public GameFixture {
     if (timePlay > 0) GameData::TimePlay = timePlay;
     runtime->StartFirstScreen("MainGame");
   }
-  GameControll* Controller() {
-    platform::Object* round = runtime->Find("MainGame");
-    return round ? round->GetComponent<GameControll>() : nullptr;
-  }
+  GameControll* Controller() { return StateDump::FindController(*runtime); }
   // Runs frames until `done` holds (at most `limit` frames); returns the frames run.
   template <class Done>
   int RunUntil(Done done, int limit = 20000) {
