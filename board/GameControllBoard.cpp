@@ -127,7 +127,8 @@ void GameControll::WhenCheckSuccess() {
   }
   click = false;
   UpDateCollection();
-  Score = BoardRules::GroupPoints(n, GameData::BaseScore);
+  // Added, not assigned: what the last group has not banked yet is still the player's.
+  Score += BoardRules::GroupPoints(n, GameData::BaseScore);
   time_Eat_Keo = n <= 5 ? 0.15f : 0.3f;
   for (ObjectRef& member : listKeos) {
     Object* piece = member.Get();

@@ -91,7 +91,11 @@ void PanelGameOver::GameOver() {
 }
 
 void PanelGameOver::Completed() {
-  if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::WIN);
+  // Every frame decides again; a sound restarts its channel, so it plays only when the outcome
+  // first becomes a win (at once, or when draining points reach a score target).
+  if (outcome != Outcome::Completed)
+    if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::WIN);
+  outcome = Outcome::Completed;
   PlayerPrefsControll::SaveHigh(GameData::Level, GameData::Score);
   PlayerPrefsControll::SetBest(GameData::Level);
   const platform::Color white{1, 1, 1, 1};
@@ -102,7 +106,9 @@ void PanelGameOver::Completed() {
 }
 
 void PanelGameOver::Failed() {
-  if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::FAIL);
+  if (outcome == Outcome::Undecided)
+    if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::FAIL);
+  outcome = Outcome::Failed;
   const platform::Color white{1, 1, 1, 1};
   SetText(ThongBao, "Level " + std::to_string(GameData::Level) + "  failed", &white);
   Show(ReplayWenFailed, true);

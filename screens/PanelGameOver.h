@@ -1,5 +1,5 @@
 // The result panel: from a second after the game is over it judges the mission on every
-// frame, shows the score and counters, plays the win or fail sound, saves a completed level's
+// frame, shows the score and counters, plays the win or fail sound once per outcome, saves a completed level's
 // progress, and offers replay, the next level or the map.
 #pragma once
 
@@ -31,4 +31,8 @@ class PanelGameOver : public platform::Component {
   void GameOver();
   void Completed();
   void Failed();
+
+  // What the result step decided last, so that its sound plays once per outcome.
+  enum class Outcome { Undecided, Failed, Completed };
+  Outcome outcome = Outcome::Undecided;
 };

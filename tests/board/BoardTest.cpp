@@ -152,6 +152,23 @@ TEST_F(BoardTest, EatingAGroupWithGapsAtRowsFiveAndTwo) {
   EXPECT_EQ(GameControll::PendingScore(), 0);
 }
 
+TEST_F(BoardTest, AGroupEatenBeforeTheLastOneIsBankedAddsToWhatIsPending) {
+  // Five Hanh at the bottom, then three Tao at the top tapped as soon as taps are accepted again.
+  auto rows = With(With(kNoGroups, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, 'H'), {{8, 4}, {8, 5}, {8, 6}}, 'T');
+  Script(rows, "DODOD");
+  StartBoard();
+  RunSeconds(2.0);
+  TapCell(0, 0);
+  ASSERT_EQ(GameControll::PendingScore(), 50);
+  while (!controller->AcceptsTaps()) RunFrames(1);
+  ASSERT_GT(GameControll::PendingScore(), 0) << "the first group is still banking";
+  TapCell(8, 5);
+  EXPECT_EQ(GameData::Score + GameControll::PendingScore(), 50 + 30);
+  RunSeconds(1.5);
+  EXPECT_EQ(GameData::Score, 80);
+  EXPECT_EQ(GameControll::PendingScore(), 0);
+}
+
 TEST_F(BoardTest, ComboFliesIntoTheTappedPieceWhichAloneExplodes) {
   auto rows = With(With(kNoGroups, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 5}}, 'T'), {{8, 0}, {8, 1}, {8, 2}}, 'H');
   Script(rows);

@@ -209,7 +209,9 @@ TEST_F(RoundTest, ResultPanelJudgesTheMissionAndSavesOnlyACompletedLevel) {
     EXPECT_EQ(platform::Preferences::HasKey("LEVEL" + level), c.completed) << level;
     EXPECT_EQ(platform::Preferences::HasKey("HIGH" + level), c.completed) << level;
     EXPECT_EQ(platform::Preferences::GetInt("BEST"), c.completed ? c.level : 0) << level;
-    EXPECT_EQ(Played(c.completed ? "WIN" : "FAIL") > 1, true) << "the result step repeats every frame";
+    // The result step repeats every frame, its sound only when the outcome is first decided.
+    EXPECT_EQ(Played("WIN"), c.completed ? 1 : 0) << level;
+    EXPECT_EQ(Played("FAIL"), c.completed ? 0 : 1) << level;
     platform::Object* keo2 = runtime->Find("keo2");
     EXPECT_EQ(keo2 != nullptr, c.level == 14) << "the second counter shows only for two targets";
   }
@@ -264,12 +266,16 @@ TEST_F(RoundTest, AScoreMissionTurnsCompletedWhilePointsDrain) {
   RunSeconds(1.05);
   EXPECT_EQ(ResultMessage(), "Level 3  failed");
   EXPECT_FALSE(platform::Preferences::HasKey("HIGH3"));
+  EXPECT_EQ(Played("FAIL"), 1);
+  EXPECT_EQ(Played("WIN"), 0);
   RunSeconds(1.5);
   EXPECT_EQ(GameData::Score, GameData::TargetScore);
   EXPECT_EQ(ResultMessage(), "Level 3  completed");
   EXPECT_NE(runtime->Find("ReplayWenFailed"), nullptr) << "the failed replay button stays";
   EXPECT_NE(runtime->Find("Next"), nullptr);
   EXPECT_EQ(platform::Preferences::GetInt("HIGH3"), GameData::TargetScore);
+  EXPECT_EQ(Played("FAIL"), 1) << "heard once, when the round was first judged";
+  EXPECT_EQ(Played("WIN"), 1) << "heard once, when the draining points reached the target";
 }
 
 TEST_F(RoundTest, AdsManagerCountersAndStoreLink) {
