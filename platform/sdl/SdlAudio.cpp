@@ -21,13 +21,14 @@ int64_t SilentWavLengthMs(const ClipAsset& clip) {
   char magic[4] = {};
   if (!in.read(magic, 4)) throw AssetError("cannot read asset: " + clip.file.string() + ": empty or unreadable");
   if (std::string_view(magic, 4) != "RIFF") return 0;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec sampleFormat{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(clip.file.c_str(), &spec, &buffer, &length))
+  if (!SDL_LoadWAV(clip.file.c_str(), &sampleFormat, &buffer, &length))
     throw AssetError("cannot read asset: " + clip.file.string() + ": " + SDL_GetError());
   SDL_FreeWAV(buffer);
-  int64_t bytesPerSecond = static_cast<int64_t>(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+  int64_t bytesPerSecond = static_cast<int64_t>(sampleFormat.freq) * sampleFormat.channels *
+                           (SDL_AUDIO_BITSIZE(sampleFormat.format) / 8);
   return bytesPerSecond > 0 ? std::max<int64_t>(1, CeilDiv(int64_t{length} * 1000, bytesPerSecond)) : 0;
 }
 }  // namespace
@@ -76,11 +77,11 @@ int SdlAudio::CreateVoice() {
   return voice;
 }
 
-SdlAudio::Clip& SdlAudio::Load(const ClipAsset& asset) {
+size_t SdlAudio::Load(const ClipAsset& asset) {
   size_t id = static_cast<size_t>(std::max(0, asset.id));
   if (id >= clips_.size()) clips_.resize(id + 1);
   Clip& clip = clips_[id];
-  if (clip.loaded) return clip;
+  if (clip.loaded) return id;
   if (open_) {
     clip.chunk = Mix_LoadWAV(asset.file.c_str());
     if (!clip.chunk) throw AssetError("cannot read asset: " + asset.file.string() + ": " + Mix_GetError());
@@ -89,7 +90,7 @@ SdlAudio::Clip& SdlAudio::Load(const ClipAsset& asset) {
     clip.lengthMs = SilentWavLengthMs(asset);
   }
   clip.loaded = true;
-  return clip;
+  return id;
 }
 
 void SdlAudio::Prepare(const ClipAsset& clip) { Load(clip); }
@@ -101,12 +102,12 @@ void SdlAudio::Start(int voice, Voice& v, bool loop) {
   v.endMs = 0;
   if (open_) {
     Mix_Volume(voice, v.muted ? 0 : MIX_MAX_VOLUME);
-    if (Mix_PlayChannel(voice, v.clip->chunk, loop ? -1 : 0) < 0) {
+    if (Mix_PlayChannel(voice, ClipOf(v).chunk, loop ? -1 : 0) < 0) {
       Log::Write(std::string("audio: cannot play: ") + Mix_GetError());
       v.playing = false;
     }
-  } else if (!loop && v.clip->lengthMs > 0) {
-    v.endMs = v.startMs + v.clip->lengthMs;
+  } else if (!loop && ClipOf(v).lengthMs > 0) {
+    v.endMs = v.startMs + ClipOf(v).lengthMs;
   }
 }
 
@@ -118,7 +119,7 @@ void SdlAudio::Play(int voice, const ClipAsset* clip, bool loop, bool muted) {
   v->muted = muted;
   v->playing = false;
   if (!clip) return;
-  v->clip = &Load(*clip);
+  v->clipId = Load(*clip);
   Start(voice, *v, loop);
 }
 
@@ -141,7 +142,7 @@ void SdlAudio::SetLoop(int voice, bool loop) {
   if (!v || v->loop == loop) return;
   v->loop = loop;
   if (!IsPlaying(voice) || !v->mixerLoops) return;  // a single pass: Pump restarts it if needed
-  int64_t length = v->clip->lengthMs;
+  int64_t length = ClipOf(*v).lengthMs;
   if (loop) {
     // Looping again before the pass we let run out has ended: keep going.
     if (open_) Mix_ExpireChannel(voice, -1);

@@ -41,7 +41,8 @@ class SdlAudio : public AudioOutput {
     int64_t lengthMs = 0;        // 0: not known (silent, not a WAV file)
   };
   struct Voice {
-    const Clip* clip = nullptr;
+    // An index, not a pointer: loading another clip may move every clip in `clips_`.
+    size_t clipId = 0;
     bool playing = false;     // started and not seen to end
     bool loop = false;        // what the game asked for now
     bool mixerLoops = false;  // the channel was started with endless loops
@@ -49,7 +50,9 @@ class SdlAudio : public AudioOutput {
     int64_t startMs = 0;
     int64_t endMs = 0;        // silent mode: when the current pass ends; 0 = not before Stop
   };
-  Clip& Load(const ClipAsset& clip);
+  // Decodes the clip on first use; returns its index in `clips_`.
+  size_t Load(const ClipAsset& clip);
+  const Clip& ClipOf(const Voice& v) const { return clips_[v.clipId]; }
   Voice* Find(int voice);
   const Voice* Find(int voice) const;
   void Start(int voice, Voice& v, bool loop);

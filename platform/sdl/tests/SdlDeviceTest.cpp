@@ -14,6 +14,8 @@
 #include <new>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/Assets.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlAudio.h"
@@ -43,10 +45,17 @@ using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
+constexpr int kExtraClips = 12;
+
 fs::path Folder() {
   static fs::path folder = [] {
-    fs::path f = fs::temp_directory_path() / "sdl_device_tests";
+    // One folder per process: other checkouts may run these checks at the same time.
+    fs::path f = fs::temp_directory_path() / ("sdl_device_tests-" + std::to_string(getpid()));
     fs::remove_all(f);
+    static struct RemovedAtExit {
+      fs::path folder;
+      ~RemovedAtExit() { std::error_code ignored; fs::remove_all(folder, ignored); }
+    } removedAtExit{f};
     fs::create_directories(f / "sprites");
     fs::create_directories(f / "sounds");
     auto write = [&](const fs::path& p, const std::string& text) { std::ofstream(f / p, std::ios::binary) << text; };
@@ -66,6 +75,9 @@ fs::path Folder() {
     wav.write("RIFF", 4); u32(36 + dataBytes); wav.write("WAVEfmt ", 8); u32(16); u16(1); u16(1); u32(44100);
     u32(88200); u16(2); u16(16); wav.write("data", 4); u32(dataBytes);
     for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(3000 * std::sin(i * 0.06))));
+    wav.close();
+    // More clips to load while something plays, as a round does when its effects first sound.
+    for (int i = 0; i < kExtraClips; ++i) fs::copy_file(f / "sounds/tone.wav", f / ("sounds/extra" + std::to_string(i) + ".wav"));
     return f;
   }();
   return folder;
@@ -494,6 +506,22 @@ TEST_P(Voices, PrepareNamesUndecodableClips) {
   } catch (const AssetError& error) {
     EXPECT_NE(std::string(error.what()).find(broken->file.string()), std::string::npos) << error.what();
   }
+}
+
+// Round music plays a single pass, then loops; the round's effects load their clips meanwhile.
+TEST_P(Voices, ClipsLoadedWhileAVoicePlaysLeaveItIntact) {
+  int music = audio_->CreateVoice(), effect = audio_->CreateVoice();
+  audio_->Play(music, tone_, false, false);
+  audio_->SetLoop(music, true);
+  for (int i = 0; i < kExtraClips; ++i) {
+    const ClipAsset* extra = Assets::Clip("extra" + std::to_string(i) + ".wav");
+    if (i % 2) audio_->Prepare(*extra); else audio_->Play(effect, extra, false, false);
+  }
+  Wait(700);  // past three ends of the pass, each restarted by Pump
+  EXPECT_TRUE(audio_->IsPlaying(music));
+  audio_->SetLoop(music, false);  // reads the clip's length to let the pass finish
+  Wait(450);
+  EXPECT_FALSE(audio_->IsPlaying(music));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Voices,
