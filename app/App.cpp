@@ -85,9 +85,7 @@ platform::Vec2 CanvasPointOfButton(platform::Runtime& runtime, const std::string
     platform::Log::Write("script: no enabled button named " + name);
     return {-1000, -1000};
   }
-  float left, top, width, height;
-  button->CanvasBox(left, top, width, height);
-  return {left + width / 2, top + height / 2};
+  return button->CanvasBox().Center();
 }
 
 void QueueScript(const InputScript& script, platform::ScriptedInput& input, platform::Runtime& runtime) {
@@ -190,6 +188,7 @@ int RunSimulated(const Options& options, const InputScript& script, const BoardF
   }
   platform::Devices devices{&input, display, &clock, &audio};
   platform::Runtime runtime(devices);
+  runtime.AddOverlay(platform::AdvertSdk::Overlay());
   StateDump dump(runtime);
   SoundController::callRecord = &dump.soundCalls;
   layouts::RegisterGameContent(runtime);
@@ -208,6 +207,7 @@ int RunWindow(const Options& options) {
   platform::SdlDevice sdl(sdlOptions);
   platform::Devices devices{&sdl.GetInput(), &sdl.GetDisplay(), &sdl.GetClock(), &sdl.GetAudio()};
   platform::Runtime runtime(devices);
+  runtime.AddOverlay(platform::AdvertSdk::Overlay());
   layouts::RegisterGameContent(runtime);
   if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
   StartGame(options, runtime);

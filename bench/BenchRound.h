@@ -11,6 +11,7 @@
 #include "app/StateDump.h"
 #include "board/GameControll.h"
 #include "layouts/Layouts.h"
+#include "platform/AdvertSdk.h"
 #include "platform/Assets.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
@@ -40,6 +41,7 @@ struct BenchRound {
     platform::Log::SetEcho(false);
     platform::Log::Clear();
     runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, nullptr, &clock, &audio});
+    runtime->AddOverlay(platform::AdvertSdk::Overlay());
     platform::Assets::SetFolder(CANDY_BENCH_ASSETS);
     LevelTable::Load(platform::Assets::DataFile("levels.xml"));
     layouts::RegisterGameContent(*runtime);

@@ -87,30 +87,40 @@ void AdvertSdk::Initialize(const std::string& appId) { Log::Write("ads: initiali
 void AdvertSdk::SetLoadDelay(double seconds) { loadDelaySeconds = seconds < 0 ? 0 : seconds; }
 double AdvertSdk::LoadDelay() { return loadDelaySeconds; }
 
-void AdvertSdk::FilterInput(InputState& input) {
-  if (!fullScreenShowing || !input.pointerWentDown) return;
-  fullScreenShowing = false;
-  input.pointerWentDown = false;
-  Log::Write("ads: full-screen advert closed");
-}
+namespace {
+class AdvertOverlay : public FrameOverlay {
+ public:
+  void FilterInput(InputState& input) override {
+    if (!fullScreenShowing || !input.pointerWentDown) return;
+    fullScreenShowing = false;
+    input.pointerWentDown = false;
+    Log::Write("ads: full-screen advert closed");
+  }
 
-void AdvertSdk::AddOverlay(DrawList& list) {
-  auto addImage = [&list](ImageDraw image) {
-    list.widgets.push_back({false, static_cast<uint32_t>(list.images.size())});
-    list.images.push_back(image);
-  };
-  auto addText = [&list](TextDraw text) {
-    list.widgets.push_back({true, static_cast<uint32_t>(list.texts.size())});
-    list.texts.push_back(text);
-  };
-  if (shownBanner && shownBanner->Visible()) {
-    addImage({nullptr, 80, 750, 320, 50, {0.95f, 0.95f, 0.9f, 1}, 1});
-    addText({&kBannerText, 80, 750, 320, 50, 18, {0.35f, 0.35f, 0.4f, 1}, TextAlign::Center, false, false});
+  void AddOverlay(DrawList& list) override {
+    auto addImage = [&list](ImageDraw image) {
+      list.widgets.push_back({false, static_cast<uint32_t>(list.images.size())});
+      list.images.push_back(image);
+    };
+    auto addText = [&list](TextDraw text) {
+      list.widgets.push_back({true, static_cast<uint32_t>(list.texts.size())});
+      list.texts.push_back(text);
+    };
+    if (shownBanner && shownBanner->Visible()) {
+      addImage({nullptr, 80, 750, 320, 50, {0.95f, 0.95f, 0.9f, 1}, 1});
+      addText({&kBannerText, 80, 750, 320, 50, 18, {0.35f, 0.35f, 0.4f, 1}, TextAlign::Center, false, false});
+    }
+    if (fullScreenShowing) {
+      addImage({nullptr, 0, 0, kCanvasWidth, kCanvasHeight, {0.12f, 0.12f, 0.16f, 0.96f}, 1});
+      addText({&kAdvertText, 0, 300, kCanvasWidth, 200, 30, {1, 1, 1, 1}, TextAlign::Center, true, false});
+    }
   }
-  if (fullScreenShowing) {
-    addImage({nullptr, 0, 0, kCanvasWidth, kCanvasHeight, {0.12f, 0.12f, 0.16f, 0.96f}, 1});
-    addText({&kAdvertText, 0, 300, kCanvasWidth, 200, 30, {1, 1, 1, 1}, TextAlign::Center, true, false});
-  }
+};
+}  // namespace
+
+FrameOverlay& AdvertSdk::Overlay() {
+  static AdvertOverlay overlay;
+  return overlay;
 }
 
 bool AdvertSdk::FullScreenShowing() { return fullScreenShowing; }

@@ -63,10 +63,9 @@ class AdvertSdk {
   // How long a load takes, in seconds of game time (start-up setting).
   static void SetLoadDelay(double seconds);
   static double LoadDelay();
-  // Step 1 (runtime): a tap on a full-screen advert closes it and reaches nothing else.
-  static void FilterInput(InputState& input);
-  // Step 7 (runtime): the placeholder banner and full-screen advert over the frame.
-  static void AddOverlay(DrawList& list);
+  // The placeholder banner and full-screen advert over every screen; a tap on a full-screen
+  // advert closes it and reaches nothing else. The application lays it over its runtime.
+  static FrameOverlay& Overlay();
   // What is on screen now, for state dumps.
   static bool FullScreenShowing();
   static bool BannerShowing();

@@ -128,6 +128,20 @@ class AudioOutput {
   virtual bool IsPlaying(int voice) const = 0;
   // Makes sure a clip's file can be read and decoded; throws AssetError naming it if not.
   virtual void Prepare(const ClipAsset& clip) { (void)clip; }
+  // Step 7, once every frame after the frame is presented (or skipped): voices that need
+  // looking after on the main thread (a loop switched on mid-play) are seen to.
+  virtual void EndFrame() {}
+};
+
+// Something laid over every screen by the runtime itself, such as a full-screen advert: it may
+// take this frame's input before any component sees it, and add its pictures on top.
+class FrameOverlay {
+ public:
+  virtual ~FrameOverlay() = default;
+  // Step 1, after the input is read: may consume a press (it then reaches nothing else).
+  virtual void FilterInput(InputState& input) { (void)input; }
+  // Step 7, after every component has drawn: adds widgets over the frame.
+  virtual void AddOverlay(DrawList& list) { (void)list; }
 };
 
 struct Devices {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/AdvertSdk.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -150,6 +149,12 @@ void Runtime::BuildScreen(int index) {
   EndBuild();
 }
 
+void Runtime::AddOverlay(FrameOverlay& overlay) {
+  if (std::find(overlays_.begin(), overlays_.end(), &overlay) == overlays_.end()) overlays_.push_back(&overlay);
+}
+
+void Runtime::RemoveOverlay(FrameOverlay& overlay) { std::erase(overlays_, &overlay); }
+
 bool Runtime::QuitRequested() const {
   return quitRequested_ || (devices_.input && devices_.input->QuitRequested());
 }
@@ -170,7 +175,7 @@ void Runtime::Frame() {
 void Runtime::ReadInput() {
   InputState state;
   if (devices_.input) devices_.input->Read(Time::FrameCount(), state);
-  AdvertSdk::FilterInput(state);
+  for (FrameOverlay* overlay : overlays_) overlay->FilterInput(state);
   Input::Set(state);
 }
 
@@ -219,7 +224,7 @@ void Runtime::DrawFrame() {
     WalkRoots(roots_, [&list](Component& component) {
       if (component.Draws() && component.Enabled()) component.Draw(list);
     });
-    AdvertSdk::AddOverlay(list);
+    for (FrameOverlay* overlay : overlays_) overlay->AddOverlay(list);
     std::sort(list.sprites.begin(), list.sprites.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
       return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;
     });
@@ -227,6 +232,7 @@ void Runtime::DrawFrame() {
   }
   routines_.ResumeEndOfFrame();
   if (devices_.display) devices_.display->Present();
+  if (devices_.audio) devices_.audio->EndFrame();
 }
 
 void Runtime::AdvanceTime() {

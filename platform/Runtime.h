@@ -2,7 +2,8 @@
 // and the frame loop.
 //
 // One frame, in order (Frame() makes exactly these calls):
-//  1. Read input.            The frame's taps and keys are fixed before any component looks.
+//  1. Read input.            The frame's taps and keys are fixed before any component looks;
+//                            overlays (a full-screen advert) may take a press first.
 //  2. Start steps.           Components that have not started, so every component has started
 //                            before its first per-frame step. A component added during step 3
 //                            or later gets its creation step at once and starts next frame.
@@ -15,7 +16,8 @@
 //                            A destroy asked for during steps 3 and 4 runs here.
 //  6. Pending screen load.   After the destructions, so the old screen ends in a settled state.
 //                            A load asked for in steps 3 to 5 replaces the screen here.
-//  7. Draw, then resume end-of-frame routines (a capture sees the frame just drawn), present.
+//  7. Draw (overlays on top), then resume end-of-frame routines (a capture sees the frame
+//     just drawn), present, then the audio's end of frame (after the frame's sound calls).
 //  8. Advance time by the frame time.
 #pragma once
 
@@ -87,6 +89,11 @@ class Runtime {
   // Application-quit hooks, then every object is destroyed.
   void Shutdown();
 
+  // Lays `overlay` over every frame from the next one on, in the order added; it must outlive
+  // the runtime or be removed first. Adding it twice changes nothing.
+  void AddOverlay(FrameOverlay& overlay);
+  void RemoveOverlay(FrameOverlay& overlay);
+
   RoutineScheduler& Routines() { return routines_; }
   const Devices& GetDevices() const { return devices_; }
 
@@ -115,6 +122,7 @@ class Runtime {
   std::vector<PendingDestroy> pendingDestroys_;
   std::vector<Object*> deferredCreation_;
   std::vector<Screen> screens_;
+  std::vector<FrameOverlay*> overlays_;
   RoutineScheduler routines_;
   DrawList drawList_;
   std::string screenName_;

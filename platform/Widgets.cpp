@@ -6,29 +6,31 @@
 
 namespace platform {
 
-void Widget::CanvasBox(float& left, float& top, float& width, float& height) const {
-  left = x;
-  top = y;
-  width = w;
-  height = h;
+CanvasRect Widget::CanvasBox() const {
+  CanvasRect box{x, y, w, h};
   for (const Object* parent = GetObject().Parent(); parent; parent = parent->Parent()) {
     if (const Widget* widget = parent->GetComponent<Widget>()) {
-      left += widget->x;
-      top += widget->y;
+      box.left += widget->x;
+      box.top += widget->y;
     }
   }
+  return box;
 }
 
 bool Widget::ContainsCanvasPoint(Vec2 point) const {
-  float left, top, width, height;
-  CanvasBox(left, top, width, height);
-  return point.x >= left && point.x <= left + width && point.y >= top && point.y <= top + height;
+  CanvasRect box = CanvasBox();
+  return point.x >= box.left && point.x <= box.left + box.width && point.y >= box.top &&
+         point.y <= box.top + box.height;
 }
 
 void Text::Draw(DrawList& list) {
   if (text.empty() || color.a <= 0) return;
   TextDraw draw;
-  CanvasBox(draw.x, draw.y, draw.w, draw.h);
+  CanvasRect box = CanvasBox();
+  draw.x = box.left;
+  draw.y = box.top;
+  draw.w = box.width;
+  draw.h = box.height;
   draw.text = &text;
   draw.fontPixels = fontPixels;
   draw.color = color;
@@ -42,7 +44,11 @@ void Text::Draw(DrawList& list) {
 void Image::Draw(DrawList& list) {
   if (color.a <= 0 || fillAmount_ <= 0) return;
   ImageDraw draw;
-  CanvasBox(draw.x, draw.y, draw.w, draw.h);
+  CanvasRect box = CanvasBox();
+  draw.x = box.left;
+  draw.y = box.top;
+  draw.w = box.width;
+  draw.h = box.height;
   draw.sprite = sprite;
   draw.color = color;
   draw.fillAmount = fillAmount_;

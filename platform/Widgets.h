@@ -11,12 +11,18 @@
 
 namespace platform {
 
+// A box on the canvas in canvas pixels: top-left corner and size.
+struct CanvasRect {
+  float left = 0, top = 0, width = 0, height = 0;
+  Vec2 Center() const { return {left + width / 2, top + height / 2}; }
+};
+
 class Widget : public Component {
  public:
   float x = 0, y = 0, w = 0, h = 0;  // canvas pixels: top-left corner and size
 
   // The box in absolute canvas pixels, read now.
-  void CanvasBox(float& left, float& top, float& width, float& height) const;
+  CanvasRect CanvasBox() const;
   bool ContainsCanvasPoint(Vec2 point) const;
 };
 

@@ -141,7 +141,7 @@ void SdlAudio::SetLoop(int voice, bool loop) {
   Voice* v = Find(voice);
   if (!v || v->loop == loop) return;
   v->loop = loop;
-  if (!IsPlaying(voice) || !v->mixerLoops) return;  // a single pass: Pump restarts it if needed
+  if (!IsPlaying(voice) || !v->mixerLoops) return;  // a single pass: EndFrame restarts it if needed
   int64_t length = ClipOf(*v).lengthMs;
   if (loop) {
     // Looping again before the pass we let run out has ended: keep going.
@@ -161,13 +161,13 @@ bool SdlAudio::IsPlaying(int voice) const {
   const Voice* v = Find(voice);
   if (!v || !v->playing) return false;
   // A looping voice plays until stopped, even in the moment between a single pass ending and
-  // Pump starting it again.
+  // EndFrame starting it again.
   if (v->loop) return true;
   if (!open_) return v->endMs == 0 || NowMs() < v->endMs;
   return Mix_Playing(voice) != 0;
 }
 
-void SdlAudio::Pump() {
+void SdlAudio::EndFrame() {
   for (size_t i = 0; i < voices_.size(); ++i) {
     Voice& v = voices_[i];
     if (!v.playing) continue;

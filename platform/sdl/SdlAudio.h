@@ -31,7 +31,7 @@ class SdlAudio : public AudioOutput {
 
   // Once a frame on the main thread: restarts voices whose looping was switched on while they
   // played a single pass and that pass has ended.
-  void Pump();
+  void EndFrame() override;
   bool Silent() const { return !open_; }
 
  private:

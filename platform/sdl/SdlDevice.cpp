@@ -47,7 +47,6 @@ SdlDevice::SdlDevice(const SdlOptions& options) {
       input_ = std::make_unique<SdlInput>(*display_);
     clock_ = std::make_unique<SdlClock>();
     audio_ = std::make_unique<SdlAudio>(options.audio);
-    display_->SetAudio(audio_.get());
   } catch (...) {
     input_.reset();
     display_.reset();
@@ -59,7 +58,6 @@ SdlDevice::SdlDevice(const SdlOptions& options) {
 }
 
 SdlDevice::~SdlDevice() {
-  if (display_) display_->SetAudio(nullptr);
   audio_.reset();
   input_.reset();
   display_.reset();

@@ -10,13 +10,12 @@
 #include <stdexcept>
 
 #include "platform/Log.h"
-#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlSpriteCache.h"
 #include "platform/sdl/SdlTextCache.h"
 
 namespace platform {
 namespace {
-// Window flags and renderer choice; bench/bare_sdl_window.cpp copies them to measure SDL alone.
+// Window flags and renderer choice; platform/sdl/bench/bare_sdl_window.cpp copies them to measure SDL alone.
 constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 constexpr SDL_Color kOutlineColor{24, 14, 30, 255};
 constexpr SDL_Color kBarColor{0, 0, 0, 255};
@@ -101,12 +100,12 @@ std::string SdlDisplay::RendererName() const {
 size_t SdlDisplay::CachedSprites() const { return sprites_->Size(); }
 size_t SdlDisplay::CachedTexts() const { return texts_->Size(); }
 
-const SdlLetterbox& SdlDisplay::RefreshLetterbox() {
+const Letterbox& SdlDisplay::RefreshLetterbox() {
   if (!window_) return box_;  // offscreen: the canvas is the whole surface
   int outputW = 0, outputH = 0, windowW = 0, windowH = 0;
   SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
   SDL_GetWindowSize(window_, &windowW, &windowH);
-  box_ = SdlLetterbox::Fit(outputW, outputH, windowW, windowH);
+  box_ = Letterbox::Fit(outputW, outputH, windowW, windowH);
   return box_;
 }
 
@@ -143,7 +142,6 @@ void SdlDisplay::Draw(const DrawList& list) {
   SDL_RenderFlush(renderer_);
   sprites_->EndFrame();
   texts_->EndFrame();
-  if (audio_) audio_->Pump();
   drewFrame_ = true;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Device.h"
-#include "platform/sdl/SdlLetterbox.h"
+#include "platform/Letterbox.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -16,7 +16,6 @@ struct SDL_Texture;
 
 namespace platform {
 
-class SdlAudio;
 class SdlSpriteCache;
 class SdlTextCache;
 
@@ -37,9 +36,7 @@ class SdlDisplay : public Display {
   void Prepare(const SpriteAsset& sprite) override;
 
   // Window sizes may change between frames: input refreshes before mapping a tap.
-  const SdlLetterbox& RefreshLetterbox();
-  // Voices that must be looked after once a frame (loops switched on mid-play).
-  void SetAudio(SdlAudio* audio) { audio_ = audio; }
+  const Letterbox& RefreshLetterbox();
   std::string RendererName() const;
   // Textures held right now, for checks that the caches stay bounded.
   size_t CachedSprites() const;
@@ -57,8 +54,7 @@ class SdlDisplay : public Display {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlSpriteCache> sprites_;
   std::unique_ptr<SdlTextCache> texts_;
-  SdlLetterbox box_;
-  SdlAudio* audio_ = nullptr;
+  Letterbox box_;
   bool vsync_ = false;
   bool drewFrame_ = false;
   uint64_t lastPresentCounter_ = 0;

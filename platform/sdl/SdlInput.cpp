@@ -11,7 +11,7 @@ void SdlInput::Read(int64_t frame, InputState& state) {
   (void)frame;
   state.pointerWentDown = false;
   state.backKeyWentDown = false;
-  const SdlLetterbox& box = display_.RefreshLetterbox();
+  const Letterbox& box = display_.RefreshLetterbox();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {

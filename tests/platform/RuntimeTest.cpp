@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/Input.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Widgets.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -205,6 +207,60 @@ TEST_F(RuntimeTest, BackgroundLoadLetsTheScreenRunOneMoreFrame) {
   EXPECT_EQ(runtime->ScreenName(), "A");
   RunFrames(1);
   EXPECT_EQ(runtime->ScreenName(), "B");
+}
+
+// The overlay, the display and the sound each log where in the frame they are called.
+class PressWatcher : public platform::Component {
+ public:
+  void OnUpdate() override { events.push_back(platform::Input::PointerWentDown() ? "step saw a press" : "step saw nothing"); }
+};
+
+class SwallowingOverlay : public platform::FrameOverlay {
+ public:
+  void FilterInput(platform::InputState& input) override {
+    events.push_back(input.pointerWentDown ? "overlay took the press" : "overlay saw nothing");
+    input.pointerWentDown = false;
+  }
+  void AddOverlay(platform::DrawList& list) override {
+    list.widgets.push_back({false, static_cast<uint32_t>(list.images.size())});
+    list.images.push_back({nullptr, 0, 0, 10, 10, {1, 0, 0, 1}, 1});
+  }
+};
+
+class OrderDisplay : public platform::Display {
+ public:
+  void Draw(const platform::DrawList& list) override {
+    events.push_back("draw " + std::to_string(list.widgets.size()) + " widgets, last red " +
+                     (list.images.back().color.r == 1 ? "yes" : "no"));
+  }
+  void Present() override { events.push_back("present"); }
+};
+
+class OrderAudio : public platform::RecordingAudio {
+ public:
+  void EndFrame() override { events.push_back("sound end of frame"); }
+};
+
+TEST_F(RuntimeTest, OverlaysTakeInputFirstAndDrawLastThenTheSoundEndsTheFrame) {
+  OrderDisplay display;
+  OrderAudio sound;
+  SwallowingOverlay overlay;
+  runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, &display, &clock, &sound});
+  runtime->AddOverlay(overlay);
+  runtime->AddOverlay(overlay);  // once is enough
+  platform::Object& panel = runtime->CreateObject("panel");
+  panel.AddComponent<PressWatcher>();
+  auto& image = panel.AddComponent<platform::Image>();
+  image.w = image.h = 50;
+  TapWorld(0, 0);
+  RunFrames(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"overlay took the press", "step saw nothing",
+                                              "draw 2 widgets, last red yes", "present", "sound end of frame"}));
+  events.clear();
+  runtime->RemoveOverlay(overlay);
+  TapWorld(0, 0);
+  RunFrames(1);
+  EXPECT_EQ(events.front(), "step saw a press");
 }
 
 }  // namespace

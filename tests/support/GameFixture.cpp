@@ -37,6 +37,7 @@ void GameFixture::SetUp() {
   ResetGameStatics();
   platform::Assets::SetFolder(CANDY_BUILD_DIR "/assets");
   runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, nullptr, &clock, &audio});
+  runtime->AddOverlay(platform::AdvertSdk::Overlay());
 }
 
 void GameFixture::TearDown() {

@@ -22,7 +22,6 @@
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlDisplay.h"
-#include "platform/sdl/SdlLetterbox.h"
 
 // Counts C++ heap allocations, to check that a warm frame makes none. AddressSanitizer brings
 // its own operator new, so the sanitizer build does not count.
@@ -373,36 +372,6 @@ TEST_F(OffscreenDisplay, WarmFramesMakeNoAllocationsOrNewTextures) {
   EXPECT_EQ(Display().CachedTexts(), texts);
 }
 
-TEST(SdlLetterboxTest, FitsTheCanvasAndMapsPointsBack) {
-  struct Case {
-    int outputW, outputH, windowW, windowH;
-    float scale, offsetX, offsetY;
-  };
-  const Case cases[] = {
-      {480, 800, 480, 800, 1, 0, 0},
-      {800, 800, 800, 800, 1, 160, 0},
-      {800, 600, 800, 600, 0.75f, 220, 0},
-      {480, 1000, 480, 1000, 1, 0, 100},
-      {960, 1600, 480, 800, 2, 0, 0},  // high DPI: output pixels are twice the window's
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.outputW) + "x" + std::to_string(c.outputH));
-    SdlLetterbox box = SdlLetterbox::Fit(c.outputW, c.outputH, c.windowW, c.windowH);
-    EXPECT_FLOAT_EQ(box.scale, c.scale);
-    EXPECT_FLOAT_EQ(box.offsetX, c.offsetX);
-    EXPECT_FLOAT_EQ(box.offsetY, c.offsetY);
-    float perWindow = static_cast<float>(c.outputW) / c.windowW;
-    for (Vec2 canvas : {Vec2{0, 0}, Vec2{240, 400}, Vec2{480, 800}}) {
-      Vec2 mouse = box.WindowToCanvas(box.OutputX(canvas.x) / perWindow, box.OutputY(canvas.y) / perWindow);
-      EXPECT_NEAR(mouse.x, canvas.x, 0.01f);
-      EXPECT_NEAR(mouse.y, canvas.y, 0.01f);
-      Vec2 touch = box.TouchToCanvas(box.OutputX(canvas.x) / c.outputW, box.OutputY(canvas.y) / c.outputH);
-      EXPECT_NEAR(touch.x, canvas.x, 0.01f);
-      EXPECT_NEAR(touch.y, canvas.y, 0.01f);
-    }
-  }
-}
-
 // ---- sound ----
 
 enum class SoundMode { DummyDevice, Disabled, NoDevice };
@@ -427,10 +396,10 @@ class Voices : public ::testing::TestWithParam<SoundMode> {
   // Waits like frames do, pumping the voices.
   void Wait(int ms) {
     for (int t = 0; t < ms; t += 5) {
-      audio_->Pump();
+      audio_->EndFrame();
       SDL_Delay(5);
     }
-    audio_->Pump();
+    audio_->EndFrame();
   }
   std::unique_ptr<SdlAudio> audio_;
   const ClipAsset* tone_ = nullptr;  // 200 ms

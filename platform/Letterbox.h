@@ -9,7 +9,7 @@
 
 namespace platform {
 
-struct SdlLetterbox {
+struct Letterbox {
   // Output (renderer) pixels per canvas pixel.
   float scale = 1;
   // Top-left corner of the canvas in output pixels, whole pixels so 1:1 blits stay sharp.
@@ -22,8 +22,8 @@ struct SdlLetterbox {
   int outputW = kCanvasWidth, outputH = kCanvasHeight;
 
   // Called when the output or window size may have changed; sizes in pixels / window units.
-  static SdlLetterbox Fit(int outputW, int outputH, int windowW, int windowH) {
-    SdlLetterbox box;
+  static Letterbox Fit(int outputW, int outputH, int windowW, int windowH) {
+    Letterbox box;
     box.outputW = std::max(1, outputW);
     box.outputH = std::max(1, outputH);
     box.scale = std::min(static_cast<float>(box.outputW) / kCanvasWidth, static_cast<float>(box.outputH) / kCanvasHeight);
