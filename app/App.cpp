@@ -8,7 +8,6 @@
 #include <fstream>
 #include <memory>
 
-#include "app/InputFiles.h"
 #include "app/StateDump.h"
 #include "audio/SoundController.h"
 #include "board/GameControll.h"
@@ -22,7 +21,10 @@
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
+#include "platform/headless/BoardFixture.h"
 #include "platform/headless/HeadlessDevice.h"
+#include "platform/headless/InputScript.h"
+#include "platform/headless/ScriptedRandom.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/UserData.h"
 #include "state/GameData.h"
@@ -88,19 +90,19 @@ platform::Vec2 CanvasPointOfButton(platform::Runtime& runtime, const std::string
   return button->CanvasBox().Center();
 }
 
-void QueueScript(const InputScript& script, platform::ScriptedInput& input, platform::Runtime& runtime) {
-  for (const ScriptLine& line : script.lines) {
+void QueueScript(const platform::InputScript& script, platform::ScriptedInput& input, platform::Runtime& runtime) {
+  for (const platform::ScriptLine& line : script.lines) {
     platform::ScriptedInput::Event event;
     event.frame = line.frame;
     switch (line.action) {
-      case ScriptLine::Action::KeyEscape: event.back = true; break;
-      case ScriptLine::Action::TapAt:
+      case platform::ScriptLine::Action::KeyEscape: event.back = true; break;
+      case platform::ScriptLine::Action::TapAt:
         event.canvas = platform::Camera::Main().WorldToScreen({line.x, line.y});
         break;
-      case ScriptLine::Action::Tap:
+      case platform::ScriptLine::Action::Tap:
         event.resolve = [&runtime, row = line.row, col = line.col] { return CanvasPointOfCell(runtime, row, col); };
         break;
-      case ScriptLine::Action::Click:
+      case platform::ScriptLine::Action::Click:
         event.resolve = [&runtime, name = line.name] { return CanvasPointOfButton(runtime, name); };
         break;
     }
@@ -108,7 +110,7 @@ void QueueScript(const InputScript& script, platform::ScriptedInput& input, plat
   }
 }
 
-std::vector<int> TemplateIndexes(const BoardFixture& fixture) {
+std::vector<int> TemplateIndexes(const platform::BoardFixture& fixture) {
   auto templates = platform::Templates::LoadAll("Prefabs/KEO");
   std::vector<int> indexes;
   for (const std::string& kind : fixture.kinds)
@@ -173,7 +175,7 @@ fs::path StoreFile(const Options& options) {
   return folder.empty() ? fs::path() : fs::path(folder) / "progress.sqlite";
 }
 
-int RunSimulated(const Options& options, const InputScript& script, const BoardFixture* board) {
+int RunSimulated(const Options& options, const platform::InputScript& script, const platform::BoardFixture* board) {
   platform::ScriptedInput input;
   platform::FixedClock clock(platform::kSixtiethOfASecond, options.clock);
   platform::RecordingAudio audio;
@@ -193,7 +195,7 @@ int RunSimulated(const Options& options, const InputScript& script, const BoardF
   SoundController::callRecord = &dump.soundCalls;
   layouts::RegisterGameContent(runtime);
   uint64_t seed = options.seed ? *options.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  if (board) platform::Random::SetSource(std::make_unique<ScriptedRandom>(TemplateIndexes(*board), seed));
+  if (board) platform::Random::SetSource(std::make_unique<platform::ScriptedRandom>(TemplateIndexes(*board), seed));
   else platform::Random::SetSource(std::make_unique<platform::SeededRandom>(seed));
   QueueScript(script, input, runtime);
   StartGame(options, runtime);
@@ -231,11 +233,11 @@ int App::Run(const Options& options, const char* argv0) {
     LevelTable::Load(platform::Assets::DataFile("levels.xml"));
     if (options.level && !LevelTable::Find(*options.level))
       return UsageError("no level " + std::to_string(*options.level) + " in the level table");
-    BoardFixture board;
-    InputScript script;
+    platform::BoardFixture board;
+    platform::InputScript script;
     std::string error;
-    if (!options.board.empty() && !BoardFixture::Load(options.board, board, error)) return UsageError(error);
-    if (!options.script.empty() && !InputScript::Load(options.script, script, error)) return UsageError(error);
+    if (!options.board.empty() && !platform::BoardFixture::Load(options.board, board, error)) return UsageError(error);
+    if (!options.script.empty() && !platform::InputScript::Load(options.script, script, error)) return UsageError(error);
     platform::AdvertSdk::SetLoadDelay(options.adsDelay ? *options.adsDelay : (options.Simulated() ? 0.0 : 2.0));
     platform::Preferences::Reopen(StoreFile(options));
     if (options.Simulated()) return RunSimulated(options, script, options.board.empty() ? nullptr : &board);

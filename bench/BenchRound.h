@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/InputFiles.h"
+#include "platform/headless/ScriptedRandom.h"
 #include "app/StateDump.h"
 #include "board/GameControll.h"
 #include "layouts/Layouts.h"
@@ -45,7 +45,7 @@ struct BenchRound {
     platform::Assets::SetFolder(CANDY_BENCH_ASSETS);
     LevelTable::Load(platform::Assets::DataFile("levels.xml"));
     layouts::RegisterGameContent(*runtime);
-    platform::Random::SetSource(std::make_unique<ScriptedRandom>(std::move(kinds), 11));
+    platform::Random::SetSource(std::make_unique<platform::ScriptedRandom>(std::move(kinds), 11));
     layouts::AddServices(*runtime);
     LevelTable::Choose(*LevelTable::Find(level));
     if (timePlay > 0) GameData::TimePlay = timePlay;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/InputFiles.h"
 #include "audio/SoundController.h"
 #include "board/GameControll.h"
 #include "board/Keo.h"

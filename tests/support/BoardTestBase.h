@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/InputFiles.h"
+#include "platform/headless/ScriptedRandom.h"
 #include "audio/SoundController.h"
 #include "board/BoardRules.h"
 #include "board/GameControll.h"
@@ -58,7 +58,7 @@ class BoardTestBase : public GameFixture {
     for (int r = 0; r < 9; ++r)
       for (char letter : rowsFromTop[static_cast<size_t>(8 - r)]) order.push_back(TemplateIndex(letter));
     for (char letter : refill) order.push_back(TemplateIndex(letter));
-    platform::Random::SetSource(std::make_unique<ScriptedRandom>(order, 3));
+    platform::Random::SetSource(std::make_unique<platform::ScriptedRandom>(order, 3));
   }
 
   GameControll& StartBoard() {

@@ -1,0 +1,37 @@
+// Reading of the level designer's and tester's text files (board fixtures, input scripts): one
+// trimmed line at a time, refusing what would hang or swamp the reader before it does.
+#pragma once
+
+#include <cstddef>
+#include <fstream>
+#include <string>
+
+namespace platform {
+
+class InputFileLines {
+ public:
+  // `what` names the file in errors ("board file", "script"); lines longer than `maxLineLength`
+  // characters are refused as soon as that many have been read.
+  InputFileLines(std::string file, std::string what, size_t maxLineLength);
+  // Opens the file. False, with `error` set, when it is missing, unreadable or not a regular
+  // file (a folder, a FIFO or a device would read as empty or block forever).
+  bool Open(std::string& error);
+  // The next line that is neither blank nor a `#` comment, without surrounding spaces, tabs and
+  // carriage returns. False at the end of the file, and on a read error or an overlong line,
+  // with `error` set then.
+  bool Next(std::string& text, std::string& error);
+  // The number of the line Next returned last, from 1; 0 before the first.
+  int LineNumber() const { return lineNumber_; }
+  // "FILE:LINE: problem", the form every input file error takes.
+  std::string At(const std::string& problem) const;
+
+ private:
+  bool ReadLine(std::string& line, std::string& error);
+
+  std::string file_, what_;
+  size_t maxLineLength_;
+  std::ifstream in_;
+  int lineNumber_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+// Parsing of input scripts: the frame, then a command word looked up in the table below, then
+// that command's arguments, each read whole (no trailing letters after a number).
+#include "platform/headless/InputScript.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "platform/headless/InputFileLines.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t kMaxLineLength = 1024;
+using Words = std::vector<std::string>;
+
+template <typename Number>
+bool ReadNumber(const std::string& word, Number& value) {
+  const char* end = word.data() + word.size();
+  auto [stop, failure] = std::from_chars(word.data(), end, value);
+  return failure == std::errc() && stop == end;
+}
+
+bool ReadCell(const Words& args, ScriptLine& line) {
+  line.action = ScriptLine::Action::Tap;
+  return args.size() == 2 && ReadNumber(args[0], line.row) && ReadNumber(args[1], line.col) && line.row >= 0 &&
+         line.row < 9 && line.col >= 0 && line.col < 7;
+}
+
+bool ReadWorldPoint(const Words& args, ScriptLine& line) {
+  line.action = ScriptLine::Action::TapAt;
+  return args.size() == 2 && ReadNumber(args[0], line.x) && ReadNumber(args[1], line.y);
+}
+
+struct KeyName {
+  const char* word;
+  ScriptLine::Action action;
+};
+constexpr KeyName kKeys[] = {
+    {"escape", ScriptLine::Action::KeyEscape},
+};
+
+bool ReadKey(const Words& args, ScriptLine& line) {
+  if (args.size() != 1) return false;
+  for (const KeyName& key : kKeys)
+    if (args[0] == key.word) {
+      line.action = key.action;
+      return true;
+    }
+  return false;
+}
+
+bool ReadButtonName(const Words& args, ScriptLine& line) {
+  line.action = ScriptLine::Action::Click;
+  if (args.size() != 1) return false;
+  line.name = args[0];
+  return true;
+}
+
+struct Command {
+  const char* word;
+  const char* usage;  // shown when a line cannot be read
+  bool (*read)(const Words& args, ScriptLine& line);
+};
+constexpr Command kCommands[] = {
+    {"tap", "FRAME tap ROW COL", ReadCell},
+    {"tap-at", "FRAME tap-at X Y", ReadWorldPoint},
+    {"key", "FRAME key escape", ReadKey},
+    {"click", "FRAME click NAME", ReadButtonName},
+};
+
+std::string Expected() {
+  std::string text = "expected ";
+  constexpr size_t count = std::size(kCommands);
+  for (size_t i = 0; i < count; ++i) text += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + kCommands[i].usage;
+  return text;
+}
+
+bool ReadFrame(const std::string& word, int64_t& frame) {
+  return !word.empty() && word[0] != '-' && word[0] != '+' && ReadNumber(word, frame) && frame >= 1;
+}
+
+bool ReadLine(const std::string& text, ScriptLine& line) {
+  std::istringstream in(text);
+  Words words;
+  for (std::string word; in >> word;) words.push_back(std::move(word));
+  if (words.size() < 2 || !ReadFrame(words[0], line.frame)) return false;
+  Words args(words.begin() + 2, words.end());
+  for (const Command& command : kCommands)
+    if (words[1] == command.word) return command.read(args, line);
+  return false;
+}
+
+}  // namespace
+
+bool InputScript::Load(const std::string& file, InputScript& script, std::string& error) {
+  InputFileLines lines(file, "script", kMaxLineLength);
+  if (!lines.Open(error)) return false;
+  std::vector<ScriptLine> read;
+  std::string text;
+  while (lines.Next(text, error)) {
+    ScriptLine line;
+    if (!ReadLine(text, line)) {
+      error = lines.At("cannot read \"" + text + "\" (" + Expected() + ")");
+      return false;
+    }
+    read.push_back(std::move(line));
+  }
+  if (!error.empty()) return false;
+  script.lines.insert(script.lines.end(), read.begin(), read.end());
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+// A tester's input script (--script FILE): one input per line, `FRAME COMMAND ARGUMENTS`, frames
+// counted from 1. The commands are listed in one table in InputScript.cpp; adding one is a row
+// there, a value of `ScriptLine::Action` and its delivery in the app.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ScriptLine {
+  int64_t frame = 0;
+  enum class Action { Tap, TapAt, KeyEscape, Click } action = Action::Tap;
+  int row = 0, col = 0;  // tap
+  float x = 0, y = 0;    // tap-at, world units
+  std::string name;      // click
+};
+
+struct InputScript {
+  // In file order; several lines may name the same frame.
+  std::vector<ScriptLine> lines;
+
+  // Appends the lines of `file` to `script`. False with `error` = "FILE:LINE: what is wrong"
+  // (the first problem) when the file cannot be read or a line is not a command.
+  static bool Load(const std::string& file, InputScript& script, std::string& error);
+};
+
+}  // namespace platform
