@@ -69,7 +69,7 @@ platform::Vec2 CanvasPointOfCell(platform::Runtime& runtime, int row, int col) {
   if (piece) {
     world = piece->WorldPosition();
   } else {
-    platform::Vec2 size{0.234f, 0.234f};
+    platform::Vec2 size = layouts::PieceWorldSize();
     if (controller)
       for (auto& cells : controller->Keos)
         for (auto& cell : cells)

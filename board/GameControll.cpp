@@ -8,6 +8,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "services/Admanager2.h"
 #include "state/GameData.h"
@@ -27,13 +28,20 @@ void GameControll::OnCreate() {
   isGameOver = false;
   timeplay = GameData::TimePlay;
   Spacing = 0.085f;
-  Row = 9;
-  Column = 7;
+  Row = BoardRules::kRows;
+  Column = BoardRules::kColumns;
   speedCandyFall = 9;
   startPointX = -1.073f;
   startPointY = -1.376f;
   time_Score_plus = 0.05f;
   Score = 0;
+  if (GameData::MaxRow != Row) {
+    // The round intro sizes the grid; without it there is no board to play on.
+    platform::Log::Write("board: the grid has " + std::to_string(GameData::MaxRow) + " rows, the board needs " +
+                         std::to_string(Row) + "; no board this round");
+    SetEnabled(false);
+    return;
+  }
   StartRoutine(loadMission());
   click = true;
 }

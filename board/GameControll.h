@@ -66,18 +66,23 @@ class GameControll : public platform::Component {
   void TapHandling();
   void checkKeo(platform::Object* keo, int32_t x, int32_t y, const std::string& type);
   void WhenCheckSuccess();
+  // The no-move check: the board's own scan for a group of three, then a rebuild if none.
   void CheckAfterUpdateList();
-  void CheckNull(platform::Object* keo, int32_t x, int32_t y, const std::string& type);
   void removeCheckNull();
   platform::Routine resetList();
   platform::Routine ReturnClick(float time);
   platform::Routine UpdateKeo(float time);
-  void updateKeo_Column(std::vector<std::vector<platform::ObjectRef>>& grid, int32_t x, int32_t y);
+  // Applies the column fall: moves the pieces above the gaps and makes the new top pieces.
+  void updateKeo_Column(std::vector<std::vector<platform::ObjectRef>>& grid, const BoardRules::Fall& plan);
+  static void MoveTo(platform::Object* piece, BoardCell cell);
   void UpDateCollection();
 
   void NewEmptyGrid();
-  // The grid as plain data for the rules; `useCheckFlags` picks isCheck over addtoList as the marks.
-  void Snapshot(BoardRules::Grid& grid, bool useCheckFlags) const;
+  // The grid as plain data for the rules, with the pieces' `marks` flag (none: nullptr) as the
+  // cells a search has already taken.
+  void Snapshot(BoardRules::Grid& grid, bool Keo::*marks) const;
+  // Sets `marks` on the pieces of `cells` and appends them to `list`.
+  void Mark(const std::vector<BoardCell>& cells, bool Keo::*marks, std::vector<platform::ObjectRef>& list);
   static Keo* PieceOf(platform::Object* object);
   static void SetLabel(platform::Object* display, const std::string& text);
   static void SetCountLabel(platform::Object* display, int32_t collected, int32_t required);
@@ -99,6 +104,7 @@ class GameControll : public platform::Component {
   bool rebuilding = false;
   int rebuilds = 0;
   std::vector<BoardCell> scratchCells;
+  BoardRules::Fall fall;
   BoardRules::Grid checkGrid;  // the board as the no-move check sees it
   std::string labelText;
 };

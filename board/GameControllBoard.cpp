@@ -90,7 +90,7 @@ void GameControll::TapHandling() {
   WhenCheckSuccess();
 }
 
-void GameControll::Snapshot(BoardRules::Grid& grid, bool useCheckFlags) const {
+void GameControll::Snapshot(BoardRules::Grid& grid, bool Keo::*marks) const {
   grid.rows = GameData::MaxRow;
   grid.cols = Column;
   for (int r = 0; r < grid.rows; ++r) {
@@ -98,22 +98,26 @@ void GameControll::Snapshot(BoardRules::Grid& grid, bool useCheckFlags) const {
       auto index = static_cast<size_t>(grid.Index(r, c));
       Keo* keo = PieceOf(Keos[r][c].Get());
       grid.kind[index] = keo ? &keo->type : nullptr;
-      grid.visited[index] = keo && (useCheckFlags ? keo->isCheck : keo->addtoList);
+      grid.visited[index] = keo && marks && keo->*marks;
     }
+  }
+}
+
+void GameControll::Mark(const std::vector<BoardCell>& cells, bool Keo::*marks, std::vector<ObjectRef>& list) {
+  for (const BoardCell& cell : cells) {
+    Object* piece = Keos[cell.row][cell.col].Get();
+    PieceOf(piece)->*marks = true;
+    list.push_back(piece);
   }
 }
 
 void GameControll::checkKeo(Object* keo, int32_t x, int32_t y, const std::string& type) {
   if (!keo) return;
   BoardRules::Grid grid;
-  Snapshot(grid, false);
+  Snapshot(grid, &Keo::addtoList);
   scratchCells.clear();
   BoardRules::CollectGroup(grid, x, y, type, scratchCells);
-  for (const BoardCell& cell : scratchCells) {
-    Object* piece = Keos[cell.row][cell.col].Get();
-    PieceOf(piece)->addtoList = true;
-    listKeos.push_back(piece);
-  }
+  Mark(scratchCells, &Keo::addtoList, listKeos);
 }
 
 void GameControll::WhenCheckSuccess() {
@@ -156,52 +160,42 @@ platform::Routine GameControll::ReturnClick(float time) {
 
 platform::Routine GameControll::UpdateKeo(float time) {
   co_await platform::WaitSeconds{time};
-  for (int32_t a = GameData::MaxRow - 1; a >= 0; --a)
-    for (int32_t c = Column - 1; c >= 0; --c)
-      if (!Keos[a][c]) updateKeo_Column(Keos, a, c);
+  BoardRules::Grid grid;
+  Snapshot(grid, nullptr);
+  BoardRules::CloseGaps(grid, fall);
+  updateKeo_Column(Keos, fall);
   CheckAfterUpdateList();
 }
 
-void GameControll::updateKeo_Column(std::vector<std::vector<ObjectRef>>& grid, int32_t x, int32_t y) {
-  int32_t r = x;
-  while (r < GameData::MaxRow - 1 && grid[r + 1][y]) {
-    Object* piece = grid[r + 1][y].Get();
-    grid[r][y] = piece;
-    Keo* keo = PieceOf(piece);
-    keo->Row = r;
-    keo->Column = y;
-    piece->name = "dau" + std::to_string(r) + "_" + std::to_string(y);
-    ++r;
+void GameControll::updateKeo_Column(std::vector<std::vector<ObjectRef>>& grid, const BoardRules::Fall& plan) {
+  for (const BoardRules::Fall::Move& move : plan.moves) {
+    Object* piece = grid[move.from.row][move.from.col].Get();
+    grid[move.to.row][move.to.col] = piece;
+    MoveTo(piece, move.to);
   }
-  grid[r][y] = newKeo(r, y);
+  const int32_t top = GameData::MaxRow - 1;
+  for (const BoardCell& cell : plan.refills) {
+    Object* piece = newKeo(top, cell.col);
+    grid[cell.row][cell.col] = piece;
+    if (piece && cell.row != top) MoveTo(piece, cell);
+  }
+}
+
+void GameControll::MoveTo(Object* piece, BoardCell cell) {
+  Keo* keo = PieceOf(piece);
+  keo->Row = cell.row;
+  keo->Column = cell.col;
+  // A piece that has moved is named without the blank.
+  piece->name = "dau" + std::to_string(cell.row) + "_" + std::to_string(cell.col);
 }
 
 void GameControll::CheckAfterUpdateList() {
-  // One picture of the board for the whole scan: the isCheck marks live in it and on the pieces.
-  Snapshot(checkGrid, true);
-  for (int32_t i = Row - 1; i >= 0; --i) {
-    for (int32_t j = Column - 1; j >= 0; --j) {
-      checkList.clear();
-      if (Object* piece = Keos[i][j].Get()) CheckNull(piece, i, j, PieceOf(piece)->type);
-      if (checkList.size() >= 3) {
-        removeCheckNull();
-        return;
-      }
-    }
-  }
+  Snapshot(checkGrid, &Keo::isCheck);
+  checkList.clear();
+  bool found = BoardRules::FindGroupOfThree(checkGrid, scratchCells);
+  Mark(scratchCells, &Keo::isCheck, checkList);
   removeCheckNull();
-  StartRoutine(resetList());
-}
-
-void GameControll::CheckNull(Object* keo, int32_t x, int32_t y, const std::string& type) {
-  if (!keo) return;
-  scratchCells.clear();
-  BoardRules::CollectGroup(checkGrid, x, y, type, scratchCells);
-  for (const BoardCell& cell : scratchCells) {
-    Object* piece = Keos[cell.row][cell.col].Get();
-    PieceOf(piece)->isCheck = true;
-    checkList.push_back(piece);
-  }
+  if (!found) StartRoutine(resetList());
 }
 
 void GameControll::removeCheckNull() {

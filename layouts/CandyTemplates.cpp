@@ -5,6 +5,7 @@
 #include "platform/Object.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Templates.h"
+#include "state/GameData.h"
 
 namespace layouts {
 namespace {
@@ -38,6 +39,10 @@ void BuildExplosion(platform::Object& effect, const char* sprite) {
 }
 
 }  // namespace
+
+platform::Vec2 PieceWorldSize() {
+  return {kPieceColliderSize * GameData::KeoScale.x, kPieceColliderSize * GameData::KeoScale.y};
+}
 
 void RegisterCandyTemplates() {
   for (const char* kind : {"Dau", "Dua", "Ot", "Tao", "Hanh", "Ngo"})

@@ -1,6 +1,8 @@
 // What each screen holds and the object templates the game instantiates.
 #pragma once
 
+#include "platform/Math.h"
+
 namespace platform {
 class Runtime;
 }
@@ -11,6 +13,9 @@ namespace layouts {
 void RegisterGameContent(platform::Runtime& runtime);
 // The object that carries the sound controller and the ads manager; it survives screen loads.
 void AddServices(platform::Runtime& runtime);
+
+// A candy piece's collider at the board's scale, in world units: the cell pitch without the gap.
+platform::Vec2 PieceWorldSize();
 
 // Each layout, registered by RegisterGameContent.
 void RegisterCandyTemplates();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/SoundController.h"
+#include "board/BoardRules.h"
 #include "board/GameControll.h"
 #include "platform/Clock.h"
 #include "platform/Object.h"
@@ -25,7 +26,7 @@ void MainGame::OnCreate() {
   }
   GameData::TimePlay += GameData::TimePlus;
   GameData::TimePlus = 0;
-  GameData::MaxRow = 9;
+  GameData::MaxRow = BoardRules::kRows;
 }
 
 void MainGame::OnStart() {

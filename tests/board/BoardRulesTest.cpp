@@ -14,13 +14,13 @@ struct Board {
   std::vector<std::string> names;
   BoardRules::Grid grid;
   explicit Board(const std::vector<std::string>& rowsFromTop) {
-    names.reserve(63);
-    for (int r = 0; r < 9; ++r)
-      for (int c = 0; c < 7; ++c) {
-        char letter = rowsFromTop[static_cast<size_t>(8 - r)][static_cast<size_t>(c)];
+    names.reserve(grid.kind.size());
+    for (int r = 0; r < BoardRules::kRows; ++r)
+      for (int c = 0; c < BoardRules::kColumns; ++c) {
+        char letter = rowsFromTop[static_cast<size_t>(BoardRules::kRows - 1 - r)][static_cast<size_t>(c)];
         names.emplace_back(1, letter);
       }
-    for (size_t i = 0; i < 63; ++i) grid.kind[i] = names[i] == "." ? nullptr : &names[i];
+    for (size_t i = 0; i < names.size(); ++i) grid.kind[i] = names[i] == "." ? nullptr : &names[i];
   }
 };
 
@@ -64,6 +64,57 @@ TEST(BoardRules, NoMoveScanFindsAGroupOnlyWhereThereIsOne) {
   EXPECT_EQ(group.front(), (BoardCell{8, 6}));
   EXPECT_EQ(group.size(), 3u);
 }
+
+// Where every piece ends after the gaps close: each cell's letter, '*' for a new piece.
+std::vector<std::string> AfterTheFall(const std::vector<std::string>& rowsFromTop, BoardRules::Fall& fall) {
+  Board board(rowsFromTop);
+  BoardRules::CloseGaps(board.grid, fall);
+  std::vector<std::string> after = rowsFromTop;
+  auto at = [&after](BoardCell cell) -> char& {
+    return after[static_cast<size_t>(BoardRules::kRows - 1 - cell.row)][static_cast<size_t>(cell.col)];
+  };
+  for (const auto& move : fall.moves) {
+    at(move.to) = rowsFromTop[static_cast<size_t>(BoardRules::kRows - 1 - move.from.row)][static_cast<size_t>(move.from.col)];
+  }
+  for (BoardCell cell : fall.refills) at(cell) = '*';
+  return after;
+}
+
+struct FallCase {
+  const char* name;
+  std::vector<std::string> before, after;
+  std::vector<BoardCell> refills;  // in making order
+};
+
+class ColumnFall : public ::testing::TestWithParam<FallCase> {};
+
+TEST_P(ColumnFall, PiecesDropByTheGapsBelowAndNewOnesFillTheTop) {
+  const FallCase& c = GetParam();
+  BoardRules::Fall fall;
+  EXPECT_EQ(AfterTheFall(c.before, fall), c.after);
+  EXPECT_EQ(fall.refills, c.refills);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, ColumnFall,
+    ::testing::Values(
+        FallCase{"TopRowOnly",
+                 {"AB..ABA", "CDCDCDC", "ABABABA", "CDCDCDC", "ABABABA", "CDCDCDC", "ABABABA", "CDCDCDC", "ABABABA"},
+                 {"AB**ABA", "CDCDCDC", "ABABABA", "CDCDCDC", "ABABABA", "CDCDCDC", "ABABABA", "CDCDCDC", "ABABABA"},
+                 {{8, 3}, {8, 2}}},
+        // Gaps at rows 5 and 2 of column 3: rows 3 and 4 drop one, rows 6 to 8 drop two; the
+        // piece made for row 5 first is pushed down to row 7 by the gap at row 2.
+        FallCase{"TwoGapsInAColumn",
+                 {"ABAxABA", "CDCyCDC", "ABAzABA", "CDC.CDC", "ABAvABA", "CDCwCDC", "ABA.ABA", "CDCDCDC", "ABABABA"},
+                 {"ABA*ABA", "CDC*CDC", "ABAxABA", "CDCyCDC", "ABAzABA", "CDCvCDC", "ABAwABA", "CDCDCDC", "ABABABA"},
+                 {{7, 3}, {8, 3}}},
+        // Made top row first, right to left in each row, whatever column a gap is in.
+        FallCase{"GapsInSeveralColumnsAndRows",
+                 {"ABABABA", "CDCDCDC", "ABABABA", "CDCDCDC", "ABABABA", "CDCDCDC", "A.ABABA", "CDCDC.C", ".BABABA"},
+                 {"**ABA*A", "ABCDCBC", "CDABADA", "ABCDCBC", "CDABADA", "ABCDCBC", "CDABADA", "ADCDCBC", "CBABABA"},
+                 {{8, 1}, {8, 5}, {8, 0}}},
+        FallCase{"NoGap", kNoGroups, kNoGroups, {}}),
+    [](const ::testing::TestParamInfo<FallCase>& info) { return info.param.name; });
 
 TEST(BoardRules, PointsFollowTheTableIncludingTheModSixBonus) {
   const int points[] = {30, 40, 50, 60, 90, 120, 150, 180, 210, 120, 150};  // n = 3 .. 13

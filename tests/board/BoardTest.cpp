@@ -1,5 +1,6 @@
 // The board on the headless runtime: setup and spawning, the pieces' movement, eating,
 // the column fall and refill, combos and the rebuild.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "board/Keo.h"
 #include "layouts/Layouts.h"
 #include "platform/BoxCollider.h"
+#include "platform/Log.h"
 #include "platform/Random.h"
 #include "state/GameData.h"
 #include "tests/support/BoardTestBase.h"
@@ -53,6 +55,15 @@ TEST_F(BoardTest, SetupFillsTheGridFromTheSpawnPoints) {
   Vec3 reset = GameData::vecReset, cell33 = Keo::CellPosition(3, 3, size);
   EXPECT_NEAR(reset.x - cell33.x, 6 * S, 1e-4f);
   EXPECT_NEAR(reset.y - cell33.y, 5 + 0.5f * h + 15 * S, 1e-4f);
+}
+
+TEST_F(BoardTest, AControllerWhoseGridDoesNotFitSaysSoAndBuildsNoBoard) {
+  GameData::MaxRow = 0;  // as without the round intro
+  StartBoard();
+  RunSeconds(2.0);
+  EXPECT_TRUE(controller->Keos.empty());
+  const auto& lines = platform::Log::Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "board: the grid has 0 rows, the board needs 9; no board this round"), 1);
 }
 
 TEST_F(BoardTest, PiecesSettleWithoutDriftAndGlideOnePitchWhenLowered) {

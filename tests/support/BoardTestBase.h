@@ -34,7 +34,7 @@ inline const std::vector<std::string> kNoGroups = {"DUDUDUD", "ONONONO", "DUDUDU
                                             "ONONONO", "DUDUDUD", "ONONONO", "DUDUDUD"};
 
 inline std::vector<std::string> With(std::vector<std::string> rows, std::initializer_list<BoardCell> cells, char kind) {
-  for (BoardCell cell : cells) rows[static_cast<size_t>(8 - cell.row)][static_cast<size_t>(cell.col)] = kind;
+  for (BoardCell cell : cells) rows[static_cast<size_t>(BoardRules::kRows - 1 - cell.row)][static_cast<size_t>(cell.col)] = kind;
   return rows;
 }
 
@@ -46,7 +46,7 @@ class BoardTestBase : public GameFixture {
     layouts::AddServices(*runtime);
     SoundController::callRecord = &sounds;
     GameData::AllLoadData();
-    GameData::MaxRow = 9;
+    GameData::MaxRow = BoardRules::kRows;
     GameData::TypePlay = 2;
     GameData::BaseScore = 10;
     GameData::TimePlay = 60;
@@ -55,8 +55,8 @@ class BoardTestBase : public GameFixture {
   // Rows from the top; `refill` gives the kinds created after the setup.
   void Script(const std::vector<std::string>& rowsFromTop, const std::string& refill = "") {
     std::vector<int> order;
-    for (int r = 0; r < 9; ++r)
-      for (char letter : rowsFromTop[static_cast<size_t>(8 - r)]) order.push_back(TemplateIndex(letter));
+    for (int r = 0; r < BoardRules::kRows; ++r)
+      for (char letter : rowsFromTop[static_cast<size_t>(BoardRules::kRows - 1 - r)]) order.push_back(TemplateIndex(letter));
     for (char letter : refill) order.push_back(TemplateIndex(letter));
     platform::Random::SetSource(std::make_unique<platform::ScriptedRandom>(order, 3));
   }
