@@ -10,6 +10,7 @@
 
 #include "app/StateDump.h"
 #include "audio/SoundController.h"
+#include "board/BoardRules.h"
 #include "board/GameControll.h"
 #include "board/Keo.h"
 #include "layouts/Layouts.h"
@@ -33,6 +34,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+const platform::GridSize kBoardSize{BoardRules::kRows, BoardRules::kColumns};
 
 const auto processStart = std::chrono::steady_clock::now();
 
@@ -236,8 +239,8 @@ int App::Run(const Options& options, const char* argv0) {
     platform::BoardFixture board;
     platform::InputScript script;
     std::string error;
-    if (!options.board.empty() && !platform::BoardFixture::Load(options.board, board, error)) return UsageError(error);
-    if (!options.script.empty() && !platform::InputScript::Load(options.script, script, error)) return UsageError(error);
+    if (!options.board.empty() && !platform::BoardFixture::Load(options.board, kBoardSize, board, error)) return UsageError(error);
+    if (!options.script.empty() && !platform::InputScript::Load(options.script, kBoardSize, script, error)) return UsageError(error);
     platform::AdvertSdk::SetLoadDelay(options.adsDelay ? *options.adsDelay : (options.Simulated() ? 0.0 : 2.0));
     platform::Preferences::Reopen(StoreFile(options));
     if (options.Simulated()) return RunSimulated(options, script, options.board.empty() ? nullptr : &board);

@@ -8,7 +8,6 @@
 namespace platform {
 namespace {
 
-constexpr int kRows = 9, kCols = 7;
 // Room for a spaced-out row or a long refill line, far below what would strain memory.
 constexpr size_t kMaxLineLength = 4096;
 
@@ -39,7 +38,8 @@ bool LettersToKinds(const std::string& letters, std::vector<std::string>& kinds,
 
 }  // namespace
 
-bool BoardFixture::Load(const std::string& file, BoardFixture& fixture, std::string& error) {
+bool BoardFixture::Load(const std::string& file, GridSize board, BoardFixture& fixture, std::string& error) {
+  const size_t rows = static_cast<size_t>(board.rows), cols = static_cast<size_t>(board.cols);
   InputFileLines lines(file, "board file", kMaxLineLength);
   if (!lines.Open(error)) return false;
   std::vector<std::vector<std::string>> rowsFromTop;
@@ -53,21 +53,23 @@ bool BoardFixture::Load(const std::string& file, BoardFixture& fixture, std::str
   while (lines.Next(text, error)) {
     std::string problem;
     if (text.rfind("refill:", 0) == 0) {
-      if (rowsFromTop.size() != kRows) return fail("the refill line must follow the nine rows");
+      if (rowsFromTop.size() != rows) return fail("the refill line must follow the " + std::to_string(rows) + " rows");
       if (sawRefill) return fail("a second refill line");
       sawRefill = true;
       if (!LettersToKinds(text.substr(7), refill, problem)) return fail(problem);
       continue;
     }
-    if (rowsFromTop.size() == kRows) return fail("more than nine rows");
+    if (rowsFromTop.size() == rows) return fail("more than " + std::to_string(rows) + " rows");
     std::vector<std::string> row;
     if (!LettersToKinds(text, row, problem)) return fail(problem);
-    if (row.size() != kCols) return fail("a row needs 7 kinds, this one has " + std::to_string(row.size()));
+    if (row.size() != cols)
+      return fail("a row needs " + std::to_string(cols) + " kinds, this one has " + std::to_string(row.size()));
     rowsFromTop.push_back(std::move(row));
   }
   if (!error.empty()) return false;
-  if (rowsFromTop.size() != kRows) {
-    error = file + ":" + std::to_string(std::max(lines.LineNumber(), 1)) + ": the board needs 9 rows, found " +
+  if (rowsFromTop.size() != rows) {
+    error = file + ":" + std::to_string(std::max(lines.LineNumber(), 1)) + ": the board needs " +
+            std::to_string(rows) + " rows, found " +
             std::to_string(rowsFromTop.size());
     return false;
   }

@@ -8,6 +8,13 @@
 
 namespace platform {
 
+// The board's size in rows and columns, as the game gives it: the readers check board files
+// and scripted cells against it.
+struct GridSize {
+  int rows = 0;
+  int cols = 0;
+};
+
 class InputFileLines {
  public:
   // `what` names the file in errors ("board file", "script"); lines longer than `maxLineLength`

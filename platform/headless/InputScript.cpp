@@ -23,7 +23,7 @@ bool ReadNumber(const std::string& word, Number& value) {
 bool ReadCell(const Words& args, ScriptLine& line) {
   line.action = ScriptLine::Action::Tap;
   return args.size() == 2 && ReadNumber(args[0], line.row) && ReadNumber(args[1], line.col) && line.row >= 0 &&
-         line.row < 9 && line.col >= 0 && line.col < 7;
+         line.col >= 0;
 }
 
 bool ReadWorldPoint(const Words& args, ScriptLine& line) {
@@ -92,14 +92,16 @@ bool ReadLine(const std::string& text, ScriptLine& line) {
 
 }  // namespace
 
-bool InputScript::Load(const std::string& file, InputScript& script, std::string& error) {
+bool InputScript::Load(const std::string& file, GridSize board, InputScript& script, std::string& error) {
   InputFileLines lines(file, "script", kMaxLineLength);
   if (!lines.Open(error)) return false;
   std::vector<ScriptLine> read;
   std::string text;
   while (lines.Next(text, error)) {
     ScriptLine line;
-    if (!ReadLine(text, line)) {
+    bool understood = ReadLine(text, line);
+    bool offTheBoard = line.action == ScriptLine::Action::Tap && (line.row >= board.rows || line.col >= board.cols);
+    if (!understood || offTheBoard) {
       error = lines.At("cannot read \"" + text + "\" (" + Expected() + ")");
       return false;
     }

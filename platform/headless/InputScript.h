@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/InputFileLines.h"
+
 namespace platform {
 
 struct ScriptLine {
@@ -23,7 +25,8 @@ struct InputScript {
 
   // Appends the lines of `file` to `script`. False with `error` = "FILE:LINE: what is wrong"
   // (the first problem) when the file cannot be read or a line is not a command.
-  static bool Load(const std::string& file, InputScript& script, std::string& error);
+  // A tapped cell must lie on a board of size `board`.
+  static bool Load(const std::string& file, GridSize board, InputScript& script, std::string& error);
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "board/BoardRules.h"
 #include "platform/headless/BoardFixture.h"
 #include "platform/headless/InputScript.h"
 
@@ -16,6 +17,7 @@ namespace fs = std::filesystem;
 using platform::BoardFixture;
 using platform::InputScript;
 using platform::ScriptLine;
+const platform::GridSize kBoard{BoardRules::kRows, BoardRules::kColumns};
 
 class InputFiles : public ::testing::Test {
  protected:
@@ -39,7 +41,7 @@ const std::string kNineRows =
 TEST_F(InputFiles, BoardRowsComeFromTheBottomThenTheRefill) {
   BoardFixture board;
   std::string error;
-  ASSERT_TRUE(BoardFixture::Load(Write("b.txt", kNineRows + "\nrefill: TH\n"), board, error)) << error;
+  ASSERT_TRUE(BoardFixture::Load(Write("b.txt", kNineRows + "\nrefill: TH\n"), kBoard, board, error)) << error;
   ASSERT_EQ(board.kinds.size(), 65u);
   EXPECT_EQ(board.kinds[0], "Ngo");   // row 0, col 0: the last row of the file
   EXPECT_EQ(board.kinds[62], "Dau");  // row 8, col 6
@@ -52,10 +54,10 @@ TEST_F(InputFiles, DamagedBoardsNameTheLineAndLeaveTheFixtureAlone) {
     std::string text, mention;
   } cases[] = {
       {"DUOTHND\n", ":1: the board needs 9 rows, found 1"},
-      {kNineRows + "DDDDDDD\n", ":11: more than nine rows"},
+      {kNineRows + "DDDDDDD\n", ":11: more than 9 rows"},
       {"DUOTHN\n", ":1: a row needs 7 kinds, this one has 6"},
       {"DUXTHND\n", ":1: unknown kind letter 'X'"},
-      {"refill: D\n", ":1: the refill line must follow the nine rows"},
+      {"refill: D\n", ":1: the refill line must follow the 9 rows"},
       {kNineRows + "refill: D\nrefill: U\n", ":12: a second refill line"},
       {kNineRows + "refill:\nrefill: U\n", ":12: a second refill line"},
       {std::string(5000, 'D') + "\n", ":1: line longer than 4096 characters"},
@@ -63,7 +65,7 @@ TEST_F(InputFiles, DamagedBoardsNameTheLineAndLeaveTheFixtureAlone) {
   for (const Case& c : cases) {
     BoardFixture board{{"kept"}};
     std::string error;
-    EXPECT_FALSE(BoardFixture::Load(Write("b.txt", c.text), board, error)) << c.mention;
+    EXPECT_FALSE(BoardFixture::Load(Write("b.txt", c.text), kBoard, board, error)) << c.mention;
     EXPECT_NE(error.find("b.txt" + c.mention), std::string::npos) << error;
     EXPECT_EQ(board.kinds, std::vector<std::string>{"kept"});
   }
@@ -73,7 +75,7 @@ TEST_F(InputFiles, ScriptLinesKeepFileOrderAndEveryArgument) {
   InputScript script;
   std::string error;
   ASSERT_TRUE(InputScript::Load(Write("s.txt", "# taps\n5 tap 8 6\n5 tap-at -0.5 1.25\n\n7 key escape\n9 click Btn_Play\r\n"),
-                                script, error))
+                                kBoard, script, error))
       << error;
   ASSERT_EQ(script.lines.size(), 4u);
   EXPECT_EQ(script.lines[0].frame, 5);
@@ -95,7 +97,7 @@ TEST_F(InputFiles, ScriptLinesThatAreNotCommandsAreRefused) {
                            "12 jump", "12", "99999999999999999999 tap 1 1"}) {
     InputScript script;
     std::string error;
-    EXPECT_FALSE(InputScript::Load(Write("s.txt", "1 tap 0 0\n" + line + "\n"), script, error)) << line;
+    EXPECT_FALSE(InputScript::Load(Write("s.txt", "1 tap 0 0\n" + line + "\n"), kBoard, script, error)) << line;
     EXPECT_NE(error.find("s.txt:2: cannot read \"" + line + "\""), std::string::npos) << error;
     EXPECT_NE(error.find("FRAME click NAME"), std::string::npos) << error;
   }
@@ -107,14 +109,14 @@ TEST_F(InputFiles, WhatIsNotARegularFileIsRefusedWithoutReading) {
     BoardFixture board;
     InputScript script;
     std::string boardError, scriptError;
-    EXPECT_FALSE(BoardFixture::Load(path, board, boardError));
-    EXPECT_FALSE(InputScript::Load(path, script, scriptError));
+    EXPECT_FALSE(BoardFixture::Load(path, kBoard, board, boardError));
+    EXPECT_FALSE(InputScript::Load(path, kBoard, script, scriptError));
     EXPECT_EQ(boardError, path + ": cannot open the board file (not a regular file)");
     EXPECT_EQ(scriptError, path + ": cannot open the script (not a regular file)");
   }
   BoardFixture board;
   std::string error;
-  EXPECT_FALSE(BoardFixture::Load((dir_ / "missing").string(), board, error));
+  EXPECT_FALSE(BoardFixture::Load((dir_ / "missing").string(), kBoard, board, error));
   EXPECT_EQ(error, (dir_ / "missing").string() + ": cannot open the board file (no such file)");
 }
 
