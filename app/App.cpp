@@ -218,7 +218,10 @@ int RunWindow(const Options& options) {
   StartGame(options, runtime);
   runtime.Frame();
   NoteFirstFrame();
-  while (!runtime.QuitRequested()) runtime.Frame();
+  while (!runtime.QuitRequested()) {
+    sdl.WaitForNextStep();
+    runtime.Frame();
+  }
   runtime.Shutdown();
   platform::Preferences::Save();
   return 0;

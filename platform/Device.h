@@ -97,8 +97,11 @@ class InputSource {
 class Display {
  public:
   virtual ~Display() = default;
-  // Step 7: draws the frame's list.
+  // Step 7: draws the frame's list. Called only when the picture changed, or was lost.
   virtual void Draw(const DrawList& list) = 0;
+  // Step 7, before deciding whether to draw: true when what the window shows was lost or no
+  // longer fits (exposed, resized, full screen switched), so the same list must be drawn again.
+  virtual bool PictureLost() const { return false; }
   // Step 7, after end-of-frame routines: shows the drawn frame.
   virtual void Present() {}
   // Writes the last drawn frame as a 480 x 800 PNG; false (with a log line) on failure.

@@ -113,6 +113,15 @@ void RoutineScheduler::Start(Routine routine, Object& owner) {
 void RoutineScheduler::ResumeDue() { ResumePass(false); }
 void RoutineScheduler::ResumeEndOfFrame() { ResumePass(true); }
 
+bool RoutineScheduler::EndOfFrameDue() const {
+  for (const Entry& entry : entries_) {
+    if (!entry.root || entry.cancelled) continue;
+    const auto& promise = FindLeaf(entry.root).promise();
+    if (promise.wait == Routine::Wait::EndOfFrame && Time::FrameCount() >= promise.frameAsked) return true;
+  }
+  return false;
+}
+
 void RoutineScheduler::ResumePass(bool endOfFrame) {
   endOfFramePass_ = endOfFrame;
   // Routines started during this pass wait for the next one.

@@ -96,6 +96,9 @@ class RoutineScheduler {
   void ResumeDue();
   // Step 7, after drawing: routines waiting for the end of the frame.
   void ResumeEndOfFrame();
+  // Step 7, before drawing: whether a routine will resume after this frame's drawing (a
+  // capture reads the drawn frame, so that frame must be drawn).
+  bool EndOfFrameDue() const;
   // Destroys every routine owned by `owner` (one that is running finishes its resume first).
   void CancelOwnedBy(const Object* owner);
   void CancelAll();

@@ -215,24 +215,39 @@ void Runtime::ApplyPendingScreenLoad() {
 }
 
 void Runtime::DrawFrame() {
+  bool drawn = false;
   if (devices_.display) {
-    drawList_.Clear();
-    const Camera& camera = Camera::Main();
-    drawList_.cameraCenter = camera.center;
-    drawList_.cameraHalfHeight = camera.halfHeight;
-    DrawList& list = drawList_;
-    WalkRoots(roots_, [&list](Component& component) {
-      if (component.Draws() && component.Enabled()) component.Draw(list);
-    });
-    for (FrameOverlay* overlay : overlays_) overlay->AddOverlay(list);
-    std::sort(list.sprites.begin(), list.sprites.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
-      return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;
-    });
-    devices_.display->Draw(list);
+    BuildDrawList();
+    drawn = DrawIfChanged();
   }
   routines_.ResumeEndOfFrame();
-  if (devices_.display) devices_.display->Present();
+  if (drawn) devices_.display->Present();
   if (devices_.audio) devices_.audio->EndFrame();
+}
+
+void Runtime::BuildDrawList() {
+  drawList_.Clear();
+  const Camera& camera = Camera::Main();
+  drawList_.cameraCenter = camera.center;
+  drawList_.cameraHalfHeight = camera.halfHeight;
+  DrawList& list = drawList_;
+  WalkRoots(roots_, [&list](Component& component) {
+    if (component.Draws() && component.Enabled()) component.Draw(list);
+  });
+  for (FrameOverlay* overlay : overlays_) overlay->AddOverlay(list);
+  std::sort(list.sprites.begin(), list.sprites.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
+    return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;
+  });
+}
+
+bool Runtime::DrawIfChanged() {
+  bool forced = redrawRequested_ || devices_.display->PictureLost() || routines_.EndOfFrameDue();
+  redrawRequested_ = false;
+  if (!forced && picture_.Same(drawList_)) return false;
+  devices_.display->Draw(drawList_);
+  picture_.Remember(drawList_);
+  ++framesDrawn_;
+  return true;
 }
 
 void Runtime::AdvanceTime() {

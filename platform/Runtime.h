@@ -18,6 +18,10 @@
 //                            A load asked for in steps 3 to 5 replaces the screen here.
 //  7. Draw (overlays on top), then resume end-of-frame routines (a capture sees the frame
 //     just drawn), present, then the audio's end of frame (after the frame's sound calls).
+//     The draw list is built every frame, but a frame whose list shows the same as the last
+//     one drawn is neither drawn nor presented, unless the display lost its picture, a
+//     routine waits for the end of this frame (a capture), or a redraw was asked for.
+//     Logic never depends on whether a frame was drawn.
 //  8. Advance time by the frame time.
 #pragma once
 
@@ -29,6 +33,7 @@
 
 #include "platform/Device.h"
 #include "platform/Object.h"
+#include "platform/PictureMemory.h"
 #include "platform/Routine.h"
 #include "platform/Templates.h"
 
@@ -94,6 +99,11 @@ class Runtime {
   void AddOverlay(FrameOverlay& overlay);
   void RemoveOverlay(FrameOverlay& overlay);
 
+  // Step 7 of this frame draws even if the picture is unchanged.
+  void RequestRedraw() { redrawRequested_ = true; }
+  // Frames drawn and presented so far (frames whose picture did not change are not).
+  int64_t FramesDrawn() const { return framesDrawn_; }
+
   RoutineScheduler& Routines() { return routines_; }
   const Devices& GetDevices() const { return devices_; }
 
@@ -113,6 +123,8 @@ class Runtime {
   void RunDueDestructions();
   void ApplyPendingScreenLoad();
   void DrawFrame();
+  void BuildDrawList();
+  bool DrawIfChanged();
   void AdvanceTime();
   void Reclaim();
   void BuildScreen(int index);
@@ -125,6 +137,9 @@ class Runtime {
   std::vector<FrameOverlay*> overlays_;
   RoutineScheduler routines_;
   DrawList drawList_;
+  PictureMemory picture_;
+  int64_t framesDrawn_ = 0;
+  bool redrawRequested_ = false;
   std::string screenName_;
   int screenIndex_ = -1;
   int pendingScreen_ = -1;

@@ -41,10 +41,13 @@ SdlDevice::SdlDevice(const SdlOptions& options) {
   }
   try {
     display_ = std::make_unique<SdlDisplay>(options.offscreen, options.windowTitle);
-    if (options.offscreen)
+    if (options.offscreen) {
       input_ = std::make_unique<SdlNullInput>();
-    else
-      input_ = std::make_unique<SdlInput>(*display_);
+    } else {
+      auto input = std::make_unique<SdlInput>(*display_);
+      windowInput_ = input.get();
+      input_ = std::move(input);
+    }
     clock_ = std::make_unique<SdlClock>();
     audio_ = std::make_unique<SdlAudio>(options.audio);
   } catch (...) {
@@ -73,6 +76,16 @@ InputSource& SdlDevice::GetInput() { return *input_; }
 FrameClock& SdlDevice::GetClock() { return *clock_; }
 AudioOutput& SdlDevice::GetAudio() { return *audio_; }
 Devices SdlDevice::GetDevices() { return Devices{input_.get(), display_.get(), clock_.get(), audio_.get()}; }
+
+void SdlDevice::WaitForNextStep() {
+  if (!windowInput_) return;
+  constexpr double kStepMs = 1000.0 / 60.0;
+  double now = static_cast<double>(SDL_GetTicks64());
+  // Steps keep a steady 60 a second; after a stall (a slow frame, a suspended process) the
+  // schedule starts again from now rather than running the missed steps in a burst.
+  nextStepMs_ = nextStepMs_ < 0 || now - nextStepMs_ > kStepMs ? now + kStepMs : nextStepMs_ + kStepMs;
+  windowInput_->WaitUntil(static_cast<uint64_t>(nextStepMs_));
+}
 
 void SdlDevice::ShowFatalError(const std::string& title, const std::string& message, bool allowMessageBox) {
   std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());

@@ -18,6 +18,7 @@ struct SdlOptions {
 class SdlDisplay;
 class SdlAudio;
 class SdlClock;
+class SdlInput;
 
 class SdlDevice {
  public:
@@ -36,6 +37,9 @@ class SdlDevice {
   FrameClock& GetClock();
   AudioOutput& GetAudio();
   Devices GetDevices();
+  // Window mode, between frames: sleeps until the next 1/60 s step is due, taking input as it
+  // arrives, so a still game costs next to nothing. Offscreen: returns at once.
+  void WaitForNextStep();
 
   // A fatal error for the player: always to stderr; also an SDL message box when allowed and
   // a display is reachable. Works with no device made.
@@ -47,6 +51,8 @@ class SdlDevice {
   std::unique_ptr<SdlDisplay> display_;
   std::unique_ptr<InputSource> input_;
   std::unique_ptr<SdlClock> clock_;
+  SdlInput* windowInput_ = nullptr;  // the input_ of window mode
+  double nextStepMs_ = -1;           // SDL ticks when the next step is due
 };
 
 }  // namespace platform

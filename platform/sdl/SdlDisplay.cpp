@@ -105,7 +105,9 @@ const Letterbox& SdlDisplay::RefreshLetterbox() {
   int outputW = 0, outputH = 0, windowW = 0, windowH = 0;
   SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
   SDL_GetWindowSize(window_, &windowW, &windowH);
-  box_ = Letterbox::Fit(outputW, outputH, windowW, windowH);
+  Letterbox fitted = Letterbox::Fit(outputW, outputH, windowW, windowH);
+  if (fitted.outputW != box_.outputW || fitted.outputH != box_.outputH) pictureLost_ = true;
+  box_ = fitted;
   return box_;
 }
 
@@ -143,6 +145,7 @@ void SdlDisplay::Draw(const DrawList& list) {
   sprites_->EndFrame();
   texts_->EndFrame();
   drewFrame_ = true;
+  pictureLost_ = false;
 }
 
 bool SdlDisplay::OffCanvas(float left, float top, float w, float h) const {
@@ -247,26 +250,16 @@ void SdlDisplay::DrawText(const TextDraw& text) {
 }
 
 void SdlDisplay::Present() {
-  if (!window_) return;
-  SDL_RenderPresent(renderer_);
-  WaitOutFrame();
+  if (window_) SDL_RenderPresent(renderer_);
 }
 
-void SdlDisplay::WaitOutFrame() {
-  // Vsync paces the loop; without it (software renderer, or a hidden window that presents at
-  // once) the game would spin a core, so hold each frame to at least 1/60 s.
-  bool hidden = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
-  uint64_t frequency = SDL_GetPerformanceFrequency();
-  uint64_t now = SDL_GetPerformanceCounter();
-  if ((!vsync_ || hidden) && lastPresentCounter_ != 0) {
-    uint64_t frame = frequency / 60;
-    uint64_t elapsed = now - lastPresentCounter_;
-    if (elapsed + frequency / 1000 < frame) {
-      SDL_Delay(static_cast<Uint32>((frame - elapsed) * 1000 / frequency));
-      now = SDL_GetPerformanceCounter();
-    }
-  }
-  lastPresentCounter_ = now;
+void SdlDisplay::ToggleFullScreen() {
+  if (!window_) return;
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Log::Write(std::string("display: cannot switch full screen: ") + SDL_GetError());
+  RefreshLetterbox();
+  LosePicture();
 }
 
 bool SdlDisplay::SavePng(const std::string& path) {

@@ -29,8 +29,13 @@ class SdlDisplay : public Display {
   SdlDisplay& operator=(const SdlDisplay&) = delete;
 
   void Draw(const DrawList& list) override;
-  // Window mode: shows the frame. Without vsync it waits out the rest of a 1/60 s frame.
+  // Window mode: shows the frame (with vsync, waits for it).
   void Present() override;
+  bool PictureLost() const override { return pictureLost_; }
+  // The window was exposed, resized or switched to or from full screen: draw it all again.
+  void LosePicture() { pictureLost_ = true; }
+  // Between the window and the whole screen (F11 or Alt+Enter).
+  void ToggleFullScreen();
   // The last drawn frame; call between Draw and Present in window mode.
   bool SavePng(const std::string& path) override;
   void Prepare(const SpriteAsset& sprite) override;
@@ -47,7 +52,6 @@ class SdlDisplay : public Display {
   void DrawImage(const ImageDraw& image);
   void DrawText(const TextDraw& text);
   bool OffCanvas(float left, float top, float w, float h) const;
-  void WaitOutFrame();
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen target
@@ -57,7 +61,7 @@ class SdlDisplay : public Display {
   Letterbox box_;
   bool vsync_ = false;
   bool drewFrame_ = false;
-  uint64_t lastPresentCounter_ = 0;
+  bool pictureLost_ = true;
 };
 
 }  // namespace platform

@@ -6,20 +6,30 @@
 
 #include "platform/Device.h"
 
+union SDL_Event;
+
 namespace platform {
 
 class SdlDisplay;
 
 class SdlInput : public InputSource {
  public:
-  // Window mode only; `display` gives the letterbox to map positions through.
+  // Window mode only; `display` gives the letterbox to map positions through and hears of
+  // exposes and resizes.
   explicit SdlInput(SdlDisplay& display) : display_(display) {}
-  // Step 1: drains every pending SDL event.
+  // Step 1: drains every pending SDL event; presses that came while the loop slept count.
   void Read(int64_t frame, InputState& state) override;
   bool QuitRequested() const override { return quitRequested_; }
+  // Between frames: sleeps until `deadlineMs` (SDL ticks) or until the player quits, taking
+  // each event as it arrives.
+  void WaitUntil(uint64_t deadlineMs);
 
  private:
+  void Handle(const SDL_Event& event);
+
   SdlDisplay& display_;
+  bool wentDown_ = false;  // since the last Read
+  bool backWentDown_ = false;
   bool held_ = false;
   bool fingerDown_ = false;
   int64_t finger_ = 0;  // the touch that is the pointer while fingerDown_

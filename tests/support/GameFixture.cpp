@@ -36,7 +36,7 @@ void ResetGameStatics() {
 void GameFixture::SetUp() {
   ResetGameStatics();
   platform::Assets::SetFolder(CANDY_BUILD_DIR "/assets");
-  runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, nullptr, &clock, &audio});
+  runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, display, &clock, &audio});
   runtime->AddOverlay(platform::AdvertSdk::Overlay());
 }
 

@@ -31,5 +31,7 @@ class GameFixture : public ::testing::Test {
   platform::ScriptedInput input;
   platform::FixedClock clock;
   platform::RecordingAudio audio;
+  // Set before SetUp to give the runtime a display (none by default: nothing is drawn).
+  platform::Display* display = nullptr;
   std::unique_ptr<platform::Runtime> runtime;
 };
