@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -20,12 +21,25 @@ bool ParseSeconds(const std::string& text, double& value) {
   return !text.empty() && end == text.c_str() + text.size() && value >= 0 && value < 1e6;
 }
 
+// One or two digits and nothing else.
+bool ParseClockField(const std::string& text, int& value) {
+  return text.size() >= 1 && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos &&
+         ParseNumber(text, value);
+}
+
 bool ParseClock(const std::string& text, platform::LocalTime& time) {
+  std::vector<std::string> fields;
+  for (size_t start = 0;;) {
+    size_t colon = text.find(':', start);
+    fields.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  if (fields.size() != 2 && fields.size() != 3) return false;
   int hour = -1, minute = -1, second = 0;
-  char extra = 0;
-  int fields = std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &hour, &minute, &second, &extra);
-  if (fields != 2 && fields != 3) return false;
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return false;
+  if (!ParseClockField(fields[0], hour) || !ParseClockField(fields[1], minute)) return false;
+  if (fields.size() == 3 && !ParseClockField(fields[2], second)) return false;
+  if (hour > 23 || minute > 59 || second > 59) return false;
   time = {hour, minute, second};
   return true;
 }
@@ -85,13 +99,15 @@ bool Options::Parse(int argc, char** argv, Options& options, std::string& error)
       error = "bad value for " + option + ": \"" + text + "\"";
       return false;
     };
+    // A file or folder: an empty one would be taken for "not given".
+    auto path = [&](std::string& out) { return value(out) && (!out.empty() || bad(out)); };
     std::string text;
     if (option == "--help" || option == "-h") {
       options.help = true;
     } else if (option == "--headless") {
       options.headless = true;
     } else if (option == "--screenshot") {
-      if (!value(options.screenshot)) return false;
+      if (!path(options.screenshot)) return false;
     } else if (option == "--frames") {
       if (!value(text)) return false;
       if (!ParseNumber(text, options.frames) || options.frames < 1) return bad(text);
@@ -101,7 +117,7 @@ bool Options::Parse(int argc, char** argv, Options& options, std::string& error)
       if (!ParseNumber(text, seed)) return bad(text);
       options.seed = seed;
     } else if (option == "--dump") {
-      if (!value(options.dump)) return false;
+      if (!path(options.dump)) return false;
     } else if (option == "--dump-every") {
       if (!value(text)) return false;
       if (!ParseNumber(text, options.dumpEvery) || options.dumpEvery < 1) return bad(text);
@@ -109,21 +125,21 @@ bool Options::Parse(int argc, char** argv, Options& options, std::string& error)
       if (!value(text)) return false;
       if (!ParseFrameList(text, options.dumpAt)) return bad(text);
     } else if (option == "--assets") {
-      if (!value(options.assets)) return false;
+      if (!path(options.assets)) return false;
     } else if (option == "--level") {
       if (!value(text)) return false;
       int32_t level = 0;
       if (!ParseNumber(text, level)) return bad(text);
       options.level = level;
     } else if (option == "--board") {
-      if (!value(options.board)) return false;
+      if (!path(options.board)) return false;
     } else if (option == "--script") {
-      if (!value(options.script)) return false;
+      if (!path(options.script)) return false;
     } else if (option == "--clock") {
       if (!value(text)) return false;
       if (!ParseClock(text, options.clock)) return bad(text);
     } else if (option == "--data-dir") {
-      if (!value(options.dataDir)) return false;
+      if (!path(options.dataDir)) return false;
     } else if (option == "--ads-delay") {
       if (!value(text)) return false;
       double seconds = 0;

@@ -101,6 +101,16 @@ TEST(CommandLine, BadInputIsNamedInOneLineWithStatusTwo) {
       {"--bogus", "unknown option --bogus"},
       {"--headless --frames zero", "bad value for --frames"},
       {"--headless --clock 25:00", "bad value for --clock"},
+      {"--headless --clock 22:00junk", "bad value for --clock: \"22:00junk\""},
+      {"--headless --clock 12:005", "bad value for --clock"},
+      {"--headless --clock 12:00:", "bad value for --clock"},
+      {"--headless --clock '12:00 x'", "bad value for --clock"},
+      {"--screenshot ''", "bad value for --screenshot: \"\""},
+      {"--headless --board ''", "bad value for --board"},
+      {"--headless --script ''", "bad value for --script"},
+      {"--headless --dump ''", "bad value for --dump"},
+      {"--headless --assets ''", "bad value for --assets"},
+      {"--headless --data-dir ''", "bad value for --data-dir"},
       {"--headless --level 99", "no level 99"},
       {"--headless --board " + (dir / "board.txt").string(), "board.txt:2: unknown kind letter 'X'"},
       {"--headless --script " + (dir / "script.txt").string(), "script.txt:2:"},
@@ -110,6 +120,13 @@ TEST(CommandLine, BadInputIsNamedInOneLineWithStatusTwo) {
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_NE(run.out.find(c.mention), std::string::npos) << c.arguments << "\n" << run.out;
     EXPECT_NE(run.out.find("usage: candy"), std::string::npos) << c.arguments;
+  }
+}
+
+TEST(CommandLine, ClockTimesWithOneOrTwoDigitFieldsAreTaken) {
+  for (std::string clock : {"9:05", "23:59:59", "00:00:00"}) {
+    Result run = RunCandy("--headless --frames 1 --clock " + clock);
+    EXPECT_EQ(run.status, 0) << clock << "\n" << run.out;
   }
 }
 
