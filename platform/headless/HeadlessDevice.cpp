@@ -1,23 +1,36 @@
 // Headless input, clock and sound recording.
 #include "platform/headless/HeadlessDevice.h"
 
+#include <algorithm>
+
 #include "platform/Assets.h"
 
 namespace platform {
 
+void ScriptedInput::Add(Event event) {
+  auto later = std::upper_bound(events_.begin() + static_cast<long>(next_), events_.end(), event.frame,
+                                [](int64_t frame, const Event& queued) { return frame < queued.frame; });
+  events_.insert(later, std::move(event));
+}
+
 void ScriptedInput::Read(int64_t frame, InputState& state) {
   state.pointerCanvas = lastPointer_;
-  for (const Event& event : events_) {
-    if (event.frame != frame) continue;
+  bool pressed = false;
+  for (size_t i = next_; i < events_.size() && events_[i].frame <= frame; ++i) {
+    Event& event = events_[i];
+    if (event.delivered || (event.back ? state.backKeyWentDown : pressed)) continue;
+    event.delivered = true;
     if (event.back) {
       state.backKeyWentDown = true;
       continue;
     }
+    pressed = true;
     state.pointerWentDown = true;
     state.pointerHeld = true;
     state.pointerCanvas = event.resolve ? event.resolve() : event.canvas;
     lastPointer_ = state.pointerCanvas;
   }
+  while (next_ < events_.size() && events_[next_].delivered) ++next_;
 }
 
 Ticks FixedClock::FrameTicks() {

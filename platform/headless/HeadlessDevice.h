@@ -10,7 +10,9 @@
 
 namespace platform {
 
-// Input from a script: each event is delivered in step 1 of its frame.
+// Input from a script: each event is delivered in step 1 of its frame. A frame holds one
+// pointer press and one back key, so a second press (or back key) on the same frame follows on
+// the next frame, and so on, in the order the events were added: none is lost.
 class ScriptedInput : public InputSource {
  public:
   struct Event {
@@ -18,12 +20,15 @@ class ScriptedInput : public InputSource {
     bool back = false;
     Vec2 canvas;                      // where the pointer goes down, if not `back`
     std::function<Vec2()> resolve;    // if set, asked for the canvas point at delivery time
+    bool delivered = false;
   };
-  void Add(Event event) { events_.push_back(std::move(event)); }
+  // At any time; an event for a frame already read is delivered by the next Read.
+  void Add(Event event);
   void Read(int64_t frame, InputState& state) override;
 
  private:
-  std::vector<Event> events_;
+  std::vector<Event> events_;  // by frame, then in the order added
+  size_t next_ = 0;            // every event before it is delivered
   Vec2 lastPointer_;
 };
 

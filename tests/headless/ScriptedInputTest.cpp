@@ -1,0 +1,46 @@
+// Scripted input: events that share a frame all happen, one press and one back key a frame.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/headless/HeadlessDevice.h"
+
+namespace {
+
+using platform::ScriptedInput;
+
+ScriptedInput::Event Press(int64_t frame, float x) {
+  ScriptedInput::Event event;
+  event.frame = frame;
+  event.canvas = {x, 0};
+  return event;
+}
+
+ScriptedInput::Event Back(int64_t frame) {
+  ScriptedInput::Event event;
+  event.frame = frame;
+  event.back = true;
+  return event;
+}
+
+TEST(ScriptedInput, EventsOnOneFrameFollowOneAFrameInTheOrderAdded) {
+  ScriptedInput input;
+  input.Add(Press(5, 1));
+  input.Add(Back(5));
+  input.Add(Press(5, 2));
+  input.Add(Back(5));
+  input.Add(Press(6, 3));
+  input.Add(Press(3, 9));  // added late, still delivered on its own frame
+  std::vector<float> pressedAt(9, -1);
+  std::vector<bool> back(9, false);
+  for (int64_t frame = 1; frame <= 8; ++frame) {
+    platform::InputState state;
+    input.Read(frame, state);
+    if (state.pointerWentDown) pressedAt[frame] = state.pointerCanvas.x;
+    back[frame] = state.backKeyWentDown;
+  }
+  EXPECT_EQ(pressedAt, (std::vector<float>{-1, -1, -1, 9, -1, 1, 2, 3, -1}));
+  EXPECT_EQ(back, (std::vector<bool>{false, false, false, false, false, true, true, false, false}));
+}
+
+}  // namespace
