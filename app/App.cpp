@@ -181,7 +181,7 @@ fs::path StoreFile(const Options& options) {
 int RunSimulated(const Options& options, const platform::InputScript& script, const platform::BoardFixture* board) {
   platform::ScriptedInput input;
   platform::FixedClock clock(platform::kSixtiethOfASecond, options.clock);
-  platform::RecordingAudio audio;
+  platform::RecordingAudio audio(!options.dump.empty());  // calls are kept only for the dump
   std::unique_ptr<platform::SdlDevice> sdl;
   platform::Display* display = nullptr;
   if (!options.screenshot.empty()) {
@@ -194,8 +194,7 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
   platform::Devices devices{&input, display, &clock, &audio};
   platform::Runtime runtime(devices);
   runtime.AddOverlay(platform::AdvertSdk::Overlay());
-  StateDump dump(runtime);
-  SoundController::callRecord = &dump.soundCalls;
+  StateDump dump(runtime, audio);
   layouts::RegisterGameContent(runtime);
   uint64_t seed = options.seed ? *options.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   if (board) platform::Random::SetSource(std::make_unique<platform::ScriptedRandom>(TemplateIndexes(*board), seed));
@@ -203,7 +202,6 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
   QueueScript(script, input, runtime);
   StartGame(options, runtime);
   int status = RunFrames(options, runtime, dump, display);
-  SoundController::callRecord = nullptr;
   return status;
 }
 

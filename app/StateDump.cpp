@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "audio/SoundController.h"
 #include "board/GameControll.h"
 #include "board/Keo.h"
 #include "platform/AdvertSdk.h"
@@ -12,6 +13,7 @@
 #include "platform/Preferences.h"
 #include "platform/Runtime.h"
 #include "platform/Time.h"
+#include "platform/headless/HeadlessDevice.h"
 #include "screens/PanelGameOver.h"
 #include "state/GameData.h"
 
@@ -232,14 +234,14 @@ std::string StateDump::Take() {
   json.Close('}');
   json.Key("sounds");
   json.Open('[');
-  for (const SoundController::Call& call : soundCalls) {
+  for (const platform::RecordingAudio::Call& call : sounds_.TakeNew()) {
+    const char* channel = SoundController::Intance ? SoundController::Intance->ClipNameOfVoice(call.voice) : nullptr;
     json.Open('{');
-    if (call.clip[0]) { json.Key("clip"); json.String(call.clip); }
-    json.Key("call"); json.String(call.call);
+    if (channel || !call.clip.empty()) { json.Key("clip"); json.String(channel ? channel : call.clip); }
+    json.Key("call"); json.String(call.action);
     json.Close('}');
   }
   json.Close(']');
-  soundCalls.clear();
   json.Key("log");
   json.Open('[');
   for (const std::string& line : platform::Log::TakeNew()) { json.String(line); }

@@ -5,24 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "audio/SoundController.h"
-
 class GameControll;
 
 namespace platform {
+class RecordingAudio;
 class Runtime;
 }
 
 class StateDump {
  public:
-  explicit StateDump(platform::Runtime& runtime) : runtime_(runtime) {}
+  // `sounds`: the device whose calls the dump lists, named by the sound controller's channels.
+  StateDump(platform::Runtime& runtime, platform::RecordingAudio& sounds) : runtime_(runtime), sounds_(sounds) {}
   // One JSON object on one line; takes the log lines and sound calls since the last call.
   std::string Take();
   // The board controller of the current screen, if the round has one.
   static GameControll* FindController(platform::Runtime& runtime);
 
-  std::vector<SoundController::Call> soundCalls;  // filled by the sound controller
-
  private:
   platform::Runtime& runtime_;
+  platform::RecordingAudio& sounds_;
 };

@@ -66,17 +66,11 @@ platform::AudioSource* SoundController::GetClip(CLIP clip) const {
   return AudioSrClick;
 }
 
-void SoundController::Record(const char* clip, const char* call) {
-  if (callRecord) callRecord->push_back({clip, call});
-}
-
 void SoundController::Play(CLIP clip) {
-  Record(ClipName(clip), "Play");
   if (platform::AudioSource* source = GetClip(clip)) source->Play();
 }
 
 void SoundController::Play(CLIP clip, bool loop) {
-  Record(ClipName(clip), loop ? "PlayLoop" : "Play");
   if (platform::AudioSource* source = GetClip(clip)) {
     source->Play();
     source->SetLoop(loop);
@@ -84,22 +78,18 @@ void SoundController::Play(CLIP clip, bool loop) {
 }
 
 void SoundController::StopClip(CLIP clip) {
-  Record(ClipName(clip), "Stop");
   if (platform::AudioSource* source = GetClip(clip)) source->Stop();
 }
 
 void SoundController::StopAll() {
-  Record("", "StopAll");
   for (platform::AudioSource* source : ListAudio) source->Stop();
 }
 
 void SoundController::StopAll(bool mute) {
-  Record("", mute ? "Mute" : "Unmute");
   for (platform::AudioSource* source : ListAudio) source->SetMute(mute);
 }
 
 void SoundController::Test() {
-  Record("BACKGROUND_MORNING", "Play");
   if (AudioSrBGMoning) AudioSrBGMoning->Play();
 }
 

@@ -57,15 +57,7 @@ class SoundController : public platform::Component {
   // Which sound a device voice belongs to, for sound logs; nullptr if none.
   const char* ClipNameOfVoice(int voice) const;
 
-  // State dumps: when set, every call above is appended as {sound name or "", call name}.
-  struct Call {
-    const char* clip;
-    const char* call;  // "Play", "PlayLoop", "Stop", "StopAll", "Mute", "Unmute"
-  };
-  static inline std::vector<Call>* callRecord = nullptr;
-
  private:
-  static void Record(const char* clip, const char* call);
   void Init();
   platform::AudioSource* getAudioSource(const platform::ClipAsset* clip);
   platform::AudioSource* GetClip(CLIP clip) const;

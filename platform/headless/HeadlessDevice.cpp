@@ -54,34 +54,40 @@ void RecordingAudio::Play(int voice, const ClipAsset* clip, bool loop, bool mute
   v.playing = clip != nullptr;
   v.loop = loop;
   v.muted = muted;
-  calls_.push_back({voice, clip ? clip->name : "", loop ? "PlayLoop" : "Play"});
+  Record(voice, loop ? "PlayLoop" : "Play");
 }
 
 void RecordingAudio::Stop(int voice) {
   Voice& v = voices_[static_cast<size_t>(voice)];
   v.playing = false;
-  calls_.push_back({voice, v.clip ? v.clip->name : "", "Stop"});
+  Record(voice, "Stop");
 }
 
 void RecordingAudio::SetLoop(int voice, bool loop) {
   Voice& v = voices_[static_cast<size_t>(voice)];
   v.loop = loop;
-  calls_.push_back({voice, v.clip ? v.clip->name : "", loop ? "Loop" : "NoLoop"});
+  Record(voice, loop ? "Loop" : "NoLoop");
 }
 
 void RecordingAudio::SetMute(int voice, bool muted) {
   Voice& v = voices_[static_cast<size_t>(voice)];
   v.muted = muted;
-  calls_.push_back({voice, v.clip ? v.clip->name : "", muted ? "Mute" : "Unmute"});
+  Record(voice, muted ? "Mute" : "Unmute");
 }
 
 bool RecordingAudio::IsPlaying(int voice) const { return voices_[static_cast<size_t>(voice)].playing; }
 bool RecordingAudio::IsMuted(int voice) const { return voices_[static_cast<size_t>(voice)].muted; }
 
 std::vector<RecordingAudio::Call> RecordingAudio::TakeNew() {
-  std::vector<Call> fresh(calls_.begin() + static_cast<long>(firstUntaken_), calls_.end());
-  firstUntaken_ = calls_.size();
-  return fresh;
+  std::vector<Call> taken;
+  taken.swap(calls_);
+  return taken;
+}
+
+void RecordingAudio::Record(int voice, const char* action) {
+  if (!keepCalls_) return;
+  const ClipAsset* clip = voices_[static_cast<size_t>(voice)].clip;
+  calls_.push_back({voice, clip ? clip->name : "", action});
 }
 
 }  // namespace platform

@@ -47,9 +47,12 @@ class FixedClock : public FrameClock {
   Ticks elapsed_ = 0;
 };
 
-// Keeps every sound call in order; a voice "plays" until stopped (clips have no length here).
+// Records sound calls in order until they are taken; a voice "plays" until stopped (clips have
+// no length here). Only calls not taken yet are kept, so a long run stays flat in memory.
 class RecordingAudio : public AudioOutput {
  public:
+  // `keepCalls` false: voices behave the same, but no call is kept (nobody will read them).
+  explicit RecordingAudio(bool keepCalls = true) : keepCalls_(keepCalls) {}
   struct Call {
     int voice;
     std::string clip;  // clip name, empty for a voice without a clip
@@ -62,8 +65,9 @@ class RecordingAudio : public AudioOutput {
   void SetMute(int voice, bool muted) override;
   bool IsPlaying(int voice) const override;
   bool IsMuted(int voice) const;
+  // Calls since the previous TakeNew (or since the start).
   const std::vector<Call>& Calls() const { return calls_; }
-  // Calls since the previous TakeNew, for per-frame state dumps.
+  // Hands over the calls since the previous TakeNew and forgets them; for state dumps.
   std::vector<Call> TakeNew();
 
  private:
@@ -71,9 +75,11 @@ class RecordingAudio : public AudioOutput {
     const ClipAsset* clip = nullptr;
     bool playing = false, loop = false, muted = false;
   };
+  void Record(int voice, const char* action);
+
+  bool keepCalls_;
   std::vector<Voice> voices_;
   std::vector<Call> calls_;
-  size_t firstUntaken_ = 0;
 };
 
 }  // namespace platform

@@ -24,8 +24,7 @@ class RoundTest : public GameFixture {
   void StartRound(int level, int timePlay = 0) {
     LoadGameContent();
     layouts::AddServices(*runtime);
-    sounds.clear();
-    SoundController::callRecord = &sounds;
+    audio.TakeNew();  // only the round's sounds count
     LevelTable::Choose(*LevelTable::Find(level));
     if (timePlay > 0) GameData::TimePlay = timePlay;
     runtime->StartFirstScreen("MainGame");
@@ -45,11 +44,7 @@ class RoundTest : public GameFixture {
     const auto& lines = platform::Log::Lines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
-  int Played(const char* clip, const char* call = "Play") {
-    return static_cast<int>(std::count_if(sounds.begin(), sounds.end(), [&](const SoundController::Call& c) {
-      return std::string(c.clip) == clip && std::string(c.call) == call;
-    }));
-  }
+  int Played(const char* clip, const char* call = "Play") { return SoundCalls(clip, call); }
   std::string ResultMessage() {
     platform::Object* message = runtime->Find("ThongBao");
     return message ? message->GetComponent<platform::Text>()->text : "";
@@ -64,7 +59,6 @@ class RoundTest : public GameFixture {
     Click(runtime->Find("ReplayWenWin") ? "ReplayWenWin" : "ReplayWenFailed");
   }
 
-  std::vector<SoundController::Call> sounds;
 };
 
 TEST_F(RoundTest, IntroWaitsThenCountsDownAndHandsOverTheBoard) {
@@ -73,7 +67,7 @@ TEST_F(RoundTest, IntroWaitsThenCountsDownAndHandsOverTheBoard) {
   ASSERT_NE(veil, nullptr);
   int veilGone = RunUntil([&] { return !veil->ActiveSelf(); });
   EXPECT_EQ(platform::Time::FrameCount(), 88);  // 1.45 s after the first frame (time 0)
-  EXPECT_EQ(Played("BACKGROUND_MORNING", "PlayLoop"), 1);
+  EXPECT_EQ(Played("BACKGROUND_MORNING", "Loop"), 1);
   (void)veilGone;
   int counted = RunUntil([&] { return Controller() != nullptr; });
   EXPECT_NEAR(counted / 60.0, 3.0, 0.05);
@@ -103,7 +97,7 @@ TEST_F(RoundTest, RoundMusicFollowsTheHour) {
     // Start a second early so the hour has not turned by the time the music starts.
     StartRound(1);
     RunFrames(90);
-    EXPECT_EQ(Played(c.music, "PlayLoop"), 1) << c.clock.hour << ":" << c.clock.minute;
+    EXPECT_EQ(Played(c.music, "Loop"), 1) << c.clock.hour << ":" << c.clock.minute;
   }
 }
 

@@ -44,7 +44,6 @@ class BoardTestBase : public GameFixture {
     GameFixture::SetUp();
     LoadGameContent();
     layouts::AddServices(*runtime);
-    SoundController::callRecord = &sounds;
     GameData::AllLoadData();
     GameData::MaxRow = BoardRules::kRows;
     GameData::TypePlay = 2;
@@ -77,13 +76,8 @@ class BoardTestBase : public GameFixture {
     RunFrames(1);
   }
 
-  int Count(const char* clip, const char* call) {
-    int n = 0;
-    for (auto& s : sounds) n += std::string(s.clip) == clip && std::string(s.call) == call;
-    return n;
-  }
+  int Count(const char* clip, const char* call) { return SoundCalls(clip, call); }
 
   GameControll* controller = nullptr;
-  std::vector<SoundController::Call> sounds;
 };
 

@@ -21,7 +21,6 @@ void ResetGameStatics() {
   GameControll::ResetForTests();
   MainGame::isrestart = false;
   SoundController::Intance = {};
-  SoundController::callRecord = nullptr;
   Admanager2::instance = {};
   platform::AdvertSdk::Reset();
   platform::Time::Reset();
@@ -74,3 +73,13 @@ void GameFixture::PressBack() {
 }
 
 int64_t GameFixture::Frame() const { return platform::Time::FrameCount(); }
+
+int GameFixture::SoundCalls(const std::string& clip, const std::string& action) const {
+  int count = 0;
+  for (const platform::RecordingAudio::Call& call : audio.Calls()) {
+    const char* channel = SoundController::Intance ? SoundController::Intance->ClipNameOfVoice(call.voice) : nullptr;
+    bool sameAction = call.action == action || (action == "Play" && call.action == "PlayLoop");
+    count += channel && clip == channel && sameAction;
+  }
+  return count;
+}

@@ -27,6 +27,9 @@ class GameFixture : public ::testing::Test {
   void TapWorld(float x, float y);
   void PressBack();
   int64_t Frame() const;
+  // Recorded device calls on the sound controller's channel `clip` ("EAT") with `action`
+  // ("Play" also counts a play that loops from the start; "Loop" counts loops switched on).
+  int SoundCalls(const std::string& clip, const std::string& action) const;
 
   platform::ScriptedInput input;
   platform::FixedClock clock;

@@ -1,8 +1,10 @@
-// Scripted input: events that share a frame all happen, one press and one back key a frame.
+// The headless device: scripted events that share a frame all happen, one press and one back
+// key a frame; recorded sound calls are kept only until taken.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/Assets.h"
 #include "platform/headless/HeadlessDevice.h"
 
 namespace {
@@ -41,6 +43,27 @@ TEST(ScriptedInput, EventsOnOneFrameFollowOneAFrameInTheOrderAdded) {
   }
   EXPECT_EQ(pressedAt, (std::vector<float>{-1, -1, -1, 9, -1, 1, 2, 3, -1}));
   EXPECT_EQ(back, (std::vector<bool>{false, false, false, false, false, true, true, false, false}));
+}
+
+TEST(RecordingAudio, CallsAreKeptOnlyUntilTaken) {
+  platform::ClipAsset clip{"eat.wav", "eat.wav", 0};
+  for (bool keep : {true, false}) {
+    platform::RecordingAudio audio(keep);
+    int voice = audio.CreateVoice();
+    audio.Play(voice, &clip, false, false);
+    audio.SetMute(voice, true);
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    EXPECT_TRUE(audio.IsMuted(voice));
+    ASSERT_EQ(audio.Calls().size(), keep ? 2u : 0u);
+    if (!keep) continue;
+    std::vector<platform::RecordingAudio::Call> taken = audio.TakeNew();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].clip, "eat.wav");
+    EXPECT_EQ(taken[1].action, "Mute");
+    EXPECT_TRUE(audio.Calls().empty());
+    audio.Stop(voice);
+    ASSERT_EQ(audio.TakeNew().size(), 1u);
+  }
 }
 
 }  // namespace
