@@ -3,6 +3,7 @@
 
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "state/GameStatics.h"
 
 const char* SoundController::ClipName(CLIP clip) {
   static const char* const names[] = {"MAINMENU_MORNING", "MAINMENU_NIGHT", "BACKGROUND_MORNING", "BACKGROUND_NIGHT",
@@ -101,3 +102,7 @@ const char* SoundController::ClipNameOfVoice(int voice) const {
     if (channels[i] && channels[i]->Voice() == voice) return ClipName(static_cast<CLIP>(i));
   return nullptr;
 }
+
+namespace {
+const bool startValuesKept = GameStatics::Remember(SoundController::Intance);
+}  // namespace

@@ -23,6 +23,7 @@
 #include "services/Admanager2.h"
 #include "audio/SoundController.h"
 #include "state/GameData.h"
+#include "state/GameStatics.h"
 #include "state/LevelTable.h"
 
 struct BenchRound {
@@ -33,13 +34,7 @@ struct BenchRound {
 
   // `kinds`: template indexes for the first pieces made (empty: seeded random throughout).
   explicit BenchRound(int level = 1, std::vector<int> kinds = {}, int timePlay = 0) {
-    GameData::ResetForTests();
-    GameControll::isGameOver = false;
-    MainGame::isrestart = false;
-    SoundController::Intance = {};
-    Admanager2::instance = {};
-    platform::Log::SetEcho(false);
-    platform::Log::Clear();
+    GameStatics::Reset();
     runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, nullptr, &clock, &audio});
     runtime->AddOverlay(platform::AdvertSdk::Overlay());
     platform::Assets::SetFolder(CANDY_BENCH_ASSETS);

@@ -12,6 +12,7 @@
 #include "platform/Preferences.h"
 #include "services/Admanager2.h"
 #include "state/GameData.h"
+#include "state/GameStatics.h"
 
 namespace {
 // Writes `prefix` followed by `value` into `out` without touching the heap for short texts.
@@ -168,14 +169,5 @@ void GameControll::SetCountLabel(platform::Object* display, int32_t collected, i
   SetLabel(display, std::to_string(collected) + "/" + std::to_string(required));
 }
 
-void GameControll::ResetForTests() {
-  Spacing = 0;
-  speedCandyFall = 0;
-  startPointX = 0;
-  startPointY = 0;
-  isGameOver = false;
-  isPause = false;
-  Row = 0;
-  Column = 0;
-  Score = 0;
-}
+const bool GameControll::startValuesKept = GameStatics::Remember(
+    Spacing, speedCandyFall, startPointX, startPointY, isGameOver, isPause, Row, Column, Score);

@@ -49,8 +49,6 @@ class GameControll : public platform::Component {
 
   // Tests: points waiting to be banked, as an eaten group leaves them.
   static void BankForTests(int32_t pending) { Score = pending; }
-  // Tests: every static of the board back to its value at the start of a run.
-  static void ResetForTests();
 
  private:
   enum class Spawn { Setup, Refill, Rebuild };
@@ -90,6 +88,7 @@ class GameControll : public platform::Component {
   static inline int32_t Row = 0;
   static inline int32_t Column = 0;
   static inline int32_t Score = 0;
+  static const bool startValuesKept;  // for GameStatics::Reset
 
   std::vector<platform::ObjectRef> listKeos;
   std::vector<platform::ObjectRef> checkList;

@@ -12,6 +12,7 @@
 #include "platform/Time.h"
 #include "services/Admanager2.h"
 #include "state/GameData.h"
+#include "state/GameStatics.h"
 
 void MainGame::OnCreate() {
   GameData::Score = 0;
@@ -71,3 +72,7 @@ void MainGame::OnUpdate() {
     SetEnabled(false);
   }
 }
+
+namespace {
+const bool startValuesKept = GameStatics::Remember(MainGame::isrestart);
+}  // namespace

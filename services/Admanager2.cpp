@@ -6,6 +6,7 @@
 #include "platform/Preferences.h"
 #include "platform/Runtime.h"
 #include "platform/Services.h"
+#include "state/GameStatics.h"
 
 void Admanager2::OnCreate() {
   platform::Runtime::Current().KeepAcrossLoads(GetObject());
@@ -80,3 +81,7 @@ void Admanager2::Rate_Us() {
   platform::Services::OpenLink("market://details?id=" + RateUs_Btn);
   platform::Log::Write("Rate Us");
 }
+
+namespace {
+const bool startValuesKept = GameStatics::Remember(Admanager2::instance);
+}  // namespace

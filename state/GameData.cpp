@@ -2,6 +2,7 @@
 #include "state/GameData.h"
 
 #include "platform/Random.h"
+#include "state/GameStatics.h"
 
 const char* KindName(KEOCOLLECTION kind) {
   switch (kind) {
@@ -46,32 +47,7 @@ const platform::Template* GameData::loadEF(const std::string& type) {
   return platform::Templates::Load(path);
 }
 
-void GameData::ResetForTests() {
-  TestGame = false;
-  FirstStart = true;
-  Gold = 0;
-  NextLevel = false;
-  Mute = false;
-  TimePlay = 0;
-  TimePlus = 0;
-  X2 = false;
-  Level = 0;
-  MissionType = MISSIONTYPE::COLLECTION;
-  TargetScore = 0;
-  KeoCollection.reset();
-  NumKeo1 = 0;
-  NumKeo2 = 0;
-  Keo1 = nullptr;
-  Keo2 = nullptr;
-  TypePlay = 0;
-  MaxRow = 0;
-  IMGKEO = nullptr;
-  TargetCombo = {};
-  Score = 0;
-  BaseScore = 0;
-  Name.clear();
-  vecReset = {0, 0, 0};
-  KeoScale = {0.38f, 0.38f, 0.38f};
-  ScreenShot = nullptr;
-  listIMGKEO.clear();
-}
+const bool GameData::startValuesKept =
+    GameStatics::Remember(TestGame, FirstStart, Gold, NextLevel, Mute, TimePlay, TimePlus, X2, Level, MissionType,
+                          TargetScore, KeoCollection, NumKeo1, NumKeo2, Keo1, Keo2, TypePlay, MaxRow, IMGKEO,
+                          TargetCombo, Score, BaseScore, Name, vecReset, KeoScale, ScreenShot, listIMGKEO);

@@ -65,10 +65,8 @@ class GameData {
   // The explosion template for a sprite name, or nullptr if it is missing.
   static const platform::Template* loadEF(const std::string& type);
 
-  // Tests: every member back to its value at the start of a run.
-  static void ResetForTests();
-
  private:
+  static const bool startValuesKept;  // for GameStatics::Reset
   static void getlistIMGKEO();
   static inline std::vector<const platform::Template*> listIMGKEO;
 };

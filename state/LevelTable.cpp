@@ -5,9 +5,11 @@
 
 #include "platform/Assets.h"
 #include "platform/Log.h"
+#include "state/GameStatics.h"
 
 namespace {
 std::vector<LevelSettings> levels;
+const bool startValuesKept = GameStatics::Remember(levels);
 
 bool ParseKind(const std::string& name, KEOCOLLECTION& kind) {
   for (int k = 0; k <= 5; ++k)

@@ -1,7 +1,11 @@
 // Kind lookups and the candy template draw.
 #include <gtest/gtest.h>
 
+#include "board/GameControll.h"
+#include "screens/MainGame.h"
 #include "state/GameData.h"
+#include "state/GameStatics.h"
+#include "state/LevelTable.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -16,7 +20,21 @@ TEST(GameData, KindNamesMapExactlyAndEverythingElseIsDua) {
   for (const Case& c : cases) EXPECT_EQ(GameData::getKeoCollection(c.name), c.kind) << '"' << c.name << '"';
 }
 
-class GameDataWithContent : public GameFixture {};
+class GameDataWithContent : public GameFixture {
+ protected:
+  // What a played round leaves behind in the statics.
+  void StartRoundState() {
+    GameData::AllLoadData();
+    LevelTable::Choose(*LevelTable::Find(3));
+    GameData::FirstStart = false;
+    GameData::KeoScale = {1, 1, 1};
+    GameData::Score = 420;
+    GameData::MaxRow = 9;
+    GameControll::isGameOver = true;
+    GameControll::speedCandyFall = 9;
+    MainGame::isrestart = true;
+  }
+};
 
 TEST_F(GameDataWithContent, ExplosionsShareColoursAndUnknownNamesAreRed) {
   LoadGameContent();
@@ -37,6 +55,28 @@ TEST_F(GameDataWithContent, InitialValuesAndASingleTemplate) {
   GameData::AllLoadData();
   for (int i = 0; i < 20; ++i) EXPECT_EQ(GameData::getBean()->name, "Tao");
   EXPECT_EQ(GameData::Name, "Tao");
+}
+
+}  // namespace
+
+namespace {
+
+// A run leaves the shared state far from where it started; a reset brings back the values the
+// statics were declared with, not zeroes.
+TEST_F(GameDataWithContent, AResetBringsBackTheStartOfARun) {
+  LoadGameContent();
+  StartRoundState();
+  GameStatics::Reset();
+  EXPECT_TRUE(GameData::FirstStart);
+  EXPECT_EQ(GameData::KeoScale.x, 0.38f);
+  EXPECT_EQ(GameData::Score, 0);
+  EXPECT_EQ(GameData::MaxRow, 0);
+  EXPECT_FALSE(GameData::KeoCollection);
+  EXPECT_EQ(GameData::getBean(), nullptr) << "the candy templates are forgotten";
+  EXPECT_FALSE(GameControll::isGameOver);
+  EXPECT_EQ(GameControll::speedCandyFall, 0);
+  EXPECT_FALSE(MainGame::isrestart);
+  EXPECT_EQ(LevelTable::Find(1), nullptr) << "the level table is read again by the next run";
 }
 
 }  // namespace

@@ -1,39 +1,15 @@
 // The headless test fixture.
 #include "tests/support/GameFixture.h"
 
-#include "audio/SoundController.h"
-#include "board/GameControll.h"
 #include "layouts/Layouts.h"
 #include "platform/AdvertSdk.h"
 #include "platform/Assets.h"
 #include "platform/Camera.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
-#include "platform/Random.h"
-#include "platform/Templates.h"
-#include "screens/MainGame.h"
-#include "services/Admanager2.h"
-#include "state/GameData.h"
+#include "state/GameStatics.h"
 #include "state/LevelTable.h"
 
-void ResetGameStatics() {
-  GameData::ResetForTests();
-  GameControll::ResetForTests();
-  MainGame::isrestart = false;
-  SoundController::Intance = {};
-  Admanager2::instance = {};
-  platform::AdvertSdk::Reset();
-  platform::Time::Reset();
-  platform::Log::Clear();
-  platform::Log::SetEcho(false);
-  platform::Preferences::Reopen({});
-  platform::Random::SetSource(std::make_unique<platform::SeededRandom>(7));
-  platform::Templates::Clear();
-  platform::Camera::Main() = platform::Camera();
-}
-
 void GameFixture::SetUp() {
-  ResetGameStatics();
+  GameStatics::Reset();
   platform::Assets::SetFolder(CANDY_BUILD_DIR "/assets");
   runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, display, &clock, &audio});
   runtime->AddOverlay(platform::AdvertSdk::Overlay());
@@ -41,7 +17,7 @@ void GameFixture::SetUp() {
 
 void GameFixture::TearDown() {
   runtime.reset();
-  ResetGameStatics();
+  GameStatics::Reset();
 }
 
 void GameFixture::LoadGameContent() {

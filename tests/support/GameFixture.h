@@ -10,9 +10,6 @@
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessDevice.h"
 
-// Every static of the game and the runtime back to its start-of-run value.
-void ResetGameStatics();
-
 class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override;
