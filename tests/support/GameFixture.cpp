@@ -1,6 +1,7 @@
 // The headless test fixture.
 #include "tests/support/GameFixture.h"
 
+#include "audio/SoundController.h"
 #include "layouts/Layouts.h"
 #include "platform/AdvertSdk.h"
 #include "platform/Assets.h"
