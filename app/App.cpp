@@ -66,7 +66,7 @@ int UsageError(const std::string& line) {
 // the cell's resting point when the cell is empty.
 platform::Vec2 CanvasPointOfCell(platform::Runtime& runtime, int row, int col) {
   platform::Vec3 world{};
-  GameControll* controller = StateDump::FindController(runtime);
+  GameControll* controller = GameControll::Current();
   platform::Object* piece = nullptr;
   if (controller && row < static_cast<int>(controller->Keos.size())) piece = controller->Keos[row][col].Get();
   if (piece) {

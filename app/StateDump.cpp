@@ -70,22 +70,6 @@ class Json {
   }
 };
 
-GameControll* FindIn(platform::Object& object) {
-  if (object.Destroyed()) return nullptr;
-  if (auto* controller = object.GetComponent<GameControll>()) return controller;
-  for (const auto& child : object.Children())
-    if (GameControll* found = FindIn(*child)) return found;
-  return nullptr;
-}
-
-platform::Object* FindNamed(platform::Object& object, const std::string& name) {
-  if (object.Destroyed()) return nullptr;
-  if (object.name == name) return &object;
-  for (const auto& child : object.Children())
-    if (platform::Object* found = FindNamed(*child, name)) return found;
-  return nullptr;
-}
-
 void WriteCell(Json& json, platform::Object* piece) {
   Keo* keo = piece ? piece->GetComponent<Keo>() : nullptr;
   if (!keo) {
@@ -130,25 +114,13 @@ void WriteBoard(Json& json, GameControll* controller) {
   json.Close('}');
 }
 
-std::string ResultText(platform::Runtime& runtime) {
-  for (const auto& root : runtime.Roots()) {
-    platform::Object* panel = FindNamed(*root, "PanelGameOver");
-    if (!panel || !panel->GetComponent<PanelGameOver>()) continue;
-    platform::Object* message = FindNamed(*panel, "ThongBao");
-    if (!message) continue;
-    if (auto* label = message->GetComponent<platform::Text>()) return label->text;
-  }
-  return "";
+std::string ResultText(GameControll* controller) {
+  platform::Object* panel = controller ? controller->PanelGameOver.Get() : nullptr;
+  auto* result = panel ? panel->GetComponent<PanelGameOver>() : nullptr;
+  return result ? result->Message() : std::string();
 }
 
-int CountEffects(platform::Runtime& runtime) {
-  int count = 0;
-  for (const auto& root : runtime.Roots())
-    if (!root->Destroyed() && root->name.rfind("explosion", 0) == 0) ++count;
-  return count;
-}
-
-void WriteRound(Json& json, platform::Runtime& runtime, GameControll* controller) {
+void WriteRound(Json& json, GameControll* controller) {
   json.Key("round");
   json.Open('{');
   json.Key("pending"); json.Int(GameControll::PendingScore());
@@ -156,13 +128,13 @@ void WriteRound(Json& json, platform::Runtime& runtime, GameControll* controller
   json.Key("NumKeo1"); json.Int(GameData::NumKeo1);
   json.Key("NumKeo2"); json.Int(GameData::NumKeo2);
   json.Key("rebuilds"); json.Int(controller ? controller->Rebuilds() : 0);
-  json.Key("effects"); json.Int(CountEffects(runtime));
+  json.Key("effects"); json.Int(Keo::ExplosionsShowing());
   json.Key("timeplay");
   if (controller) json.Int(controller->SecondsLeft()); else json.Raw("null");
   json.Key("isGameOver"); json.Bool(GameControll::isGameOver);
   json.Key("isPause"); json.Bool(GameControll::isPause);
   json.Key("result");
-  std::string result = ResultText(runtime);
+  std::string result = ResultText(controller);
   if (result.empty()) json.Raw("null"); else json.String(result);
   json.Key("advertShowing"); json.Bool(platform::AdvertSdk::FullScreenShowing());
   json.Key("bannerShowing"); json.Bool(platform::AdvertSdk::BannerShowing());
@@ -209,21 +181,15 @@ void WriteGameData(Json& json) {
 
 }  // namespace
 
-GameControll* StateDump::FindController(platform::Runtime& runtime) {
-  for (const auto& root : runtime.Roots())
-    if (GameControll* found = FindIn(*root)) return found;
-  return nullptr;
-}
-
 std::string StateDump::Take() {
   Json json;
-  GameControll* controller = FindController(runtime_);
+  GameControll* controller = GameControll::Current();
   json.Open('{');
   json.Key("frame"); json.Int(platform::Time::FrameCount());
   json.Key("time"); json.Number(platform::Time::NowSeconds());
   json.Key("screen"); json.String(runtime_.ScreenName());
   WriteBoard(json, controller);
-  WriteRound(json, runtime_, controller);
+  WriteRound(json, controller);
   WriteGameData(json);
   json.Key("store");
   json.Open('{');

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-class GameControll;
-
 namespace platform {
 class RecordingAudio;
 class Runtime;
@@ -18,8 +16,6 @@ class StateDump {
   StateDump(platform::Runtime& runtime, platform::RecordingAudio& sounds) : runtime_(runtime), sounds_(sounds) {}
   // One JSON object on one line; takes the log lines and sound calls since the last call.
   std::string Take();
-  // The board controller of the current screen, if the round has one.
-  static GameControll* FindController(platform::Runtime& runtime);
 
  private:
   platform::Runtime& runtime_;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/headless/ScriptedRandom.h"
-#include "app/StateDump.h"
 #include "board/GameControll.h"
 #include "layouts/Layouts.h"
 #include "platform/AdvertSdk.h"
@@ -47,7 +46,7 @@ struct BenchRound {
     runtime->StartFirstScreen("MainGame");
   }
 
-  GameControll* Controller() { return StateDump::FindController(*runtime); }
+  GameControll* Controller() { return GameControll::Current(); }
   void RunUntilBoardSettles() {
     while (!Controller()) runtime->Frame();
     for (int i = 0; i < 150; ++i) runtime->Frame();

@@ -25,6 +25,7 @@ void FormatInto(std::string& out, const char* prefix, int32_t value) {
 }  // namespace
 
 void GameControll::OnCreate() {
+  current = this;
   isPause = false;
   isGameOver = false;
   timeplay = GameData::TimePlay;
@@ -170,4 +171,4 @@ void GameControll::SetCountLabel(platform::Object* display, int32_t collected, i
 }
 
 const bool GameControll::startValuesKept = GameStatics::Remember(
-    Spacing, speedCandyFall, startPointX, startPointY, isGameOver, isPause, Row, Column, Score);
+    Spacing, speedCandyFall, startPointX, startPointY, isGameOver, isPause, Row, Column, Score, current);

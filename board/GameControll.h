@@ -41,7 +41,9 @@ class GameControll : public platform::Component {
   platform::Object* newKeo(int32_t Row, int32_t Column);
   void restart();
 
-  // Read by state dumps and tests.
+  // The round's board controller while one exists; the result and pause panels are reached
+  // through its fields. Read by state dumps, scripted taps and tests.
+  static GameControll* Current() { return current.Get(); }
   static int32_t PendingScore() { return Score; }
   bool AcceptsTaps() const { return click; }
   int32_t SecondsLeft() const { return timeplay; }
@@ -88,6 +90,7 @@ class GameControll : public platform::Component {
   static inline int32_t Row = 0;
   static inline int32_t Column = 0;
   static inline int32_t Score = 0;
+  static inline platform::Ref<GameControll> current;
   static const bool startValuesKept;  // for GameStatics::Reset
 
   std::vector<platform::ObjectRef> listKeos;

@@ -9,6 +9,7 @@
 #include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/Time.h"
+#include "state/GameStatics.h"
 
 using platform::Vec3;
 
@@ -60,4 +61,17 @@ void Keo::OnDestroy() {
   platform::Object& explosion = platform::Instantiate(*effect, piece.WorldPosition());
   explosion.localScale = piece.localScale;
   explosion.AddComponent<AutoDestroy>();
+  ForgetGoneExplosions();
+  explosions.push_back(&explosion);
 }
+
+int Keo::ExplosionsShowing() {
+  ForgetGoneExplosions();
+  return static_cast<int>(explosions.size());
+}
+
+void Keo::ForgetGoneExplosions() {
+  std::erase_if(explosions, [](const platform::ObjectRef& explosion) { return !explosion; });
+}
+
+const bool Keo::startValuesKept = GameStatics::Remember(explosions);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/ObjectRef.h"
 #include "state/GameData.h"
 
 class Keo : public platform::Component {
@@ -25,9 +27,16 @@ class Keo : public platform::Component {
   // An eaten piece leaves an explosion and a sound.
   void OnDestroy() override;
 
+  // The explosions eaten pieces left that are still showing.
+  static int ExplosionsShowing();
+
   // The resting point of cell [row, column] for a piece whose collider is `size` wide and high.
   static platform::Vec3 CellPosition(int32_t row, int32_t column, platform::Vec2 size);
 
  private:
   void StepToward(platform::Vec3 target);
+  static void ForgetGoneExplosions();
+
+  static inline std::vector<platform::ObjectRef> explosions;
+  static const bool startValuesKept;  // for GameStatics::Reset
 };

@@ -114,6 +114,13 @@ void PanelGameOver::Failed() {
   Show(ReplayWenFailed, true);
 }
 
+const std::string& PanelGameOver::Message() const {
+  static const std::string none;
+  platform::Object* message = ThongBao.Get();
+  auto* label = message ? message->GetComponent<platform::Text>() : nullptr;
+  return label ? label->text : none;
+}
+
 void PanelGameOver::ButReplay() {
   if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::EAT);
   MainGame::isrestart = true;

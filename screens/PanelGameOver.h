@@ -3,6 +3,8 @@
 // progress, and offers replay, the next level or the map.
 #pragma once
 
+#include <string>
+
 #include "platform/Component.h"
 #include "platform/ObjectRef.h"
 
@@ -21,6 +23,9 @@ class PanelGameOver : public platform::Component {
 
   void OnCreate() override;  // the panel's set-up, when it is first shown
   void OnUpdate() override;
+
+  // The message the result step wrote ("Level 3  completed"); empty before the first decision.
+  const std::string& Message() const;
 
   void ButReplay();
   void ButNext();

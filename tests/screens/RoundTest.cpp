@@ -5,13 +5,13 @@
 #include <unistd.h>
 #include <string>
 
-#include "app/StateDump.h"
 #include "audio/SoundController.h"
 #include "board/GameControll.h"
 #include "layouts/Layouts.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "screens/MainGame.h"
+#include "screens/PanelGameOver.h"
 #include "services/Admanager2.h"
 #include "state/GameData.h"
 #include "state/LevelTable.h"
@@ -29,7 +29,7 @@ class RoundTest : public GameFixture {
     if (timePlay > 0) GameData::TimePlay = timePlay;
     runtime->StartFirstScreen("MainGame");
   }
-  GameControll* Controller() { return StateDump::FindController(*runtime); }
+  GameControll* Controller() { return GameControll::Current(); }
   // Runs frames until `done` holds (at most `limit` frames); returns the frames run.
   template <class Done>
   int RunUntil(Done done, int limit = 20000) {
@@ -45,10 +45,12 @@ class RoundTest : public GameFixture {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
   int Played(const char* clip, const char* call = "Play") { return SoundCalls(clip, call); }
-  std::string ResultMessage() {
-    platform::Object* message = runtime->Find("ThongBao");
-    return message ? message->GetComponent<platform::Text>()->text : "";
+  PanelGameOver* ResultPanel() {
+    platform::Object* panel = Controller() ? Controller()->PanelGameOver.Get() : nullptr;
+    return panel ? panel->GetComponent<PanelGameOver>() : nullptr;
   }
+  std::string ResultMessage() { return ResultPanel() ? ResultPanel()->Message() : ""; }
+  static bool Shown(const platform::ObjectRef& object) { return object && object->ActiveInHierarchy(); }
   void Click(const std::string& name) {
     platform::Object* object = runtime->Find(name);
     ASSERT_NE(object, nullptr) << name;
@@ -206,8 +208,7 @@ TEST_F(RoundTest, ResultPanelJudgesTheMissionAndSavesOnlyACompletedLevel) {
     // The result step repeats every frame, its sound only when the outcome is first decided.
     EXPECT_EQ(Played("WIN"), c.completed ? 1 : 0) << level;
     EXPECT_EQ(Played("FAIL"), c.completed ? 0 : 1) << level;
-    platform::Object* keo2 = runtime->Find("keo2");
-    EXPECT_EQ(keo2 != nullptr, c.level == 14) << "the second counter shows only for two targets";
+    EXPECT_EQ(Shown(ResultPanel()->keo2), c.level == 14) << "the second counter shows only for two targets";
   }
 }
 
@@ -265,8 +266,8 @@ TEST_F(RoundTest, AScoreMissionTurnsCompletedWhilePointsDrain) {
   RunSeconds(1.5);
   EXPECT_EQ(GameData::Score, GameData::TargetScore);
   EXPECT_EQ(ResultMessage(), "Level 3  completed");
-  EXPECT_NE(runtime->Find("ReplayWenFailed"), nullptr) << "the failed replay button stays";
-  EXPECT_NE(runtime->Find("Next"), nullptr);
+  EXPECT_TRUE(Shown(ResultPanel()->ReplayWenFailed)) << "the failed replay button stays";
+  EXPECT_TRUE(Shown(ResultPanel()->Next));
   EXPECT_EQ(platform::Preferences::GetInt("HIGH3"), GameData::TargetScore);
   EXPECT_EQ(Played("FAIL"), 1) << "heard once, when the round was first judged";
   EXPECT_EQ(Played("WIN"), 1) << "heard once, when the draining points reached the target";
