@@ -1,0 +1,22 @@
+// Input scripts: any file is read or refused with a message naming it, and every line read
+// has a frame from 1 and a cell on the board.
+#include <cstdlib>
+
+#include "fuzz/FuzzInput.h"
+#include "platform/headless/InputScript.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& file = WriteFuzzInput(data, size);
+  platform::InputScript script;
+  std::string error;
+  if (platform::InputScript::Load(file, {9, 7}, script, error)) {
+    for (const platform::ScriptLine& line : script.lines) {
+      if (line.frame < 1) std::abort();
+      if (line.action == platform::ScriptLine::Action::Tap && (line.row < 0 || line.row > 8 || line.col < 0 || line.col > 6))
+        std::abort();
+    }
+  } else if (error.rfind(file, 0) != 0) {
+    std::abort();
+  }
+  return 0;
+}
