@@ -1,6 +1,11 @@
 // The level table file: <levels><level number= mission= target= time=><collect kind= count=/>.
 #include "state/LevelTable.h"
 
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
 #include <pugixml.hpp>
 
 #include "platform/Assets.h"
@@ -20,12 +25,49 @@ bool ParseKind(const std::string& name, KEOCOLLECTION& kind) {
   return false;
 }
 
+// A decimal 32-bit integer written out whole: no sign but '-', no hex, no trailing text.
+std::optional<int32_t> ParseInt32(const char* text) {
+  const char* end = text + std::strlen(text);
+  int32_t value = 0;
+  auto [stop, failure] = std::from_chars(text, end, value);
+  if (failure != std::errc() || stop != end || stop == text) return std::nullopt;
+  return value;
+}
+
+// The attribute as a number; `fallback` when it is absent. A value that is present but not a
+// number is a problem.
+bool ReadInt(const pugi::xml_node& node, const char* name, int32_t fallback, int32_t& value, std::string& problem) {
+  pugi::xml_attribute attribute = node.attribute(name);
+  if (!attribute) return value = fallback, true;
+  std::optional<int32_t> number = ParseInt32(attribute.value());
+  if (!number) return problem = std::string(name) + " \"" + attribute.value() + "\" is not a whole number", false;
+  value = *number;
+  return true;
+}
+
+bool ParseCollection(const pugi::xml_node& node, LevelSettings& level, std::string& problem) {
+  level.Collection = std::make_shared<std::vector<GameData::Collection>>();
+  for (pugi::xml_node collect : node.children("collect")) {
+    KEOCOLLECTION kind;
+    if (!ParseKind(collect.attribute("kind").as_string(), kind))
+      return problem = std::string("unknown kind \"") + collect.attribute("kind").as_string() + "\"", false;
+    GameData::Collection target(kind);
+    if (!ReadInt(collect, "count", 0, target.Count, problem)) return false;
+    // Nothing to collect would complete the level before the first tap.
+    if (target.Count <= 0) return problem = "a collect target without a positive count", false;
+    level.Collection->push_back(target);
+  }
+  if (level.MissionType == MISSIONTYPE::COLLECTION && (level.Collection->empty() || level.Collection->size() > 2))
+    return problem = "a collection mission needs one or two targets", false;
+  return true;
+}
+
 bool ParseLevel(const pugi::xml_node& node, LevelSettings& level, std::string& problem) {
-  level.Level = node.attribute("number").as_int(0);
-  level.TimePlay = node.attribute("time").as_int(0);
-  level.TargetScore = node.attribute("target").as_int(0);
-  std::string mission = node.attribute("mission").as_string();
+  if (!ReadInt(node, "number", 0, level.Level, problem)) return false;
   if (level.Level <= 0) return problem = "a level without a positive number", false;
+  if (!ReadInt(node, "time", 0, level.TimePlay, problem)) return false;
+  if (!ReadInt(node, "target", 0, level.TargetScore, problem)) return false;
+  std::string mission = node.attribute("mission").as_string();
   if (level.TimePlay <= 0) return problem = "no positive time", false;
   if (mission == "score") {
     level.MissionType = MISSIONTYPE::SCORE;
@@ -35,18 +77,7 @@ bool ParseLevel(const pugi::xml_node& node, LevelSettings& level, std::string& p
   } else {
     return problem = "unknown mission \"" + mission + "\"", false;
   }
-  level.Collection = std::make_shared<std::vector<GameData::Collection>>();
-  for (pugi::xml_node collect : node.children("collect")) {
-    KEOCOLLECTION kind;
-    if (!ParseKind(collect.attribute("kind").as_string(), kind))
-      return problem = std::string("unknown kind \"") + collect.attribute("kind").as_string() + "\"", false;
-    GameData::Collection target(kind);
-    target.Count = collect.attribute("count").as_int(0);
-    level.Collection->push_back(target);
-  }
-  if (level.MissionType == MISSIONTYPE::COLLECTION && (level.Collection->empty() || level.Collection->size() > 2))
-    return problem = "a collection mission needs one or two targets", false;
-  return true;
+  return ParseCollection(node, level, problem);
 }
 }  // namespace
 
@@ -55,7 +86,11 @@ void LevelTable::Load(const std::filesystem::path& file) {
   pugi::xml_document document;
   pugi::xml_parse_result parsed = document.load_file(file.c_str());
   if (!parsed) throw platform::AssetError("cannot read level table " + file.string() + ": " + parsed.description());
-  for (pugi::xml_node node : document.child("levels").children("level")) {
+  pugi::xml_node root = document.document_element();
+  if (std::string_view(root.name()) != "levels")
+    throw platform::AssetError("cannot read level table " + file.string() + ": the root element is <" +
+                               std::string(root.name()) + ">, not <levels>");
+  for (pugi::xml_node node : root.children("level")) {
     LevelSettings level;
     std::string problem;
     if (ParseLevel(node, level, problem)) levels.push_back(std::move(level));
@@ -63,6 +98,7 @@ void LevelTable::Load(const std::filesystem::path& file) {
       platform::Log::Write("levels: " + file.string() + ": skipped level " + node.attribute("number").as_string("?") +
                            ": " + problem);
   }
+  if (levels.empty()) throw platform::AssetError("cannot read level table " + file.string() + ": no usable level");
 }
 
 const std::vector<LevelSettings>& LevelTable::Levels() { return levels; }

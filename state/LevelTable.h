@@ -17,6 +17,8 @@ struct LevelSettings {
 class LevelTable {
  public:
   // Reads the table; a malformed level is logged (naming the file and the level) and skipped.
+  // Throws AssetError (naming the file) when the file is unreadable, not a <levels> table, or
+  // holds no usable level.
   static void Load(const std::filesystem::path& file);
   static const std::vector<LevelSettings>& Levels();
   static const LevelSettings* Find(int32_t level);
