@@ -1,6 +1,8 @@
 // The frame loop and the tree operations behind it.
 #include "platform/Runtime.h"
 
+#include <stdexcept>
+
 #include <algorithm>
 
 #include "platform/Camera.h"
@@ -49,7 +51,10 @@ Runtime::~Runtime() {
   if (current == this) current = nullptr;
 }
 
-Runtime& Runtime::Current() { return *current; }
+Runtime& Runtime::Current() {
+  if (!current) throw std::logic_error("no runtime: the game's objects need a platform::Runtime to exist first");
+  return *current;
+}
 bool Runtime::HasCurrent() { return current != nullptr; }
 
 Object& Runtime::CreateObject(std::string name) {
@@ -111,7 +116,14 @@ int Runtime::ScreenIndexOf(std::string_view name) const {
   return -1;
 }
 
-void Runtime::LoadScreen(std::string_view name) { LoadScreen(ScreenIndexOf(name)); }
+void Runtime::LoadScreen(std::string_view name) {
+  int index = ScreenIndexOf(name);
+  if (index < 0) {
+    Log::Write("screens: no screen named " + std::string(name));
+    return;
+  }
+  LoadScreen(index);
+}
 
 void Runtime::LoadScreen(int index) {
   if (index < 0 || index >= static_cast<int>(screens_.size())) {

@@ -46,7 +46,8 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  // The runtime of this process (one at a time).
+  // The runtime of this process (one at a time). Throws std::logic_error, saying so, when no
+  // runtime exists.
   static Runtime& Current();
   static bool HasCurrent();
 

@@ -1,8 +1,10 @@
 // The frame loop's contract: hook order, destruction, references, routines and screen loads.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/Widgets.h"
@@ -207,6 +209,28 @@ TEST_F(RuntimeTest, BackgroundLoadLetsTheScreenRunOneMoreFrame) {
   EXPECT_EQ(runtime->ScreenName(), "A");
   RunFrames(1);
   EXPECT_EQ(runtime->ScreenName(), "B");
+}
+
+TEST_F(RuntimeTest, LoadsOfScreensThatDoNotExistNameWhatWasAskedFor) {
+  runtime->RegisterScreen("A", [](platform::Runtime& rt) { rt.CreateObject("a"); });
+  runtime->StartFirstScreen("A");
+  runtime->LoadScreen("Nope");
+  runtime->LoadScreenInBackground("Gone");
+  runtime->LoadScreen(5);
+  RunFrames(2);
+  EXPECT_EQ(runtime->ScreenName(), "A");
+  EXPECT_EQ(platform::Log::Lines(), (std::vector<std::string>{"screens: no screen named Nope", "screens: no screen named Gone",
+                                                              "screens: no screen with index 5"}));
+}
+
+TEST(RuntimeWithout, ReachingTheRuntimeBeforeOneExistsSaysSo) {
+  ASSERT_FALSE(platform::Runtime::HasCurrent());
+  try {
+    platform::Runtime::Current();
+    FAIL() << "no exception";
+  } catch (const std::logic_error& error) {
+    EXPECT_STREQ(error.what(), "no runtime: the game's objects need a platform::Runtime to exist first");
+  }
 }
 
 // The overlay, the display and the sound each log where in the frame they are called.
