@@ -95,6 +95,9 @@ void GameControll::ChooseEndOfRoundAdvert() {
   }
 }
 
+// A time check. The per-frame step starts one every running frame, each reading the clock
+// 1.5 s later: the round's seconds follow the wall clock's second hand, so a second is counted
+// once however many checks land in it, and checks already in flight still count in a pause.
 platform::Routine GameControll::UpDateTimePlay() {
   if (platform::Text* label = txtTimer.Get()) {
     FormatInto(labelText, "", timeplay);

@@ -51,6 +51,9 @@ void PanelGameOver::OnCreate() {
   if (auto* veil = GetObject().GetComponent<platform::Image>()) veil->color = {0, 0, 0, 0};
 }
 
+// A new routine every frame of the game over, each deciding once a second later: from then on
+// the result is judged on every frame, so the background fills frame by frame and a score
+// mission whose points are still banking turns completed as soon as they reach the target.
 void PanelGameOver::OnUpdate() {
   if (GameControll::isGameOver) StartRoutine(delayGameOver());
 }

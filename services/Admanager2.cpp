@@ -56,11 +56,12 @@ void Admanager2::ShowRewardedVideoAd() {
   else LoadRewardedAd();
 }
 
-// The menu may ask before the start step has made the banner; there is nothing to hide yet.
+// The round intro may ask before the start step has made the banner; there is nothing to show yet.
 void Admanager2::ShowBanneAd() {
   if (myBannerView) myBannerView->Show();
 }
 
+// Likewise the menu, which hides the banner as it starts.
 void Admanager2::HideBannerView() {
   if (myBannerView) myBannerView->Hide();
 }
