@@ -94,6 +94,7 @@ class AdvertOverlay : public FrameOverlay {
     if (!fullScreenShowing || !input.pointerWentDown) return;
     fullScreenShowing = false;
     input.pointerWentDown = false;
+    input.pointerWentUp = false;
     Log::Write("ads: full-screen advert closed");
   }
 

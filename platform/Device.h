@@ -22,9 +22,14 @@ constexpr int kCanvasHeight = 800;
 // One frame's input, read in step 1.
 struct InputState {
   bool pointerWentDown = false;  // primary button pressed or first touch began this frame
+  bool pointerWentUp = false;    // released or touch ended this frame (a quick tap: both in one frame)
   bool pointerHeld = false;
   Vec2 pointerCanvas;            // canvas pixels
   bool backKeyWentDown = false;  // Escape, or the phone's back key
+  int wheelSteps = 0;            // mouse wheel notches this frame; positive scrolls toward the end
+  bool pageUpWentDown = false;
+  bool pageDownWentDown = false;
+  bool fullScreenKeyWentDown = false;  // scripted F11 (the window's own F11 goes to its display)
 };
 
 struct SpriteDraw {
@@ -108,6 +113,8 @@ class Display {
   virtual bool SavePng(const std::string& path) { (void)path; return false; }
   // Makes sure a sprite's file can be read and decoded; throws AssetError naming it if not.
   virtual void Prepare(const SpriteAsset& sprite) { (void)sprite; }
+  // Window mode: switches between full screen and a window (the canvas stays letterboxed).
+  virtual void ToggleFullScreen() {}
 };
 
 class FrameClock {

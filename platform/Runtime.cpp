@@ -188,6 +188,8 @@ void Runtime::ReadInput() {
   InputState state;
   if (devices_.input) devices_.input->Read(Time::FrameCount(), state);
   for (FrameOverlay* overlay : overlays_) overlay->FilterInput(state);
+  // The full-screen key belongs to the device's window, not to any screen of the game.
+  if (state.fullScreenKeyWentDown && devices_.display) devices_.display->ToggleFullScreen();
   Input::Set(state);
 }
 

@@ -15,20 +15,35 @@ void ScriptedInput::Add(Event event) {
 
 void ScriptedInput::Read(int64_t frame, InputState& state) {
   state.pointerCanvas = lastPointer_;
+  state.pointerHeld = held_;
+  using Kind = Event::Kind;
+  // One pointer event and one back key per frame: a second one follows on the next frame.
   bool pressed = false;
   for (size_t i = next_; i < events_.size() && events_[i].frame <= frame; ++i) {
     Event& event = events_[i];
-    if (event.delivered || (event.back ? state.backKeyWentDown : pressed)) continue;
+    bool pointer = !event.back && (event.kind == Kind::Tap || event.kind == Kind::Down ||
+                                   event.kind == Kind::Move || event.kind == Kind::Up);
+    if (event.delivered || (event.back ? state.backKeyWentDown : (pointer && pressed))) continue;
     event.delivered = true;
     if (event.back) {
       state.backKeyWentDown = true;
       continue;
     }
+    switch (event.kind) {
+      case Kind::Wheel: state.wheelSteps += event.wheelSteps; continue;
+      case Kind::PageUp: state.pageUpWentDown = true; continue;
+      case Kind::PageDown: state.pageDownWentDown = true; continue;
+      case Kind::FullScreenKey: state.fullScreenKeyWentDown = true; continue;
+      default: break;
+    }
     pressed = true;
-    state.pointerWentDown = true;
-    state.pointerHeld = true;
     state.pointerCanvas = event.resolve ? event.resolve() : event.canvas;
     lastPointer_ = state.pointerCanvas;
+    if (event.kind == Kind::Tap || event.kind == Kind::Down) state.pointerWentDown = true;
+    if (event.kind == Kind::Tap || event.kind == Kind::Up) state.pointerWentUp = true;
+    // A tap is held within its frame, as a press that reads the hold expects.
+    state.pointerHeld = event.kind != Kind::Up;
+    held_ = event.kind == Kind::Down || event.kind == Kind::Move;
   }
   while (next_ < events_.size() && events_[next_].delivered) ++next_;
 }

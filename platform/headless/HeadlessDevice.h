@@ -16,10 +16,14 @@ namespace platform {
 class ScriptedInput : public InputSource {
  public:
   struct Event {
+    // Tap: down and up within the frame. Down, Move, Up: one step of a drag (held between).
+    enum class Kind : uint8_t { Tap, Down, Move, Up, Wheel, PageUp, PageDown, FullScreenKey };
     int64_t frame = 1;
-    bool back = false;
-    Vec2 canvas;                      // where the pointer goes down, if not `back`
+    bool back = false;                // the back key, instead of `kind`
+    Kind kind = Kind::Tap;
+    Vec2 canvas;                      // where the pointer is, for pointer kinds
     std::function<Vec2()> resolve;    // if set, asked for the canvas point at delivery time
+    int wheelSteps = 0;               // Wheel: notches, positive toward the end of a list
     bool delivered = false;
   };
   // At any time; an event for a frame already read is delivered by the next Read.
@@ -30,6 +34,7 @@ class ScriptedInput : public InputSource {
   std::vector<Event> events_;  // by frame, then in the order added
   size_t next_ = 0;            // every event before it is delivered
   Vec2 lastPointer_;
+  bool held_ = false;
 };
 
 // Fixed frame time; the local clock starts at a set time of day and runs with the frames.

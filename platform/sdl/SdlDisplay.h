@@ -35,7 +35,7 @@ class SdlDisplay : public Display {
   // The window was exposed, resized or switched to or from full screen: draw it all again.
   void LosePicture() { pictureLost_ = true; }
   // Between the window and the whole screen (F11 or Alt+Enter).
-  void ToggleFullScreen();
+  void ToggleFullScreen() override;
   // The last drawn frame; call between Draw and Present in window mode.
   bool SavePng(const std::string& path) override;
   void Prepare(const SpriteAsset& sprite) override;

@@ -13,10 +13,15 @@ void SdlInput::Read(int64_t frame, InputState& state) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
   state.pointerWentDown = wentDown_;
+  state.pointerWentUp = wentUp_;
   state.backKeyWentDown = backWentDown_;
+  state.wheelSteps = wheelSteps_;
+  state.pageUpWentDown = pageUpWentDown_;
+  state.pageDownWentDown = pageDownWentDown_;
   state.pointerHeld = held_;
   state.pointerCanvas = pointerCanvas_;
-  wentDown_ = backWentDown_ = false;
+  wentDown_ = wentUp_ = backWentDown_ = pageUpWentDown_ = pageDownWentDown_ = false;
+  wheelSteps_ = 0;
 }
 
 void SdlInput::WaitUntil(uint64_t deadlineMs) {
@@ -48,6 +53,9 @@ void SdlInput::Handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
+      // Held down, the page keys repeat, as they do in any list.
+      if (event.key.keysym.sym == SDLK_PAGEUP) pageUpWentDown_ = true;
+      if (event.key.keysym.sym == SDLK_PAGEDOWN) pageDownWentDown_ = true;
       if (event.key.repeat) break;
       if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) backWentDown_ = true;
       if (event.key.keysym.sym == SDLK_F11 ||
@@ -65,8 +73,16 @@ void SdlInput::Handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
       pointerCanvas_ = box.WindowToCanvas(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      if (held_) wentUp_ = true;
       held_ = false;
       break;
+    case SDL_MOUSEWHEEL: {
+      // SDL counts away from the player as positive; the game counts toward the end of a list.
+      int notches = event.wheel.y;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      wheelSteps_ -= notches;
+      break;
+    }
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
       pointerCanvas_ = box.WindowToCanvas(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
@@ -88,6 +104,7 @@ void SdlInput::Handle(const SDL_Event& event) {
       if (!fingerDown_ || event.tfinger.touchId == SDL_MOUSE_TOUCHID || event.tfinger.fingerId != finger_) break;
       pointerCanvas_ = box.TouchToCanvas(event.tfinger.x, event.tfinger.y);
       fingerDown_ = false;
+      if (held_) wentUp_ = true;
       held_ = false;
       break;
     default:

@@ -30,6 +30,9 @@ class SdlInput : public InputSource {
   SdlDisplay& display_;
   bool wentDown_ = false;  // since the last Read
   bool backWentDown_ = false;
+  bool wentUp_ = false;
+  bool pageUpWentDown_ = false, pageDownWentDown_ = false;
+  int wheelSteps_ = 0;
   bool held_ = false;
   bool fingerDown_ = false;
   int64_t finger_ = 0;  // the touch that is the pointer while fingerDown_

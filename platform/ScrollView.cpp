@@ -1,0 +1,177 @@
+// Scrolling: drag and glide, wheel and page keys, the bar's value, and culling of pages.
+#include "platform/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Input.h"
+#include "platform/Object.h"
+#include "platform/Time.h"
+
+namespace platform {
+
+void Scrollbar::Draw(DrawList& list) {
+  ImageDraw track;
+  CanvasRect box = CanvasBox();
+  track.x = box.left;
+  track.y = box.top;
+  track.w = box.width;
+  track.h = box.height;
+  if (track.w <= 0 || track.h <= 0) return;
+  track.color = trackColor;
+  ImageDraw handle = track;
+  handle.color = handleColor;
+  handle.h = track.h * std::clamp(handleShare, 0.02f, 1.0f);
+  // Value 1 puts the handle at the top.
+  handle.y = track.y + (1.0f - value_) * (track.h - handle.h);
+  for (const ImageDraw& part : {track, handle}) {
+    list.widgets.push_back({false, static_cast<uint32_t>(list.images.size())});
+    list.images.push_back(part);
+  }
+}
+
+void ScrollView::OnCreate() { views_.push_back(this); }
+
+void ScrollView::OnDestroy() { std::erase(views_, this); }
+
+void ScrollView::LayoutAll() {
+  for (ScrollView* view : views_) view->Layout();
+}
+
+ScrollView* ScrollView::Holding(const Object& object) {
+  for (ScrollView* view : views_) {
+    const Object* list = view->content.Get();
+    for (const Object* o = &object; o && list; o = o->Parent())
+      if (o == list) return view;
+  }
+  return nullptr;
+}
+
+void ScrollView::OnUpdate() {
+  float deltaSeconds = Time::DeltaTime();
+  HandlePointer(deltaSeconds);
+  HandleKeys();
+  Glide(deltaSeconds);
+  Layout();
+}
+
+float ScrollView::Value() const { return scrollbar ? scrollbar->Value() : ownValue_; }
+
+float ScrollView::Range() const { return std::max(0.0f, contentHeight - h); }
+
+float ScrollView::Offset() const { return (1.0f - Value()) * Range(); }
+
+void ScrollView::SetOffset(float offset) {
+  float range = Range();
+  offset = std::clamp(offset, 0.0f, range);
+  float value = range > 0 ? 1.0f - offset / range : 1.0f;
+  if (Scrollbar* bar = scrollbar.Get()) bar->SetValue(value);
+  ownValue_ = value;
+}
+
+void ScrollView::HandlePointer(float deltaSeconds) {
+  Vec2 pointer = Input::PointerPosition();
+  if (Input::PointerWentDown() && Canvas::Reaches(GetObject(), pointer)) {
+    pressed_ = true;
+    dragging_ = false;
+    pressY_ = lastY_ = pointer.y;
+    velocity_ = 0;  // a touch stops a glide
+  }
+  if (!pressed_) return;
+  if (!dragging_ && std::fabs(pointer.y - pressY_) > dragThresholdPixels) dragging_ = true;
+  if (dragging_) {
+    float moved = pointer.y - lastY_;
+    SetOffset(Offset() - moved);
+    // Smoothed, so that the speed on release is that of the last few frames of the drag.
+    if (deltaSeconds > 0) {
+      float speed = -moved / deltaSeconds;
+      float blend = std::min(1.0f, deltaSeconds * 10.0f);
+      velocity_ += (speed - velocity_) * blend;
+    }
+  }
+  lastY_ = pointer.y;
+  if (Input::PointerWentUp() || !Input::PointerHeld()) {
+    if (!dragging_) velocity_ = 0;
+    pressed_ = false;
+    dragging_ = false;
+  }
+}
+
+void ScrollView::HandleKeys() {
+  float move = 0;
+  if (int steps = Input::WheelSteps()) move += steps * wheelStepPixels;
+  if (Input::PageDownWentDown()) move += h * 0.9f;
+  if (Input::PageUpWentDown()) move -= h * 0.9f;
+  if (move == 0) return;
+  velocity_ = 0;
+  SetOffset(Offset() + move);
+}
+
+void ScrollView::Glide(float deltaSeconds) {
+  if (pressed_ || velocity_ == 0) return;
+  float before = Offset();
+  SetOffset(before + velocity_ * deltaSeconds);
+  velocity_ *= std::pow(decelerationRate, deltaSeconds);
+  // Stopped by an end of the list, or too slow to see.
+  float after = Offset();
+  if (std::fabs(velocity_) < 5.0f || after <= 0.0f || after >= Range()) velocity_ = 0;
+}
+
+void ScrollView::Layout() {
+  Object* list = content.Get();
+  if (!list) return;
+  Widget* box = list->GetComponent<Widget>();
+  float offset = Offset();
+  if (box) box->y = -offset;
+  const auto& pages = list->Children();
+  float top = offset - cullMarginPixels, bottom = offset + h + cullMarginPixels;
+  // Pages are stacked in order: the near ones are a range found by bisection.
+  auto pageBottom = [](const std::unique_ptr<Object>& page) {
+    const Widget* widget = page->GetComponent<Widget>();
+    return widget ? widget->y + widget->h : 0.0f;
+  };
+  auto pageTop = [](const std::unique_ptr<Object>& page) {
+    const Widget* widget = page->GetComponent<Widget>();
+    return widget ? widget->y : 0.0f;
+  };
+  size_t first = static_cast<size_t>(
+      std::partition_point(pages.begin(), pages.end(), [&](const auto& page) { return pageBottom(page) <= top; }) -
+      pages.begin());
+  size_t end = static_cast<size_t>(
+      std::partition_point(pages.begin() + static_cast<long>(first), pages.end(),
+                           [&](const auto& page) { return pageTop(page) < bottom; }) -
+      pages.begin());
+  if (pagesSeen_ != pages.size()) {
+    // First layout (or the list changed): one pass over every page.
+    pagesSeen_ = pages.size();
+    for (size_t i = 0; i < pages.size(); ++i) SetPageActive(i, i >= first && i < end);
+  } else {
+    for (size_t i = firstActive_; i < endActive_; ++i)
+      if (i < first || i >= end) SetPageActive(i, false);
+    for (size_t i = first; i < end; ++i)
+      if (i < firstActive_ || i >= endActive_) SetPageActive(i, true);
+  }
+  firstActive_ = first;
+  endActive_ = end;
+}
+
+void ScrollView::SetPageActive(size_t index, bool active) {
+  Object* list = content.Get();
+  if (list && index < list->Children().size()) list->Children()[index]->SetActive(active);
+}
+
+void ScrollView::ScrollIntoView(const Object& descendant) {
+  const Object* list = content.Get();
+  float top = 0, height = 0;
+  bool sized = false;
+  for (const Object* o = &descendant; o && o != list; o = o->Parent())
+    if (const Widget* widget = o->GetComponent<Widget>()) {
+      top += widget->y;
+      if (!sized) height = widget->h, sized = true;
+    }
+  SetOffset(top + height * 0.5f - h * 0.5f);
+  velocity_ = 0;
+  Layout();
+}
+
+}  // namespace platform
