@@ -1,0 +1,56 @@
+// Buying a boost with gold.
+#include "menu/BuyControll.h"
+
+#include "audio/SoundController.h"
+#include "platform/Object.h"
+#include "state/GameData.h"
+#include "state/PlayerPrefsControll.h"
+
+void BuyControll::OnCreate() {
+  if (platform::Text* line = info.Get()) line->text.clear();
+  if (platform::Text* label = txtPrice.Get()) label->text = std::to_string(price);
+  myBut = GetObject().GetComponent<platform::Button>();
+  platform::Button* button = myBut.Get();
+  if (!Available()) {
+    SwitchOff();
+    return;
+  }
+  if (button) button->interactable = true;
+  if (platform::Image* image = buy.Get()) image->sprite = buyOn;
+  if (button) {
+    platform::Ref<BuyControll> self(this);
+    button->AddListener([self] { if (BuyControll* item = self.Get()) item->OnClick(); });
+  }
+}
+
+void BuyControll::OnUpdate() {
+  // Any time boost bought switches every time item off.
+  if (!isX2 && GameData::TimePlus > 0) SwitchOff();
+}
+
+bool BuyControll::Available() const { return isX2 ? !GameData::X2 : GameData::TimePlus <= 0; }
+
+void BuyControll::OnClick() {
+  if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::CLICK);
+  if (GameData::Gold < price) {
+    if (platform::Text* line = info.Get()) line->text = kNotEnoughGold;
+    StartRoutine(clearInfo());
+    return;
+  }
+  if (platform::Button* button = myBut.Get()) button->interactable = false;
+  GameData::Gold = GameData::Gold - price;
+  PlayerPrefsControll::SaveGold(GameData::Gold);
+  if (platform::Image* image = buy.Get()) image->sprite = buyOff;
+  if (isX2) GameData::X2 = true;
+  else GameData::TimePlus = time;
+}
+
+void BuyControll::SwitchOff() {
+  if (platform::Button* button = myBut.Get()) button->interactable = false;
+  if (platform::Image* image = buy.Get()) image->sprite = buyOff;
+}
+
+platform::Routine BuyControll::clearInfo() {
+  co_await platform::WaitSeconds{2};
+  if (platform::Text* line = info.Get()) line->text.clear();
+}

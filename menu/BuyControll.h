@@ -1,0 +1,34 @@
+// One item of the shop: the score doubler or an extra-time boost, its price, its buy button
+// and the message line that says when the gold is not enough.
+#pragma once
+
+#include "platform/Assets.h"
+#include "platform/Component.h"
+#include "platform/ObjectRef.h"
+#include "platform/Widgets.h"
+
+class BuyControll : public platform::Component {
+ public:
+  bool isX2 = false;
+  int32_t time = 0;  // seconds added to the round by a time item
+  platform::Ref<platform::Image> buy;
+  const platform::SpriteAsset* buyOn = nullptr;
+  const platform::SpriteAsset* buyOff = nullptr;
+  int32_t price = 0;
+  platform::Ref<platform::Text> txtPrice;
+  platform::Ref<platform::Text> info;
+  platform::Ref<platform::Button> myBut;
+
+  static constexpr const char* kNotEnoughGold = "You don't enough coin";
+
+  void OnCreate() override;
+  void OnUpdate() override;
+
+  void OnClick();
+  // Sold out for this round: bought already, or a time boost is already chosen.
+  bool Available() const;
+
+ private:
+  void SwitchOff();
+  platform::Routine clearInfo();
+};

@@ -1,0 +1,42 @@
+// How a level entry looks: its number, its badge (locked, playable or completed), its mission
+// (a target score, or the kinds to collect with their counts) and its high score.
+#pragma once
+
+#include "platform/Assets.h"
+#include "platform/Component.h"
+#include "platform/ObjectRef.h"
+#include "platform/Widgets.h"
+#include "state/GameData.h"
+
+class LevelControll;
+
+class LevelShow : public platform::Component {
+ public:
+  platform::Ref<platform::Text> txtLevel;
+  platform::Ref<platform::Text> txtTarget;
+  platform::Ref<platform::Image> keo0;
+  platform::Ref<platform::Image> keo1;
+  platform::Ref<platform::Image> keo2;
+  const platform::SpriteAsset* dua = nullptr;
+  const platform::SpriteAsset* dau = nullptr;
+  const platform::SpriteAsset* hanh = nullptr;
+  const platform::SpriteAsset* tao = nullptr;
+  const platform::SpriteAsset* ot = nullptr;
+  const platform::SpriteAsset* ngo = nullptr;
+  const platform::SpriteAsset* playOn = nullptr;
+  const platform::SpriteAsset* playOff = nullptr;
+  // A completed level's badge; without it a completed level shows playOn.
+  const platform::SpriteAsset* playDone = nullptr;
+  platform::Ref<platform::Image> play;
+  platform::Ref<LevelControll> levelcontroll;
+
+  void OnCreate() override;
+  void OnStart() override;
+
+  // Stores the pictures of the level's kinds in GameData for the round's mission display.
+  void setImageKeoCollection();
+
+ private:
+  const platform::SpriteAsset* GetSprite(const GameData::Collection& collection) const;
+  void ShowKind(platform::Image* icon, const GameData::Collection& collection) const;
+};

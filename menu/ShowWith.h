@@ -1,0 +1,15 @@
+// Keeps a part of the screen (the gold bar) shown exactly while one of some panels shows.
+#pragma once
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/ObjectRef.h"
+
+class ShowWith : public platform::Component {
+ public:
+  platform::ObjectRef target;
+  std::vector<platform::ObjectRef> panels;
+
+  void OnUpdate() override;
+};
