@@ -22,6 +22,7 @@
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
+#include "platform/ScrollView.h"
 #include "platform/headless/BoardFixture.h"
 #include "platform/headless/HeadlessDevice.h"
 #include "platform/headless/InputScript.h"
@@ -83,8 +84,11 @@ platform::Vec2 CanvasPointOfCell(platform::Runtime& runtime, int row, int col) {
   return platform::Camera::Main().WorldToScreen({world.x, world.y});
 }
 
+// A button's centre; one in a scrolling list is scrolled into view first, as a player would.
 platform::Vec2 CanvasPointOfButton(platform::Runtime& runtime, const std::string& name) {
   platform::Object* object = runtime.Find(name);
+  if (!object || platform::ScrollView::Holding(*object)) object = platform::ScrollView::Reveal(name);
+  if (object && !object->ActiveInHierarchy()) object = nullptr;
   auto* button = object ? object->GetComponent<platform::Button>() : nullptr;
   if (!button || !button->interactable) {
     platform::Log::Write("script: no enabled button named " + name);
@@ -161,6 +165,7 @@ int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dum
 }
 
 void StartGame(const Options& options, platform::Runtime& runtime) {
+  layouts::SetMenuTestModel(options.unlockAll);
   if (options.level) {
     // Straight into a round: the services the menu screen would have brought come first.
     layouts::AddServices(runtime);

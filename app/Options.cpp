@@ -63,7 +63,8 @@ bool ParseFrameList(const std::string& text, std::vector<int64_t>& frames) {
 const char* Options::Usage() {
   return "usage: candy [--headless | --screenshot FILE.png] [--frames N] [--seed S] [--dump FILE]\n"
          "             [--dump-every K] [--dump-at F1,F2,...] [--level N] [--board FILE] [--script FILE]\n"
-         "             [--clock HH:MM[:SS]] [--data-dir DIR] [--ads-delay SECONDS] [--assets DIR] [--help]\n"
+         "             [--clock HH:MM[:SS]] [--data-dir DIR] [--ads-delay SECONDS] [--assets DIR]\n"
+         "             [--unlock-all] [--help]\n"
          "\n"
          "  (no option)          play in a window\n"
          "  --headless           run without a display at a fixed 1/60 s frame time\n"
@@ -81,6 +82,7 @@ const char* Options::Usage() {
          "  --data-dir DIR       where the saved progress lives\n"
          "  --ads-delay SECONDS  how long an advert takes to load (2 in the window, 0 headless)\n"
          "  --assets DIR         the folder with the game's assets\n"
+         "  --unlock-all         every level of the map can be played, whatever the saved progress\n"
          "  --help               this text\n";
 }
 
@@ -104,6 +106,8 @@ bool Options::Parse(int argc, char** argv, Options& options, std::string& error)
     std::string text;
     if (option == "--help" || option == "-h") {
       options.help = true;
+    } else if (option == "--unlock-all") {
+      options.unlockAll = true;
     } else if (option == "--headless") {
       options.headless = true;
     } else if (option == "--screenshot") {

@@ -24,6 +24,7 @@ struct Options {
   platform::LocalTime clock{12, 0, 0};
   std::string dataDir;
   std::optional<double> adsDelay;
+  bool unlockAll = false;  // every level of the map open (level designers, tests)
 
   bool Simulated() const { return headless || !screenshot.empty(); }
 

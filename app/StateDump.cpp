@@ -7,15 +7,21 @@
 #include "audio/SoundController.h"
 #include "board/GameControll.h"
 #include "board/Keo.h"
+#include "menu/BuyControll.h"
+#include "menu/LevelControll.h"
+#include "menu/LevelShow.h"
+#include "menu/MainMenu.h"
 #include "platform/AdvertSdk.h"
 #include "platform/BoxCollider.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Runtime.h"
+#include "platform/ScrollView.h"
 #include "platform/Time.h"
 #include "platform/headless/HeadlessDevice.h"
 #include "screens/PanelGameOver.h"
 #include "state/GameData.h"
+#include "state/PlayerPrefsControll.h"
 
 namespace {
 
@@ -176,7 +182,143 @@ void WriteGameData(Json& json) {
   json.Key("X2"); json.Bool(GameData::X2);
   json.Key("TimePlus"); json.Int(GameData::TimePlus);
   json.Key("TypePlay"); json.Int(GameData::TypePlay);
+  json.Key("Mute"); json.Bool(GameData::Mute);
+  json.Key("TestGame"); json.Bool(GameData::TestGame);
+  json.Key("FirstStart"); json.Bool(GameData::FirstStart);
+  json.Key("NextLevel"); json.Bool(GameData::NextLevel);
+  for (auto [key, sprite] : {std::pair{"Keo1", GameData::Keo1}, std::pair{"Keo2", GameData::Keo2}}) {
+    json.Key(key);
+    if (sprite) json.String(sprite->name); else json.Raw("null");
+  }
   json.Close('}');
+}
+
+template <class T>
+void CollectAll(platform::Object& object, std::vector<T*>& out) {
+  if (object.Destroyed()) return;
+  object.GetComponents(out);
+  for (const auto& child : object.Children()) CollectAll(*child, out);
+}
+
+bool Shown(const platform::Object* object) { return object && object->ActiveInHierarchy(); }
+
+std::string PanelName(const MainMenu& menu) {
+  if (Shown(menu.Quit.Get())) return "Quit";
+  if (Shown(menu.Shop.Get())) return "Shop";
+  if (Shown(menu.worldMap.Get())) return "Map";
+  if (Shown(menu.Menu.Get())) return "Menu";
+  return "Loading";
+}
+
+// What an entry shows of its mission: the target's text, or each kind with its count. An
+// entry on a part of the map not shown yet is described as it will show.
+void WriteMission(Json& json, const LevelControll& settings, const LevelShow* show) {
+  json.Open('[');
+  bool started = show && show->Started();
+  if (settings.MissionType == MISSIONTYPE::SCORE) {
+    platform::Text* target = show ? show->txtTarget.Get() : nullptr;
+    json.String(started && target ? target->text : "Target:\n" + std::to_string(settings.TargetScore));
+  } else if (settings.Collection && settings.Collection->size() <= 2) {
+    for (const auto& goal : *settings.Collection) json.String(std::string(KindName(goal.KeoCollection)) + " " +
+                                                              std::to_string(goal.Count));
+  }
+  json.Close(']');
+}
+
+std::string HighText(const platform::Object& entry, const LevelControll& settings, const LevelShow* show) {
+  if (!show || !show->Started()) {
+    int32_t high = PlayerPrefsControll::GetHigh(settings.Level);
+    if (high != 0) return std::to_string(high);
+  }
+  for (const auto& child : entry.Children())
+    if (platform::Object* card = child.get(); card->name == "Mission")
+      if (platform::Object* label = card->FindChild("High"))
+        if (auto* text = label->GetComponent<platform::Text>()) return text->text;
+  return "";
+}
+
+void WriteEntries(Json& json, platform::Object& map) {
+  std::vector<LevelControll*> entries;
+  CollectAll(map, entries);
+  json.Key("entries");
+  json.Open('[');
+  for (LevelControll* settings : entries) {
+    platform::Object& entry = settings->GetObject();
+    auto* show = entry.GetComponent<LevelShow>();
+    auto* button = entry.GetComponent<platform::Button>();
+    bool locked = show && show->Created() ? !(button && button->interactable)
+                                          : !GameData::TestGame && !PlayerPrefsControll::LevelSuccess(settings->Level - 1);
+    json.Open('{');
+    json.Key("level"); json.Int(settings->Level);
+    json.Key("name"); json.String("Level" + std::to_string(settings->Level));
+    json.Key("locked"); json.Bool(locked);
+    json.Key("high"); json.String(HighText(entry, *settings, show));
+    json.Key("mission"); WriteMission(json, *settings, show);
+    json.Close('}');
+  }
+  json.Close(']');
+}
+
+void WriteShop(Json& json, platform::Object& shop) {
+  std::vector<BuyControll*> items;
+  CollectAll(shop, items);
+  json.Key("shop");
+  json.Open('[');
+  for (BuyControll* item : items) {
+    // Items not created yet (the shop not opened since the screen loaded) are as they will open.
+    auto* button = item->GetObject().GetComponent<platform::Button>();
+    bool available = item->Created() ? button && button->interactable : item->Available();
+    platform::Text* info = item->info.Get();
+    json.Open('{');
+    json.Key("name"); json.String(item->GetObject().name);
+    json.Key("price"); json.Int(item->price);
+    json.Key("time"); json.Int(item->time);
+    json.Key("isX2"); json.Bool(item->isX2);
+    json.Key("available"); json.Bool(available);
+    json.Key("info"); json.String(info && item->Created() ? info->text : "");
+    json.Close('}');
+  }
+  json.Close(']');
+}
+
+void WriteMenu(Json& json, platform::Runtime& runtime) {
+  json.Key("menu");
+  MainMenu* menu = nullptr;
+  for (const auto& root : runtime.Roots())
+    if (!menu && !root->Destroyed()) menu = root->GetComponent<MainMenu>();
+  if (!menu) {
+    json.Raw("null");
+    return;
+  }
+  json.Open('{');
+  json.Key("panel"); json.String(PanelName(*menu));
+  json.Key("scroll");
+  if (platform::Scrollbar* bar = menu->scrollbar.Get()) json.Number(bar->Value()); else json.Raw("null");
+  json.Key("gold"); json.String(menu->txtMyGold ? menu->txtMyGold->text : "");
+  json.Key("mute"); json.Bool(GameData::Mute);
+  if (platform::Object* map = menu->worldMap.Get()) WriteEntries(json, *map);
+  if (platform::Object* shop = menu->Shop.Get()) WriteShop(json, *shop);
+  json.Close('}');
+}
+
+// The buttons a tap at their centre would press now.
+void WriteButtons(Json& json, platform::Runtime& runtime) {
+  std::vector<platform::Button*> buttons;
+  for (const auto& root : runtime.Roots()) CollectAll(*root, buttons);
+  json.Key("buttons");
+  json.Open('[');
+  for (platform::Button* button : buttons) {
+    if (!button->interactable || !button->Enabled() || !button->GetObject().ActiveInHierarchy()) continue;
+    platform::Vec2 centre = button->CanvasBox().Center();
+    if (centre.x < 0 || centre.y < 0 || centre.x > platform::kCanvasWidth || centre.y > platform::kCanvasHeight)
+      continue;
+    const platform::Widget* hit = platform::Canvas::HitTest(centre);
+    bool reached = false;
+    for (const platform::Object* o = hit ? &hit->GetObject() : nullptr; o && !reached; o = o->Parent())
+      reached = o == &button->GetObject();
+    if (reached) json.String(button->GetObject().name);
+  }
+  json.Close(']');
 }
 
 }  // namespace
@@ -191,6 +333,8 @@ std::string StateDump::Take() {
   WriteBoard(json, controller);
   WriteRound(json, controller);
   WriteGameData(json);
+  WriteMenu(json, runtime_);
+  WriteButtons(json, runtime_);
   json.Key("store");
   json.Open('{');
   for (const auto& [key, value] : platform::Preferences::Store().Entries()) {

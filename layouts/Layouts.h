@@ -16,6 +16,8 @@ void AddServices(platform::Runtime& runtime);
 
 // A candy piece's collider at the board's scale, in world units: the cell pitch without the gap.
 platform::Vec2 PieceWorldSize();
+// The menu's test switch (every level open), from the command line; off until set.
+void SetMenuTestModel(bool unlockAll);
 
 // Each layout, registered by RegisterGameContent.
 void RegisterCandyTemplates();

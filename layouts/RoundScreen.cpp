@@ -2,6 +2,7 @@
 // the countdown, the grey veil, and the result and pause panels.
 #include "layouts/Layouts.h"
 #include "layouts/WidgetHelpers.h"
+#include "platform/Camera.h"
 #include "platform/Runtime.h"
 #include "platform/SpriteRenderer.h"
 #include "screens/MainGame.h"
@@ -15,6 +16,11 @@ using platform::Color;
 using platform::Object;
 
 const Color kInk{0.36f, 0.16f, 0.28f, 1};
+
+// The board's middle column stands this far left of the world origin (the controller's start
+// point plus three pitches). The camera and the backdrop with its tray centre on it, so the
+// board sits in the middle of the tray and of the screen.
+constexpr float kBoardCentreX = -0.116f;
 const Color kWhite{1, 1, 1, 1};
 
 void AddBackground(platform::Runtime& runtime) {
@@ -24,6 +30,7 @@ void AddBackground(platform::Runtime& runtime) {
   sprite.size = {2.4f, 4.0f};
   sprite.sortingOrder = -10;
   sprite.detail = 0.5f;
+  background.localPosition = {kBoardCentreX, 0, 0};
 }
 
 // A kind picture with its count label beside it.
@@ -136,6 +143,7 @@ Object& AddPausePanel(platform::Runtime& runtime) {
 void BuildRoundScreen(platform::Runtime& runtime) {
   // The intro (and later the board controller) comes first in tree order, so the board has
   // seen the back key before the pause panel reacts to it.
+  platform::Camera::Main().center = {kBoardCentreX, 0};
   Object& round = runtime.CreateObject("MainGame");
   // Added first so that its creation step, which prepares the round, runs before any other.
   auto& intro = round.AddComponent<MainGame>();

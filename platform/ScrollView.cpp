@@ -47,6 +47,33 @@ ScrollView* ScrollView::Holding(const Object& object) {
   return nullptr;
 }
 
+namespace {
+Object* FindNamed(Object& object, std::string_view name) {
+  if (object.Destroyed()) return nullptr;
+  if (object.name == name) return &object;
+  for (const auto& child : object.Children())
+    if (Object* found = FindNamed(*child, name)) return found;
+  return nullptr;
+}
+}  // namespace
+
+Object* ScrollView::Reveal(std::string_view name) {
+  for (ScrollView* view : views_) {
+    Object* list = view->content.Get();
+    if (!list || !view->GetObject().ActiveInHierarchy()) continue;
+    if (Object* found = FindNamed(*list, name)) {
+      const Widget* widget = found->GetComponent<Widget>();
+      CanvasRect box = widget ? widget->CanvasBox() : CanvasRect{};
+      CanvasRect viewport = view->CanvasBox();
+      bool inView = found->ActiveInHierarchy() && widget && box.top >= viewport.top &&
+                    box.top + box.height <= viewport.top + viewport.height;
+      if (!inView) view->ScrollIntoView(*found);
+      return found;
+    }
+  }
+  return nullptr;
+}
+
 void ScrollView::OnUpdate() {
   float deltaSeconds = Time::DeltaTime();
   HandlePointer(deltaSeconds);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "platform/ObjectRef.h"
@@ -59,6 +60,10 @@ class ScrollView : public Widget {
   float GlideSpeed() const { return velocity_; }  // canvas pixels per second, + toward the end
 
   static void LayoutAll();
+  // Scripted clicks: finds the object named `name` in the content of a scroll view that is
+  // shown (also on a page scrolled out of view), scrolls it into view and returns it; nullptr
+  // if no shown list holds it.
+  static Object* Reveal(std::string_view name);
   // The scroll view that shows `object` in its content, or nullptr.
   static ScrollView* Holding(const Object& object);
 
