@@ -21,6 +21,7 @@
 #include "platform/ScrollView.h"
 #include "platform/SpriteRenderer.h"
 #include "services/Admanager2.h"
+#include "state/GameStatics.h"
 #include "state/LevelTable.h"
 
 namespace layouts {
@@ -30,6 +31,7 @@ using platform::Color;
 using platform::Object;
 
 bool menuTestModel = false;
+const bool startValuesKept = GameStatics::Remember(menuTestModel);
 
 const Color kInk{0.29f, 0.12f, 0.35f, 1};
 const Color kWhite{1, 1, 1, 1};

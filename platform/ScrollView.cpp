@@ -30,7 +30,11 @@ void Scrollbar::Draw(DrawList& list) {
   }
 }
 
-void ScrollView::OnCreate() { views_.push_back(this); }
+void ScrollView::OnCreate() {
+  views_.push_back(this);
+  // Pages near the viewport exist from the frame the list is first shown.
+  Layout();
+}
 
 void ScrollView::OnDestroy() { std::erase(views_, this); }
 

@@ -44,7 +44,8 @@ class ScrollView : public Widget {
   float decelerationRate = 0.135f;  // share of a glide's speed left after one second
   float dragThresholdPixels = Button::kTapSlopPixels;
 
-  void OnCreate() override;   // joins the views that Canvas::ForceUpdateCanvases lays out
+  // Joins the views that Canvas::ForceUpdateCanvases lays out, and lays itself out.
+  void OnCreate() override;
   void OnDestroy() override;
   // Step 3: pointer, wheel and page keys, the glide, then the layout.
   void OnUpdate() override;

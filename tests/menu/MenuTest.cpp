@@ -1,0 +1,351 @@
+// The menu screen on the headless runtime: the loading panel, the panels and the back key, the
+// menu music, the map's scroll position and its entries, the shop and the boosts it sells.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "audio/SoundController.h"
+#include "layouts/Layouts.h"
+#include "menu/BuyControll.h"
+#include "menu/LevelControll.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/ScrollView.h"
+#include "state/GameData.h"
+#include "state/LevelTable.h"
+#include "state/PlayerPrefsControll.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+using platform::Object;
+
+class MenuTest : public GameFixture {
+ protected:
+  void StartMenu() {
+    LoadGameContent();
+    SoundController::callRecord = &sounds;
+    runtime->StartFirstScreen("Map");
+  }
+  // As after a round: no loading panel.
+  void StartMenuAgain() {
+    GameData::FirstStart = false;
+    StartMenu();
+  }
+  Object* Find(const std::string& name) { return runtime->Find(name); }
+  // Also among hidden objects.
+  static Object* FindIn(Object& object, const std::string& name) {
+    if (object.name == name) return &object;
+    for (const auto& child : object.Children())
+      if (Object* found = FindIn(*child, name)) return found;
+    return nullptr;
+  }
+  Object* FindHidden(const std::string& name) {
+    for (const auto& root : runtime->Roots())
+      if (Object* found = FindIn(*root, name)) return found;
+    return nullptr;
+  }
+  bool Shows(const std::string& name) {
+    Object* object = Find(name);
+    return object && object->ActiveInHierarchy();
+  }
+  // A tap on the named button in the next frame, where a player would tap it.
+  void Tap(const std::string& name) {
+    Object* object = Find(name);
+    if (!object || platform::ScrollView::Holding(*object)) object = platform::ScrollView::Reveal(name);
+    ASSERT_NE(object, nullptr) << name;
+    platform::ScriptedInput::Event event;
+    event.frame = Frame() + 1;
+    event.canvas = object->GetComponent<platform::Button>()->CanvasBox().Center();
+    input.Add(event);
+    RunFrames(1);
+  }
+  platform::Button* ButtonOf(const std::string& name) {
+    Object* object = Find(name);
+    return object ? object->GetComponent<platform::Button>() : nullptr;
+  }
+  std::string Gold() { return Find("txtMyGold")->GetComponent<platform::Text>()->text; }
+  std::string InfoOf(const std::string& item) {
+    return Find(item)->GetComponent<BuyControll>()->info->text;
+  }
+  float ScrollValue() {
+    return Find("WorldMap")->FindChild("Scrollbar")->GetComponent<platform::Scrollbar>()->Value();
+  }
+  int Calls(const char* clip, const char* call) {
+    return static_cast<int>(std::count_if(sounds.begin(), sounds.end(), [&](const SoundController::Call& c) {
+      return std::string(c.clip) == clip && std::string(c.call) == call;
+    }));
+  }
+  void OpenShopOn(const std::string& level) {
+    RunFrames(1);
+    Tap("Play");
+    Tap(level);
+    ASSERT_TRUE(Shows("Shop"));
+  }
+
+  std::vector<SoundController::Call> sounds;
+};
+
+TEST_F(MenuTest, LoadingPanelShowsForThreeSecondsOnTheFirstLoadOnly) {
+  StartMenu();
+  RunSeconds(2.95);
+  EXPECT_TRUE(Shows("Loading"));
+  EXPECT_FALSE(Shows("Menu"));
+  RunSeconds(0.1);
+  EXPECT_FALSE(Shows("Loading"));
+  EXPECT_TRUE(Shows("Menu"));
+  runtime->LoadScreen("Map");
+  RunFrames(1);
+  EXPECT_FALSE(Shows("Loading"));
+  EXPECT_TRUE(Shows("Menu"));
+}
+
+struct ScrollCase {
+  int best;
+  float value;
+};
+class MapScroll : public MenuTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(MapScroll, NextLevelOpensTheMapScrolledByTheBestLevel) {
+  if (GetParam().best > 0) PlayerPrefsControll::SetBest(GetParam().best);
+  GameData::NextLevel = true;
+  StartMenuAgain();
+  EXPECT_TRUE(Shows("WorldMap"));
+  EXPECT_FALSE(Shows("Menu"));
+  EXPECT_FALSE(GameData::NextLevel);
+  // The value lands 0.1 s in, and the map is laid out there in that same frame.
+  auto* view = Find("WorldMap")->GetComponent<platform::ScrollView>();
+  auto* content = Find("Content")->GetComponent<platform::Widget>();
+  while (platform::Time::NowSeconds() < 0.1) {
+    RunFrames(1);
+    if (GetParam().best > 0) EXPECT_FLOAT_EQ(ScrollValue(), 1.0f) << "at " << platform::Time::NowSeconds();
+  }
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(ScrollValue(), GetParam().value);
+  EXPECT_FLOAT_EQ(content->y, -(1.0f - GetParam().value) * view->Range());
+}
+
+INSTANTIATE_TEST_SUITE_P(Best, MapScroll,
+                         ::testing::Values(ScrollCase{0, 1.0f}, ScrollCase{25, 0.5f}, ScrollCase{50, 0.0f},
+                                           ScrollCase{60, 0.0f}));
+
+struct MusicCase {
+  int hour, minute;
+  const char* clip;
+};
+class MenuMusic : public MenuTest, public ::testing::WithParamInterface<MusicCase> {};
+
+TEST_P(MenuMusic, HalfASecondInTheMusicOfTheTimeOfDayStarts) {
+  clock = platform::FixedClock(platform::kSixtiethOfASecond, {GetParam().hour, GetParam().minute, 0});
+  layouts::AddServices(*runtime);
+  StartMenu();
+  RunSeconds(0.45);
+  EXPECT_EQ(Calls(GetParam().clip, "PlayLoop"), 0);
+  RunSeconds(0.1);
+  EXPECT_EQ(Calls(GetParam().clip, "PlayLoop"), 1);
+  EXPECT_EQ(Calls("MAINMENU_NIGHT", "PlayLoop") + Calls("MAINMENU_MORNING", "PlayLoop"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hours, MenuMusic,
+                         ::testing::Values(MusicCase{5, 59, "MAINMENU_NIGHT"}, MusicCase{6, 0, "MAINMENU_MORNING"},
+                                           MusicCase{18, 59, "MAINMENU_MORNING"}, MusicCase{19, 0, "MAINMENU_NIGHT"}));
+
+TEST_F(MenuTest, BackClosesTheShopAndTheMapInOnePressAndTwoPressesQuit) {
+  StartMenuAgain();
+  OpenShopOn("Level1");
+  PressBack();
+  RunFrames(1);
+  EXPECT_FALSE(Shows("Shop"));
+  EXPECT_FALSE(Shows("WorldMap"));
+  EXPECT_TRUE(Shows("Menu"));
+  PressBack();
+  RunFrames(1);
+  EXPECT_TRUE(Shows("Quit"));
+  EXPECT_FALSE(runtime->QuitRequested());
+  Tap("No");
+  EXPECT_FALSE(Shows("Quit"));
+  PressBack();
+  RunFrames(1);
+  PressBack();
+  RunFrames(1);
+  EXPECT_TRUE(runtime->QuitRequested());
+  runtime->Shutdown();
+  EXPECT_TRUE(GameData::FirstStart);
+}
+
+TEST_F(MenuTest, SoundToggleAndFreeGold) {
+  layouts::AddServices(*runtime);
+  StartMenuAgain();
+  RunFrames(1);
+  Tap("Sound");
+  EXPECT_TRUE(GameData::Mute);
+  EXPECT_EQ(Find("Sound")->GetComponent<platform::Image>()->sprite->name, "SoundOff");
+  Tap("FreeGold");
+  EXPECT_EQ(GameData::Gold, 5);
+  const auto& lines = platform::Log::Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Falsesound"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "gold for you"), lines.end());
+  // Coming back from a round with the sound off, the toggle still says so.
+  runtime->LoadScreen("Map");
+  RunFrames(2);
+  EXPECT_EQ(Find("Sound")->GetComponent<platform::Image>()->sprite->name, "SoundOff");
+}
+
+struct PurchaseCase {
+  int32_t price;
+  bool bought;
+};
+class Purchase : public MenuTest, public ::testing::WithParamInterface<PurchaseCase> {};
+
+TEST_P(Purchase, FiveGoldBuysWhatCostsFiveAndNoMore) {
+  StartMenuAgain();  // a first run: 5 gold
+  FindHidden("BuyX2")->GetComponent<BuyControll>()->price = GetParam().price;
+  OpenShopOn("Level1");
+  EXPECT_EQ(InfoOf("BuyX2"), "");
+  Tap("BuyX2");
+  EXPECT_EQ(GameData::X2, GetParam().bought);
+  int32_t left = GetParam().bought ? 5 - GetParam().price : 5;
+  EXPECT_EQ(GameData::Gold, left);
+  EXPECT_EQ(platform::Preferences::Store().GetInt("Gold"), left);
+  RunFrames(1);
+  EXPECT_EQ(Gold(), std::to_string(left));
+  EXPECT_EQ(InfoOf("BuyX2"), GetParam().bought ? "" : BuyControll::kNotEnoughGold);
+  EXPECT_EQ(ButtonOf("BuyX2")->interactable, !GetParam().bought);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prices, Purchase, ::testing::Values(PurchaseCase{5, true}, PurchaseCase{6, false}));
+
+TEST_F(MenuTest, TheMessageClearsTwoSecondsAfterTheFirstFailedTap) {
+  StartMenuAgain();
+  OpenShopOn("Level1");
+  Tap("BuyTime25");
+  double first = platform::Time::NowSeconds();
+  RunSeconds(1);
+  Tap("BuyTime25");
+  while (platform::Time::NowSeconds() < first + 1.95) RunFrames(1);
+  EXPECT_EQ(InfoOf("BuyTime25"), BuyControll::kNotEnoughGold);
+  RunSeconds(0.1);
+  EXPECT_EQ(InfoOf("BuyTime25"), "");
+}
+
+TEST_F(MenuTest, ATimeBoostSwitchesEveryTimeItemOffWithinAFrameAndStaysBought) {
+  StartMenuAgain();
+  OpenShopOn("Level1");
+  Tap("BuyTime10");
+  EXPECT_EQ(GameData::TimePlus, 10);
+  RunFrames(1);
+  EXPECT_FALSE(ButtonOf("BuyTime25")->interactable);
+  EXPECT_TRUE(ButtonOf("BuyX2")->interactable);
+  // Another level's shop, later: still bought.
+  PressBack();
+  RunFrames(1);
+  runtime->LoadScreen("Map");
+  RunFrames(1);
+  OpenShopOn("Level1");
+  EXPECT_FALSE(ButtonOf("BuyTime10")->interactable);
+  EXPECT_FALSE(ButtonOf("BuyTime25")->interactable);
+  EXPECT_TRUE(ButtonOf("BuyX2")->interactable);
+}
+
+TEST_F(MenuTest, BoostsBoughtReachTheRoundAndAreUsedThere) {
+  layouts::AddServices(*runtime);
+  StartMenuAgain();
+  OpenShopOn("Level1");
+  Tap("BuyX2");
+  Tap("BuyTime10");
+  Tap("ShopPlay");
+  EXPECT_TRUE(Shows("panelGray"));
+  RunSeconds(1.35);
+  EXPECT_EQ(runtime->ScreenName(), "Map");
+  RunSeconds(0.1);
+  EXPECT_GE(Calls("", "StopAll"), 1);
+  RunFrames(2);
+  EXPECT_EQ(runtime->ScreenName(), "MainGame");
+  EXPECT_EQ(GameData::BaseScore, 20);
+  EXPECT_EQ(GameData::TimePlay, LevelTable::Find(1)->TimePlay + 10);
+  EXPECT_FALSE(GameData::X2);
+  EXPECT_EQ(GameData::TimePlus, 0);
+}
+
+TEST_F(MenuTest, LevelNIsOpenExactlyWhenLevelNMinusOneWasCompleted) {
+  PlayerPrefsControll::SaveLevel(3);
+  PlayerPrefsControll::SaveLevel(7);
+  StartMenuAgain();
+  RunFrames(1);
+  Tap("Play");
+  for (int level : {1, 2, 3, 4, 5, 8, 9}) {
+    platform::ScrollView::Reveal("Level" + std::to_string(level));
+    bool open = level == 1 || level == 4 || level == 8;
+    EXPECT_EQ(ButtonOf("Level" + std::to_string(level))->interactable, open) << level;
+  }
+  EXPECT_EQ(Find("Level4")->GetComponent<platform::Image>()->sprite->name, "EntryOpen");
+  EXPECT_EQ(Find("Level3")->GetComponent<platform::Image>()->sprite->name, "EntryLocked");
+}
+
+TEST_F(MenuTest, UnlockAllOpensEveryLevel) {
+  layouts::SetMenuTestModel(true);
+  StartMenuAgain();
+  RunFrames(1);
+  Tap("Play");
+  EXPECT_TRUE(GameData::TestGame);
+  Tap("Level50");
+  EXPECT_TRUE(Shows("Shop"));
+  EXPECT_EQ(GameData::Level, 50);
+}
+
+TEST_F(MenuTest, EntriesShowTheirMissionAndTheirHighScore) {
+  PlayerPrefsControll::SaveHigh(2, 1234);
+  StartMenuAgain();
+  RunFrames(1);
+  Tap("Play");
+  RunFrames(1);
+  const LevelSettings* score = LevelTable::Find(3);
+  ASSERT_EQ(score->MissionType, MISSIONTYPE::SCORE);
+  Object* target = Find("Level3")->FindChild("Mission")->FindChild("txtTarget");
+  EXPECT_EQ(target->GetComponent<platform::Text>()->text, "Target:\n" + std::to_string(score->TargetScore));
+  EXPECT_EQ(Find("Level2")->FindChild("Mission")->FindChild("High")->GetComponent<platform::Text>()->text, "1234");
+  EXPECT_EQ(Find("Level1")->FindChild("Mission")->FindChild("High")->GetComponent<platform::Text>()->text, "-");
+  Object* kind = Find("Level1")->FindChild("Mission")->FindChild("keo0");
+  EXPECT_TRUE(kind->ActiveSelf());
+  EXPECT_FALSE(Find("Level1")->FindChild("Mission")->FindChild("keo1")->ActiveSelf());
+}
+
+TEST_F(MenuTest, AOneKindLevelLeavesTheSecondKindOfAnEarlierTwoKindLevel) {
+  layouts::SetMenuTestModel(true);
+  StartMenuAgain();
+  RunFrames(1);
+  Tap("Play");
+  const LevelSettings* twoKinds = nullptr;
+  for (const LevelSettings& level : LevelTable::Levels())
+    if (!twoKinds && level.Collection && level.Collection->size() == 2) twoKinds = &level;
+  ASSERT_NE(twoKinds, nullptr);
+  std::string name = "Level" + std::to_string(twoKinds->Level);
+  platform::ScrollView::Reveal(name);
+  Find(name)->GetComponent<LevelControll>()->OnClick();
+  EXPECT_EQ(GameData::Keo1->name, KindName((*twoKinds->Collection)[0].KeoCollection));
+  EXPECT_EQ(GameData::Keo2->name, KindName((*twoKinds->Collection)[1].KeoCollection));
+  const platform::SpriteAsset* second = GameData::Keo2;
+  platform::ScrollView::Reveal("Level3");  // a score level changes neither
+  Find("Level3")->GetComponent<LevelControll>()->OnClick();
+  EXPECT_EQ(GameData::Keo2, second);
+  platform::ScrollView::Reveal("Level1");
+  Find("Level1")->GetComponent<LevelControll>()->OnClick();
+  EXPECT_EQ(GameData::Keo1->name, KindName((*LevelTable::Find(1)->Collection)[0].KeoCollection));
+  EXPECT_EQ(GameData::Keo2, second);
+  EXPECT_EQ(GameData::KeoCollection, LevelTable::Find(1)->Collection);  // shared, not copied
+}
+
+TEST_F(MenuTest, TheScrollHintIsGreyOnlyAtTheVeryEnd) {
+  StartMenuAgain();
+  RunFrames(1);
+  Tap("Play");
+  auto* bar = Find("WorldMap")->FindChild("Scrollbar")->GetComponent<platform::Scrollbar>();
+  auto* hint = Find("ScrollHint")->GetComponent<platform::Image>();
+  for (float value : {1.0f, 0.001f, 0.0f}) {
+    bar->SetValue(value);
+    RunFrames(1);
+    EXPECT_EQ(hint->color.r, value == 0 ? 0.5f : 1.0f) << value;
+  }
+}
+
+}  // namespace
