@@ -6,5 +6,5 @@
 void FixScreen::OnStart() {
   // On a phone the game owns the screen anyway. On a desktop the 480 x 800 canvas is already
   // letterboxed in its window; taking over the player's monitor is left to them (F11).
-  platform::Screen::SetResolution(kWidth, kHeight, platform::Screen::FullScreen());
+  platform::Screen::SetResolution(kWidth, kHeight);
 }

@@ -1,6 +1,7 @@
 // The menu screen on the headless runtime: the loading panel, the panels and the back key, the
 // menu music, the map's scroll position and its entries, the shop and the boosts it sells.
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,6 @@ class MenuTest : public GameFixture {
  protected:
   void StartMenu() {
     LoadGameContent();
-    SoundController::callRecord = &sounds;
     runtime->StartFirstScreen("Map");
   }
   // As after a round: no loading panel.
@@ -71,19 +71,13 @@ class MenuTest : public GameFixture {
   float ScrollValue() {
     return Find("WorldMap")->FindChild("Scrollbar")->GetComponent<platform::Scrollbar>()->Value();
   }
-  int Calls(const char* clip, const char* call) {
-    return static_cast<int>(std::count_if(sounds.begin(), sounds.end(), [&](const SoundController::Call& c) {
-      return std::string(c.clip) == clip && std::string(c.call) == call;
-    }));
-  }
+  int Calls(const char* clip, const char* call) { return SoundCalls(clip, call); }
   void OpenShopOn(const std::string& level) {
     RunFrames(1);
     Tap("Play");
     Tap(level);
     ASSERT_TRUE(Shows("Shop"));
   }
-
-  std::vector<SoundController::Call> sounds;
 };
 
 TEST_F(MenuTest, LoadingPanelShowsForThreeSecondsOnTheFirstLoadOnly) {
@@ -103,6 +97,7 @@ TEST_F(MenuTest, LoadingPanelShowsForThreeSecondsOnTheFirstLoadOnly) {
 struct ScrollCase {
   int best;
   float value;
+  friend void PrintTo(const ScrollCase& c, std::ostream* out) { *out << "best " << c.best << " value " << c.value; }
 };
 class MapScroll : public MenuTest, public ::testing::WithParamInterface<ScrollCase> {};
 
@@ -132,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Best, MapScroll,
 struct MusicCase {
   int hour, minute;
   const char* clip;
+  friend void PrintTo(const MusicCase& c, std::ostream* out) { *out << c.hour << ":" << c.minute << " " << c.clip; }
 };
 class MenuMusic : public MenuTest, public ::testing::WithParamInterface<MusicCase> {};
 
@@ -140,10 +136,11 @@ TEST_P(MenuMusic, HalfASecondInTheMusicOfTheTimeOfDayStarts) {
   layouts::AddServices(*runtime);
   StartMenu();
   RunSeconds(0.45);
-  EXPECT_EQ(Calls(GetParam().clip, "PlayLoop"), 0);
+  EXPECT_EQ(Calls(GetParam().clip, "Play"), 0);
   RunSeconds(0.1);
-  EXPECT_EQ(Calls(GetParam().clip, "PlayLoop"), 1);
-  EXPECT_EQ(Calls("MAINMENU_NIGHT", "PlayLoop") + Calls("MAINMENU_MORNING", "PlayLoop"), 1);
+  EXPECT_EQ(Calls(GetParam().clip, "Play"), 1);
+  EXPECT_EQ(Calls(GetParam().clip, "Loop"), 1);
+  EXPECT_EQ(Calls("MAINMENU_NIGHT", "Play") + Calls("MAINMENU_MORNING", "Play"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hours, MenuMusic,
@@ -194,6 +191,7 @@ TEST_F(MenuTest, SoundToggleAndFreeGold) {
 struct PurchaseCase {
   int32_t price;
   bool bought;
+  friend void PrintTo(const PurchaseCase& c, std::ostream* out) { *out << "price " << c.price; }
 };
 class Purchase : public MenuTest, public ::testing::WithParamInterface<PurchaseCase> {};
 
@@ -258,7 +256,7 @@ TEST_F(MenuTest, BoostsBoughtReachTheRoundAndAreUsedThere) {
   RunSeconds(1.35);
   EXPECT_EQ(runtime->ScreenName(), "Map");
   RunSeconds(0.1);
-  EXPECT_GE(Calls("", "StopAll"), 1);
+  EXPECT_GE(Calls("MAINMENU_MORNING", "Stop"), 2) << "once before the menu music, once before the round";
   RunFrames(2);
   EXPECT_EQ(runtime->ScreenName(), "MainGame");
   EXPECT_EQ(GameData::BaseScore, 20);
