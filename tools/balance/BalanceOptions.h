@@ -1,0 +1,22 @@
+// The command line of tools/balance.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/balance/BalanceRun.h"
+
+struct BalanceOptions {
+  bool help = false;
+  bool quiet = false;
+  std::string levelsFile;  // empty: levels.xml in the asset folder
+  std::string assets;      // empty: the build's asset folder
+  std::string out = "balance";
+  BalanceSettings settings;  // levels empty: every level of the table; workers 0: one per core
+
+  // On a bad option or value: false, with one line naming it in `error`.
+  static bool Parse(int argc, char** argv, BalanceOptions& options, std::string& error);
+  static const char* Usage();
+  // "1-5,8,10-12" as level numbers; false if malformed.
+  static bool ParseLevels(const std::string& text, std::vector<int32_t>& levels);
+};

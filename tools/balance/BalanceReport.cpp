@@ -1,0 +1,100 @@
+// Percentiles and the table's text.
+#include "tools/balance/BalanceReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kFingerprintLabel = "# level table fingerprint: ";
+
+std::string TargetsText(const LevelSettings& level) {
+  if (level.MissionType == MISSIONTYPE::SCORE) return std::to_string(level.TargetScore);
+  std::string text;
+  for (const GameData::Collection& target : *level.Collection) {
+    if (!text.empty()) text += " + ";
+    text += std::string(KindName(target.KeoCollection)) + " " + std::to_string(target.Count);
+  }
+  return text;
+}
+
+Spread SpreadOf(const std::vector<int32_t>& values) {
+  return {BalanceReport::Percentile(values, 10), BalanceReport::Percentile(values, 50),
+          BalanceReport::Percentile(values, 90)};
+}
+
+void Cells(std::ostringstream& out, const Spread& spread) {
+  out << '\t' << spread.p10 << '\t' << spread.median << '\t' << spread.p90;
+}
+
+}  // namespace
+
+int32_t BalanceReport::Percentile(std::vector<int32_t> values, int percent) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  size_t rank = (static_cast<size_t>(percent) * values.size() + 99) / 100;  // ceil(p/100 x n)
+  return values[rank == 0 ? 0 : rank - 1];
+}
+
+std::vector<LevelBotSummary> BalanceReport::Summarise(const std::vector<LevelBotRounds>& results) {
+  std::vector<LevelBotSummary> rows;
+  for (const LevelBotRounds& cell : results) {
+    LevelBotSummary row;
+    row.level = cell.level.Level;
+    row.kinds = cell.level.MissionType == MISSIONTYPE::SCORE ? 0 : static_cast<int>(cell.level.Collection->size());
+    row.mission = row.kinds == 0 ? "score" : row.kinds == 1 ? "collect" : "collect2";
+    row.timeSeconds = cell.level.TimePlay;
+    row.targets = TargetsText(cell.level);
+    row.bot = Bot::Name(cell.bot);
+    row.rounds = static_cast<int>(cell.rounds.size());
+    std::vector<int32_t> scores, first, second, taps;
+    for (const RoundOutcome& round : cell.rounds) {
+      row.won += round.won ? 1 : 0;
+      scores.push_back(round.score);
+      first.push_back(round.collected[0]);
+      second.push_back(round.collected[1]);
+      taps.push_back(round.taps);
+    }
+    row.score = SpreadOf(scores);
+    row.collected[0] = SpreadOf(first);
+    row.collected[1] = SpreadOf(second);
+    row.tapsMedian = Percentile(taps, 50);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::string BalanceReport::Tsv(const RunDescription& run, const std::vector<LevelBotSummary>& rows) {
+  std::ostringstream out;
+  out << "# Simulated rounds per level and bot, written by tools/balance; run it again after changing the level table.\n";
+  out << "# level table: " << run.levelsFile << '\n';
+  out << kFingerprintLabel << run.fingerprint << '\n';
+  char pace[64];
+  std::snprintf(pace, sizeof pace, "%.2f s +- %.0f %%", run.paceSeconds, run.jitter * 100);
+  out << "# rounds per level and bot: " << run.seeds << "; bots: " << run.bots << "; a tap every " << pace << '\n';
+  out << "# score and collected pieces: 10th percentile, median, 90th percentile of the rounds\n";
+  out << "level\tmission\ttime\ttargets\tbot\trounds\twon\twin_rate\tscore_p10\tscore_median\tscore_p90"
+         "\tkind1_p10\tkind1_median\tkind1_p90\tkind2_p10\tkind2_median\tkind2_p90\ttaps_median\n";
+  for (const LevelBotSummary& row : rows) {
+    char rate[16];
+    std::snprintf(rate, sizeof rate, "%.3f", row.WinRate());
+    out << row.level << '\t' << row.mission << '\t' << row.timeSeconds << '\t' << row.targets << '\t' << row.bot
+        << '\t' << row.rounds << '\t' << row.won << '\t' << rate;
+    Cells(out, row.score);
+    for (int k = 0; k < 2; ++k) {
+      if (k < row.kinds) Cells(out, row.collected[k]);
+      else out << "\t-\t-\t-";
+    }
+    out << '\t' << row.tapsMedian << '\n';
+  }
+  return out.str();
+}
+
+std::string BalanceReport::RecordedFingerprint(const std::string& tsv) {
+  size_t at = tsv.find(kFingerprintLabel);
+  if (at == std::string::npos) return "";
+  size_t begin = at + std::char_traits<char>::length(kFingerprintLabel);
+  size_t end = tsv.find('\n', begin);
+  return tsv.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}

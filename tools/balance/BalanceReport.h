@@ -1,0 +1,49 @@
+// What a measuring run found, per level and bot: the share of rounds won and the spread of the
+// final score and of the collected pieces against the targets. Written as a TSV table whose
+// header records the level table it measured.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/balance/BalanceRun.h"
+
+struct Spread {
+  int32_t p10 = 0, median = 0, p90 = 0;
+};
+
+struct LevelBotSummary {
+  int32_t level = 0;
+  std::string mission;  // "score", "collect" (one kind) or "collect2" (two kinds)
+  int32_t timeSeconds = 0;
+  std::string targets;  // "870" for a score level, "Ngo 16" or "Hanh 24 + Dau 22"
+  std::string bot;
+  int rounds = 0;
+  int won = 0;
+  Spread score;
+  Spread collected[2];
+  int kinds = 0;        // collection targets: 0, 1 or 2
+  double tapsMedian = 0;
+
+  double WinRate() const { return rounds > 0 ? static_cast<double>(won) / rounds : 0; }
+};
+
+struct RunDescription {
+  std::string levelsFile;
+  std::string fingerprint;
+  int seeds = 0;
+  std::string bots;
+  double paceSeconds = 0;
+  double jitter = 0;
+};
+
+class BalanceReport {
+ public:
+  static std::vector<LevelBotSummary> Summarise(const std::vector<LevelBotRounds>& results);
+  // The nearest-rank percentile (0 to 100) of the values; 0 for none.
+  static int32_t Percentile(std::vector<int32_t> values, int percent);
+  static std::string Tsv(const RunDescription& run, const std::vector<LevelBotSummary>& rows);
+  // The fingerprint recorded in a TSV table's header; empty if it has none.
+  static std::string RecordedFingerprint(const std::string& tsv);
+};

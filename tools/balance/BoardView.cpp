@@ -1,0 +1,97 @@
+// Reading the board controller's grid, and splitting the board into groups.
+#include "tools/balance/BoardView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/GameControll.h"
+#include "board/Keo.h"
+#include "platform/BoxCollider.h"
+#include "platform/Object.h"
+
+namespace {
+// A piece within this distance (world units) of its cell has landed; pieces glide at 9 units a
+// second, so a moving one is farther than this after any frame.
+constexpr float kRestDistance = 0.01f;
+
+bool Landed(const platform::Object& piece, const Keo& keo) {
+  auto* collider = piece.GetComponent<platform::BoxCollider>();
+  platform::Vec2 size = collider ? collider->WorldBounds().size : platform::Vec2{0, 0};
+  platform::Vec3 cell = Keo::CellPosition(keo.Row, keo.Column, size);
+  platform::Vec3 at = piece.WorldPosition();
+  return std::fabs(at.x - cell.x) <= kRestDistance && std::fabs(at.y - cell.y) <= kRestDistance;
+}
+
+bool KindOfLetter(char letter, KEOCOLLECTION& kind) {
+  switch (letter) {
+    case 'D': kind = KEOCOLLECTION::DAU; return true;
+    case 'U': kind = KEOCOLLECTION::DUA; return true;
+    case 'O': kind = KEOCOLLECTION::OT; return true;
+    case 'T': kind = KEOCOLLECTION::TAO; return true;
+    case 'H': kind = KEOCOLLECTION::HANH; return true;
+    case 'N': kind = KEOCOLLECTION::NGO; return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+bool BoardView::Read(const GameControll& controller, BoardView& view) {
+  const auto& grid = controller.Keos;
+  if (grid.empty() || grid[0].empty()) return false;
+  view.rows = static_cast<int>(grid.size());
+  view.cols = static_cast<int>(grid[0].size());
+  view.pieces.assign(static_cast<size_t>(view.rows * view.cols), Piece{});
+  view.sweeping = false;
+  for (int r = 0; r < view.rows; ++r) {
+    for (int c = 0; c < view.cols; ++c) {
+      platform::Object* object = grid[static_cast<size_t>(r)][static_cast<size_t>(c)].Get();
+      Keo* keo = object ? object->GetComponent<Keo>() : nullptr;
+      if (!keo) continue;
+      view.sweeping = view.sweeping || keo->reset;
+      bool landed = !keo->big && !keo->isCombo && !keo->reset && Landed(*object, *keo);
+      view.pieces[static_cast<size_t>(r * view.cols + c)] = {true, keo->NameCollection, keo->type, landed};
+    }
+  }
+  view.FindGroups();
+  return true;
+}
+
+BoardView BoardView::FromRows(const std::vector<std::string>& rowsFromTop) {
+  BoardView view;
+  view.rows = static_cast<int>(rowsFromTop.size());
+  view.cols = view.rows > 0 ? static_cast<int>(rowsFromTop[0].size()) : 0;
+  view.pieces.assign(static_cast<size_t>(view.rows * view.cols), Piece{});
+  for (int r = 0; r < view.rows; ++r) {
+    const std::string& line = rowsFromTop[static_cast<size_t>(view.rows - 1 - r)];
+    for (int c = 0; c < view.cols && c < static_cast<int>(line.size()); ++c) {
+      KEOCOLLECTION kind;
+      if (KindOfLetter(line[static_cast<size_t>(c)], kind))
+        view.pieces[static_cast<size_t>(r * view.cols + c)] = {true, kind, KindName(kind), true};
+    }
+  }
+  view.FindGroups();
+  return view;
+}
+
+void BoardView::FindGroups() {
+  groups.clear();
+  BoardRules::Grid grid;
+  grid.rows = rows;
+  grid.cols = cols;
+  for (int i = 0; i < rows * cols; ++i) {
+    const Piece& piece = pieces[static_cast<size_t>(i)];
+    grid.kind[static_cast<size_t>(i)] = piece.present ? &piece.type : nullptr;
+  }
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const Piece& piece = At(r, c);
+      if (!piece.present || grid.visited[static_cast<size_t>(grid.Index(r, c))]) continue;
+      Group group;
+      group.kind = piece.kind;
+      BoardRules::CollectGroup(grid, r, c, piece.type, group.cells);
+      group.landed = std::all_of(group.cells.begin(), group.cells.end(),
+                                 [this](BoardCell cell) { return At(cell.row, cell.col).landed; });
+      groups.push_back(std::move(group));
+    }
+  }
+}

@@ -1,0 +1,101 @@
+// tools/balance: plays every level of a level table many times with bots, in-process on the
+// headless device, and writes the share of rounds won per level and bot as a table and a plot.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "platform/Assets.h"
+#include "platform/Log.h"
+#include "tools/balance/BalanceOptions.h"
+#include "tools/balance/BalanceReport.h"
+#include "tools/balance/DifficultyPlot.h"
+#include "tools/balance/LevelFingerprint.h"
+#include "tools/balance/PngWriter.h"
+
+namespace {
+
+std::string BotList(const std::vector<BotKind>& bots) {
+  std::string text;
+  for (BotKind bot : bots) {
+    if (!text.empty()) text += ',';
+    text += Bot::Name(bot);
+  }
+  return text;
+}
+
+void ShowProgress(const BalanceProgress& progress) {
+  double rate = progress.seconds > 0 ? static_cast<double>(progress.roundsDone) / progress.seconds : 0;
+  double left = rate > 0 ? static_cast<double>(progress.roundsTotal - progress.roundsDone) / rate : 0;
+  std::fprintf(stderr, "\rbalance: %lld/%lld rounds, %.0f rounds/s, %.0f s left   ",
+               static_cast<long long>(progress.roundsDone), static_cast<long long>(progress.roundsTotal), rate, left);
+  std::fflush(stderr);
+}
+
+int Measure(BalanceOptions& options) {
+  platform::Log::SetEcho(false);
+  platform::Assets::SetFolder(options.assets.empty() ? CANDY_BALANCE_ASSETS : options.assets);
+  std::filesystem::path levelsFile =
+      options.levelsFile.empty() ? platform::Assets::DataFile("levels.xml") : std::filesystem::path(options.levelsFile);
+  LevelTable::Load(levelsFile);
+  for (const std::string& line : platform::Log::Lines()) std::fprintf(stderr, "%s\n", line.c_str());
+  BalanceSettings& settings = options.settings;
+  if (settings.levels.empty())
+    for (const LevelSettings& level : LevelTable::Levels()) settings.levels.push_back(level.Level);
+  if (settings.workers <= 0) settings.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+  auto started = std::chrono::steady_clock::now();
+  std::vector<LevelBotRounds> results =
+      BalanceRun::Run(settings, options.quiet ? std::function<void(const BalanceProgress&)>() : ShowProgress);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (!options.quiet) std::fprintf(stderr, "\n");
+  size_t rounds = 0;
+  for (const LevelBotRounds& cell : results) rounds += cell.rounds.size();
+  std::printf("%zu rounds in %.1f s: %.0f rounds/s on %d worker%s\n", rounds, seconds,
+              static_cast<double>(rounds) / seconds, settings.workers, settings.workers == 1 ? "" : "s");
+
+  std::vector<LevelBotSummary> rows = BalanceReport::Summarise(results);
+  RunDescription run{levelsFile.filename().string(), LevelFingerprint::Of(LevelTable::Levels()), settings.seeds,
+                     BotList(settings.bots), settings.paceSeconds, settings.jitter};
+  std::string tsvFile = options.out + ".tsv", pngFile = options.out + ".png";
+  std::ofstream tsv(tsvFile, std::ios::trunc);
+  tsv << BalanceReport::Tsv(run, rows);
+  tsv.close();
+  if (!tsv) {
+    std::fprintf(stderr, "balance: cannot write %s\n", tsvFile.c_str());
+    return 1;
+  }
+  char subtitle[160];
+  std::snprintf(subtitle, sizeof subtitle, "%d rounds per level and bot, a tap every %.1f s", settings.seeds,
+                settings.paceSeconds);
+  RgbImage plot = DifficultyPlot::Render(rows, subtitle);
+  std::string error;
+  if (!PngWriter::Write(pngFile, plot.width, plot.height, plot.rgb, error)) {
+    std::fprintf(stderr, "balance: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("wrote %s and %s\n", tsvFile.c_str(), pngFile.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BalanceOptions options;
+  std::string error;
+  if (!BalanceOptions::Parse(argc, argv, options, error)) {
+    std::fprintf(stderr, "balance: %s\n%s", error.c_str(), BalanceOptions::Usage());
+    return 2;
+  }
+  if (options.help) {
+    std::printf("%s", BalanceOptions::Usage());
+    return 0;
+  }
+  try {
+    return Measure(options);
+  } catch (const std::exception& problem) {
+    std::fprintf(stderr, "balance: %s\n", problem.what());
+    return 1;
+  }
+}
