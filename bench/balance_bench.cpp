@@ -16,14 +16,15 @@ void PlayRounds(benchmark::State& state, int workers, int seeds) {
   platform::Log::SetEcho(false);
   platform::Assets::SetFolder(CANDY_BENCH_ASSETS);
   LevelTable::Load(platform::Assets::DataFile("levels.xml"));
+  const std::vector<LevelSettings> table = LevelTable::Levels();
   BalanceSettings settings;
-  for (const LevelSettings& level : LevelTable::Levels()) settings.levels.push_back(level.Level);
+  for (const LevelSettings& level : table) settings.levels.push_back(level.Level);
   settings.seeds = seeds;
   settings.workers = workers;
   double rounds = 0, seconds = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    auto results = BalanceRun::Run(settings, {});
+    auto results = BalanceRun::Run(table, settings, {});
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const auto& cell : results) rounds += static_cast<double>(cell.rounds.size());
   }

@@ -12,7 +12,7 @@
 
 #include "platform/Assets.h"
 #include "state/LevelTable.h"
-#include "tests/support/GameFixture.h"
+#include "state/GameStatics.h"
 #include "tools/balance/BalanceReport.h"
 #include "tools/balance/BalanceRun.h"
 #include "tools/balance/Bot.h"
@@ -51,11 +51,11 @@ std::string FingerprintOf(const std::string& xml) {
 class BalanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetGameStatics();
+    GameStatics::Reset();
     platform::Assets::SetFolder(CANDY_BUILD_DIR "/assets");
   }
   void TearDown() override {
-    ResetGameStatics();
+    GameStatics::Reset();
     LevelTable::Load(fs::path(CANDY_BUILD_DIR) / "assets" / "levels.xml");
   }
 };
@@ -162,12 +162,13 @@ TEST(BotChoiceRandom, TapsAnyPieceSinglesAndPairsIncluded) {
 }
 
 TEST_F(BalanceTest, EveryTapComesWhenTheGameTakesItAndEatsTheGroupTheBotSaw) {
-  fs::path table = WriteTemp("tiny.xml", kTinyTable);
-  LevelTable::Load(table);
-  fs::remove(table);
+  fs::path file = WriteTemp("tiny.xml", kTinyTable);
+  LevelTable::Load(file);
+  fs::remove(file);
+  const LevelSettings level = *LevelTable::Find(2);
   for (BotKind bot : {BotKind::Greedy, BotKind::Mission}) {
     RoundSetup setup;
-    setup.level = LevelTable::Find(2);
+    setup.level = &level;
     setup.bot = bot;
     setup.seed = 42;
     setup.paceSeconds = 0;  // as fast as the game allows
@@ -179,16 +180,17 @@ TEST_F(BalanceTest, EveryTapComesWhenTheGameTakesItAndEatsTheGroupTheBotSaw) {
 }
 
 TEST_F(BalanceTest, TinyRunGivesTheSameTableFromTheSameSeedsInOneProcessOrMany) {
-  fs::path table = WriteTemp("tiny.xml", kTinyTable);
-  LevelTable::Load(table);
-  fs::remove(table);
+  fs::path file = WriteTemp("tiny.xml", kTinyTable);
+  LevelTable::Load(file);
+  fs::remove(file);
+  const std::vector<LevelSettings> levels = LevelTable::Levels();
   BalanceSettings settings;
   settings.levels = {1, 2};
   settings.seeds = 3;
-  auto tableOf = [&settings](int workers) {
+  auto tableOf = [&settings, &levels](int workers) {
     settings.workers = workers;
-    RunDescription run{"tiny.xml", LevelFingerprint::Of(LevelTable::Levels()), settings.seeds, "all", 0.6, 0.25};
-    return BalanceReport::Tsv(run, BalanceReport::Summarise(BalanceRun::Run(settings, {})));
+    RunDescription run{"tiny.xml", LevelFingerprint::Of(levels), settings.seeds, "all", 0.6, 0.25};
+    return BalanceReport::Tsv(run, BalanceReport::Summarise(BalanceRun::Run(levels, settings, {})));
   };
   std::string first = tableOf(1);
   EXPECT_EQ(first, tableOf(1));

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -67,7 +68,7 @@ void RunInWorkers(const std::vector<Job>& jobs, std::vector<RoundOutcome>& outco
                   const std::function<void(const BalanceProgress&)>& progress) {
   size_t bytes = SharedBytes(jobs.size());
   void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) throw std::runtime_error(std::string("balance: no shared memory: ") + std::strerror(errno));
+  if (memory == MAP_FAILED) throw std::runtime_error(std::string("no shared memory: ") + std::strerror(errno));
   auto* table = new (memory) SharedTable{};
   auto total = static_cast<int64_t>(jobs.size());
   std::vector<pid_t> workers;
@@ -84,7 +85,7 @@ void RunInWorkers(const std::vector<Job>& jobs, std::vector<RoundOutcome>& outco
     workers.push_back(pid);
   }
   auto start = WallClock::now();
-  std::string failure = workers.empty() ? "balance: no worker process could be started" : "";
+  std::string failure = workers.empty() ? "no worker process could be started" : "";
   size_t running = workers.size();
   while (running > 0) {
     int status = 0;
@@ -92,14 +93,14 @@ void RunInWorkers(const std::vector<Job>& jobs, std::vector<RoundOutcome>& outco
     if (ended > 0) {
       --running;
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        failure = "balance: a worker process stopped before its end (status " + std::to_string(status) + ")";
+        failure = "a worker process stopped before its end (status " + std::to_string(status) + ")";
       continue;
     }
     if (progress) progress({table->jobsDone.load(), total, SecondsSince(start)});
     std::this_thread::sleep_for(std::chrono::milliseconds(ended == 0 ? 250 : 10));
   }
   int64_t done = table->jobsDone.load();
-  if (failure.empty() && done != total) failure = "balance: only " + std::to_string(done) + " rounds were played";
+  if (failure.empty() && done != total) failure = "only " + std::to_string(done) + " rounds were played";
   if (failure.empty()) {
     std::copy(table->outcomes, table->outcomes + total, outcomes.begin());
     if (progress) progress({done, total, SecondsSince(start)});
@@ -115,12 +116,14 @@ uint64_t BalanceRun::RoundSeed(int32_t level, int index) {
   return mix.Next();
 }
 
-std::vector<LevelBotRounds> BalanceRun::Run(const BalanceSettings& settings,
+std::vector<LevelBotRounds> BalanceRun::Run(const std::vector<LevelSettings>& table, const BalanceSettings& settings,
                                             const std::function<void(const BalanceProgress&)>& progress) {
+  // Each round resets the game's statics, the loaded level table among them: the levels travel
+  // as copies.
   std::vector<LevelBotRounds> results;
   for (int32_t number : settings.levels) {
-    const LevelSettings* level = LevelTable::Find(number);
-    if (!level) throw std::runtime_error("balance: the level table has no level " + std::to_string(number));
+    auto level = std::find_if(table.begin(), table.end(), [number](const LevelSettings& l) { return l.Level == number; });
+    if (level == table.end()) throw std::runtime_error("the level table has no level " + std::to_string(number));
     for (BotKind bot : settings.bots) results.push_back({*level, bot, {}});
   }
   // Seed-major order: a level's rounds are spread over the whole run, so workers finish together.

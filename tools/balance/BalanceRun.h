@@ -36,8 +36,9 @@ class BalanceRun {
  public:
   // The seed of round `index` (from 0) of a level: the same for every bot.
   static uint64_t RoundSeed(int32_t level, int index);
-  // Plays every round; the level table must be loaded. `progress` is called now and then.
-  // Throws std::runtime_error when a worker cannot be started or stops before its end.
-  static std::vector<LevelBotRounds> Run(const BalanceSettings& settings,
+  // Plays every round of the chosen levels of `table`; `progress` is called now and then.
+  // Throws std::runtime_error for a level the table lacks, or when a worker cannot be started
+  // or stops before its end.
+  static std::vector<LevelBotRounds> Run(const std::vector<LevelSettings>& table, const BalanceSettings& settings,
                                          const std::function<void(const BalanceProgress&)>& progress);
 };

@@ -3,21 +3,17 @@
 
 #include <memory>
 
-#include "audio/SoundController.h"
 #include "board/GameControll.h"
 #include "layouts/Layouts.h"
 #include "platform/AdvertSdk.h"
 #include "platform/Camera.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
-#include "platform/Templates.h"
 #include "platform/Time.h"
 #include "platform/headless/HeadlessDevice.h"
-#include "screens/MainGame.h"
-#include "services/Admanager2.h"
+#include "platform/headless/ScriptedRandom.h"
 #include "state/GameData.h"
+#include "state/GameStatics.h"
 #include "state/LevelTable.h"
 #include "state/PlayerPrefsControll.h"
 
@@ -29,52 +25,11 @@ constexpr double kResultWaitSeconds = 1.2;
 // A round never lasts longer than its time plus this much (intro, countdown, result).
 constexpr double kRoundSlackSeconds = 60;
 
-// The first kinds from a list, then a seeded generator.
-class FirstKindsRandom : public platform::RandomSource {
- public:
-  FirstKindsRandom(std::vector<int> kinds, uint64_t seed) : kinds_(std::move(kinds)), seeded_(seed) {}
-  int Range(int minInclusive, int maxExclusive) override {
-    if (next_ < kinds_.size()) return kinds_[next_++];
-    return seeded_.Range(minInclusive, maxExclusive);
-  }
-
- private:
-  std::vector<int> kinds_;
-  size_t next_ = 0;
-  platform::SeededRandom seeded_;
-};
-
 // Every static the game and the runtime keep, as at the start of a run, so that a round
 // depends on its seed only and not on the rounds played before it in this process.
 void ResetStatics(const RoundSetup& setup) {
-  GameData::ResetForTests();
-  GameControll::ResetForTests();
-  MainGame::isrestart = false;
-  SoundController::Intance = {};
-  SoundController::callRecord = nullptr;
-  Admanager2::instance = {};
-  platform::AdvertSdk::Reset();
-  platform::Time::Reset();
-  platform::Log::Clear();
-  platform::Log::SetEcho(false);
-  platform::Preferences::Reopen({});
-  platform::Random::SetSource(std::make_unique<FirstKindsRandom>(setup.firstKinds, setup.seed));
-  platform::Templates::Clear();
-  platform::Camera::Main() = platform::Camera();
-}
-
-GameControll* FindController(platform::Object& object) {
-  if (object.Destroyed()) return nullptr;
-  if (auto* controller = object.GetComponent<GameControll>()) return controller;
-  for (const auto& child : object.Children())
-    if (GameControll* found = FindController(*child)) return found;
-  return nullptr;
-}
-
-GameControll* FindController(platform::Runtime& runtime) {
-  for (const auto& root : runtime.Roots())
-    if (GameControll* found = FindController(*root)) return found;
-  return nullptr;
+  GameStatics::Reset();
+  platform::Random::SetSource(std::make_unique<platform::ScriptedRandom>(setup.firstKinds, setup.seed));
 }
 
 double WaitBeforeTap(const RoundSetup& setup, BotRandom& random) {
@@ -122,6 +77,7 @@ RoundOutcome RoundPlayer::Play(const RoundSetup& setup) {
   platform::FixedClock clock;
   platform::RecordingAudio audio;
   platform::Runtime runtime(platform::Devices{&input, nullptr, &clock, &audio});
+  runtime.AddOverlay(platform::AdvertSdk::Overlay());
   layouts::RegisterGameContent(runtime);
   layouts::AddServices(runtime);
   LevelTable::Choose(*setup.level);
@@ -134,7 +90,7 @@ RoundOutcome RoundPlayer::Play(const RoundSetup& setup) {
   const double lastSecond = setup.level->TimePlay + kRoundSlackSeconds;
   while (platform::Time::NowSeconds() < lastSecond) {
     double now = platform::Time::NowSeconds();
-    if (!controller) controller = FindController(runtime);
+    if (!controller) controller = GameControll::Current();
     bool tapped = false;
     if (controller && GameControll::isGameOver) {
       if (overAt < 0) overAt = now;

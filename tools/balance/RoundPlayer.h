@@ -33,6 +33,7 @@ struct RoundOutcome {
 
 class RoundPlayer {
  public:
-  // Before the first round: the asset folder and the level table are loaded.
+  // The asset folder is set. Resets every static of the game first, the loaded level table
+  // included: `setup.level` must not point into it.
   static RoundOutcome Play(const RoundSetup& setup);
 };

@@ -40,14 +40,15 @@ int Measure(BalanceOptions& options) {
       options.levelsFile.empty() ? platform::Assets::DataFile("levels.xml") : std::filesystem::path(options.levelsFile);
   LevelTable::Load(levelsFile);
   for (const std::string& line : platform::Log::Lines()) std::fprintf(stderr, "%s\n", line.c_str());
+  const std::vector<LevelSettings> table = LevelTable::Levels();
   BalanceSettings& settings = options.settings;
   if (settings.levels.empty())
-    for (const LevelSettings& level : LevelTable::Levels()) settings.levels.push_back(level.Level);
+    for (const LevelSettings& level : table) settings.levels.push_back(level.Level);
   if (settings.workers <= 0) settings.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
   auto started = std::chrono::steady_clock::now();
   std::vector<LevelBotRounds> results =
-      BalanceRun::Run(settings, options.quiet ? std::function<void(const BalanceProgress&)>() : ShowProgress);
+      BalanceRun::Run(table, settings, options.quiet ? std::function<void(const BalanceProgress&)>() : ShowProgress);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (!options.quiet) std::fprintf(stderr, "\n");
   size_t rounds = 0;
@@ -56,7 +57,7 @@ int Measure(BalanceOptions& options) {
               static_cast<double>(rounds) / seconds, settings.workers, settings.workers == 1 ? "" : "s");
 
   std::vector<LevelBotSummary> rows = BalanceReport::Summarise(results);
-  RunDescription run{levelsFile.filename().string(), LevelFingerprint::Of(LevelTable::Levels()), settings.seeds,
+  RunDescription run{levelsFile.filename().string(), LevelFingerprint::Of(table), settings.seeds,
                      BotList(settings.bots), settings.paceSeconds, settings.jitter};
   std::string tsvFile = options.out + ".tsv", pngFile = options.out + ".png";
   std::ofstream tsv(tsvFile, std::ios::trunc);
