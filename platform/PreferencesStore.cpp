@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -63,6 +64,33 @@ std::string LocalStamp() {
   return text;
 }
 
+// Why a row of the preferences table is not a text key with a 32-bit integer; "" if it is.
+std::string ForeignRowProblem(sqlite3_stmt* row) {
+  if (sqlite3_column_type(row, 0) != SQLITE_TEXT) return "a key that is not text";
+  std::string key(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)), static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+  if (key.size() > 40) key = key.substr(0, 40) + "...";
+  if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return "the value of \"" + key + "\" is not a whole number";
+  sqlite3_int64 value = sqlite3_column_int64(row, 1);
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+    return "the value of \"" + key + "\" does not fit in 32 bits";
+  return "";
+}
+
+// A path as the path part of an SQLite file: URI.
+std::string UriPath(const fs::path& path) {
+  std::string out;
+  for (char c : fs::absolute(path).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
   fs::path result = path;
   result += std::string(suffix);
@@ -96,8 +124,27 @@ void PreferencesStore::Open(const fs::path& file) {
   if (outcome.trouble == Trouble::kCannotWrite) {
     CloseDatabase();
     values_.clear();
+    // A file we may not write may still hold the player's progress: play on with it.
+    int read = LoadReadOnly();
+    if (read > 0) outcome.reason += "; " + std::to_string(read) + " saved values read";
     StopWritingToDisk(outcome.reason);
   }
+}
+
+int PreferencesStore::LoadReadOnly() {
+  std::error_code error;
+  if (!fs::is_regular_file(path_, error)) return 0;
+  // Plain read-only first, so the last saves still in a -wal file are read too; a folder
+  // that takes no -shm file needs the file opened as immutable, which reads the main file only.
+  const std::string uris[] = {"file:" + UriPath(path_) + "?mode=ro", "file:" + UriPath(path_) + "?immutable=1"};
+  for (const std::string& uri : uris) {
+    int code = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    Outcome loaded = code == SQLITE_OK ? CheckAndLoad(false) : Outcome{Trouble::kCannotWrite, "cannot open"};
+    CloseDatabase();
+    if (loaded.trouble == Trouble::kNone) return static_cast<int>(values_.size());
+    values_.clear();
+  }
+  return 0;
 }
 
 PreferencesStore::Outcome PreferencesStore::Attach() {
@@ -121,7 +168,7 @@ PreferencesStore::Outcome PreferencesStore::Attach() {
 
   // The checks run before anything is written (only an empty file gets its table), so a
   // damaged file is set aside exactly as it was found.
-  if (Outcome checked = CheckAndLoad(); checked.trouble != Trouble::kNone) return checked;
+  if (Outcome checked = CheckAndLoad(true); checked.trouble != Trouble::kNone) return checked;
 
   // WAL makes each Save one append to the -wal file. A killed process cannot lose a commit
   // that returned (its bytes are already in the kernel), and with NORMAL there is no fsync
@@ -154,7 +201,7 @@ PreferencesStore::Outcome PreferencesStore::Attach() {
   return {};
 }
 
-PreferencesStore::Outcome PreferencesStore::CheckAndLoad() {
+PreferencesStore::Outcome PreferencesStore::CheckAndLoad(bool mayCreateTable) {
   int code = SQLITE_OK;
   {
     Statement check;
@@ -178,6 +225,7 @@ PreferencesStore::Outcome PreferencesStore::CheckAndLoad() {
     emptyFile = sqlite3_column_int64(count.handle, 0) == 0;
   }
   if (emptyFile) {
+    if (!mayCreateTable) return {};
     code = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
     return code == SQLITE_OK ? Outcome{} : FromSqlite(code);
   }
@@ -199,25 +247,26 @@ PreferencesStore::Outcome PreferencesStore::CheckAndLoad() {
       if (SameWord(name, "value")) valueOk = SameWord(type, "INTEGER") && notNull == 1 && keyPosition == 0;
     }
     if (code != SQLITE_DONE) return FromSqlite(code);
-    if (count == 0) return {Trouble::kDamaged, "no preferences table"};
-    if (count != 2 || !keyOk || !valueOk) return {Trouble::kDamaged, "the preferences table has the wrong columns"};
+    // Sound to SQLite, so not ours to set aside: left as it is, and not written to.
+    if (count == 0) return {Trouble::kCannotWrite, "another database: no preferences table"};
+    if (count != 2 || !keyOk || !valueOk)
+      return {Trouble::kCannotWrite, "another database: the preferences table has other columns"};
   }
 
   Statement rows;
   code = sqlite3_prepare_v2(db_, "SELECT key, value FROM preferences", -1, &rows.handle, nullptr);
   if (code != SQLITE_OK) return FromSqlite(code);
   while ((code = sqlite3_step(rows.handle)) == SQLITE_ROW) {
-    // The column types are only declared; a row we did not write could hold anything.
-    if (sqlite3_column_type(rows.handle, 0) != SQLITE_TEXT || sqlite3_column_type(rows.handle, 1) != SQLITE_INTEGER) {
-      return {Trouble::kDamaged, "a row is not a text key with an integer value"};
-    }
-    sqlite3_int64 value = sqlite3_column_int64(rows.handle, 1);
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-      return {Trouble::kDamaged, "a value does not fit in 32 bits"};
+    // The column types are only declared; a row we did not write could hold anything. Such a
+    // row is left out (and left in the file), the rest of the progress still counts.
+    if (std::string problem = ForeignRowProblem(rows.handle); !problem.empty()) {
+      Log::Write("preferences: " + path_.string() + ": skipped a row (" + problem + ")");
+      continue;
     }
     const char* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.handle, 0));
     int keyBytes = sqlite3_column_bytes(rows.handle, 0);
-    values_.insert_or_assign(std::string(key ? key : "", static_cast<size_t>(keyBytes)), static_cast<int32_t>(value));
+    values_.insert_or_assign(std::string(key ? key : "", static_cast<size_t>(keyBytes)),
+                             static_cast<int32_t>(sqlite3_column_int64(rows.handle, 1)));
   }
   return code == SQLITE_DONE ? Outcome{} : FromSqlite(code);
 }

@@ -31,10 +31,12 @@ class PreferencesStore {
   // Called once at start-up, before the first read. Creates missing folders and the file,
   // then loads every key into memory. Calling it again closes the current file first
   // (unsaved changes are dropped).
-  // A file that is not a readable store is renamed aside as "<name>.damaged-YYYYMMDD-HHMMSS"
-  // (local time), one log line says so, and the store starts empty on a fresh file.
-  // A location that cannot be written (or read): one log line, the store starts empty and
-  // works in memory only, and Save does no disk work for the rest of the session.
+  // A file that SQLite reports damaged is renamed aside as "<name>.damaged-YYYYMMDD-HHMMSS"
+  // (local time), one log line says so, and the store starts empty on a fresh file. A row
+  // that is not a text key with a 32-bit integer is skipped with one log line; the rest loads.
+  // A location that cannot be written (a read-only file or folder, another program's
+  // database): one log line, the store holds whatever could be read from the file and works
+  // in memory only, and Save does no disk work for the rest of the session.
   void Open(const std::filesystem::path& file);
 
   // Any time. True when the key has a value, even a value of 0.
@@ -73,7 +75,8 @@ class PreferencesStore {
 
   Outcome Attach();
   Outcome FromSqlite(int code) const;
-  Outcome CheckAndLoad();
+  Outcome CheckAndLoad(bool mayCreateTable);
+  int LoadReadOnly();
   bool SetAside(std::string& asideName, std::string& reason);
   void StopWritingToDisk(const std::string& reason);
   void CloseDatabase();

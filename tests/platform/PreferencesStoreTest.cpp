@@ -1,5 +1,6 @@
 // Tests for the preferences store: values survive reopening and being killed mid-save,
-// idle saves leave the disk alone, and damaged or unwritable files never stop play.
+// idle saves leave the disk alone, and damaged, foreign or read-only files never stop play
+// nor lose what can be read.
 #include "platform/PreferencesStore.h"
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <regex>
@@ -246,30 +248,6 @@ const DamageCase kDamageCases[] = {
        return bytes;
      }},
     {"a few bytes of text", [](const fs::path&) { return std::string("Gold=1250\n"); }},
-    {"another program's database",
-     [](const fs::path& scratch) {
-       return SqliteFileFrom(scratch, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
-     }},
-    {"preferences table with other columns",
-     [](const fs::path& scratch) {
-       return SqliteFileFrom(scratch, "CREATE TABLE preferences(key TEXT PRIMARY KEY, value TEXT NOT NULL);");
-     }},
-    {"preferences table without a primary key",
-     [](const fs::path& scratch) {
-       return SqliteFileFrom(scratch, "CREATE TABLE preferences(key TEXT, value INTEGER NOT NULL);");
-     }},
-    {"a value that is text",
-     [](const fs::path& scratch) {
-       return SqliteFileFrom(scratch,
-                             "CREATE TABLE preferences(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                             "INSERT INTO preferences VALUES('Gold', 'lots');");
-     }},
-    {"a value beyond 32 bits",
-     [](const fs::path& scratch) {
-       return SqliteFileFrom(scratch,
-                             "CREATE TABLE preferences(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                             "INSERT INTO preferences VALUES('Gold', 5000000000);");
-     }},
     {"a free-page count that does not add up",  // every row still reads; only the check sees it
      [](const fs::path& scratch) {
        std::string bytes = SqliteFileFrom(
@@ -398,6 +376,103 @@ TEST_F(PreferencesStoreTest, DamagedFileTakesItsWriteAheadLogWithItAndKeepsEarli
     }
   }
   EXPECT_EQ(mainFiles, 2);
+}
+
+TEST_F(PreferencesStoreTest, ForeignRowsAreSkippedAndTheRestOfTheProgressKept) {
+  const fs::path file = dir_ / "prefs.db";
+  WriteBytes(file, SqliteFileFrom(dir_ / "scratch.db",
+                                  "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+                                  "INSERT INTO preferences VALUES('Gold', 1250), ('LEVEL1', 3), ('Ads', 'lots'),"
+                                  "  ('Big', 5000000000), ('Real', 1.5), (x'4142', 7);"));
+  PreferencesStore store;
+  store.Open(file);
+  EXPECT_TRUE(store.IsPersistent());
+  EXPECT_EQ(store.Entries(), (Entries{{"Gold", 1250}, {"LEVEL1", 3}}));
+  const std::vector<std::string> lines = StoreLogLines();
+  ASSERT_EQ(lines.size(), 4u);
+  for (const std::string& line : lines) EXPECT_TRUE(line.starts_with("preferences: " + file.string() + ": skipped a row (")) << line;
+  EXPECT_NE(lines[0].find("\"Ads\" is not a whole number"), std::string::npos) << lines[0];
+  EXPECT_TRUE(SetAsideFiles().empty());
+  store.SetInt("Gold", 1300);
+  store.Save();
+  store.Close();
+  store.Open(file);
+  EXPECT_EQ(store.GetInt("Gold"), 1300);
+  EXPECT_EQ(StoreLogLines().size(), 8u) << "the foreign rows stay in the file, untouched";
+}
+
+TEST_F(PreferencesStoreTest, AnotherProgramsDatabaseIsLeftAsItIsAndNotWritten) {
+  const char* databases[] = {
+      "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);",
+      "CREATE TABLE preferences(key TEXT PRIMARY KEY, value TEXT NOT NULL);",
+      "CREATE TABLE preferences(key TEXT, value INTEGER NOT NULL);",
+  };
+  for (const char* sql : databases) {
+    SCOPED_TRACE(sql);
+    Log::Clear();
+    const fs::path file = dir_ / "prefs.db";
+    const std::string original = SqliteFileFrom(dir_ / "scratch.db", sql);
+    WriteBytes(file, original);
+    PreferencesStore store;
+    store.Open(file);
+    EXPECT_FALSE(store.IsPersistent());
+    ASSERT_EQ(StoreLogLines().size(), 1u);
+    EXPECT_NE(StoreLogLines()[0].find("cannot write " + file.string() + " (another database"), std::string::npos)
+        << StoreLogLines()[0];
+    store.SetInt("Gold", 5);
+    store.Save();
+    store.Close();
+    EXPECT_TRUE(ReadBytes(file) == original);
+    EXPECT_TRUE(SetAsideFiles().empty());
+  }
+}
+
+// Runs `check` in a child process as a user without root's right to write anywhere; true if
+// it returned true there.
+bool AsAnotherUser(const std::function<bool()>& check) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(PreferencesStoreTest, AReadOnlyFileOrFolderStillGivesThePlayerTheirProgress) {
+  fs::permissions(dir_, fs::perms::all);  // the other user must reach the files
+  for (bool folderReadOnly : {false, true}) {
+    SCOPED_TRACE(folderReadOnly ? "read-only folder" : "read-only file");
+    const fs::path folder = dir_ / (folderReadOnly ? "folder" : "file");
+    const fs::path file = folder / "prefs.db";
+    {
+      PreferencesStore store;
+      store.Open(file);
+      store.SetInt("Gold", 1250);
+      store.SetInt("LEVEL7", 2);
+      store.Save();
+    }
+    const std::string original = ReadBytes(file);
+    fs::permissions(folder, folderReadOnly ? fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec
+                                           : fs::perms::all);
+    fs::permissions(file, folderReadOnly ? fs::perms::all : fs::perms::owner_read | fs::perms::others_read);
+    bool played = AsAnotherUser([&] {
+      Log::Clear();
+      PreferencesStore store;
+      store.Open(file);
+      store.SetInt("Gold", 1300);
+      store.Save();
+      std::vector<std::string> lines = StoreLogLines();
+      bool oneLine = lines.size() == 1 && lines[0].find("cannot write " + file.string()) != std::string::npos &&
+                     lines[0].find("2 saved values read") != std::string::npos;
+      if (!oneLine) std::fprintf(stderr, "log: %s\n", lines.empty() ? "(none)" : lines[0].c_str());
+      return oneLine && !store.IsPersistent() && store.GetInt("LEVEL7") == 2 && store.GetInt("Gold") == 1300;
+    });
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(ReadBytes(file) == original);
+    EXPECT_TRUE(SetAsideFiles().empty());
+  }
 }
 
 TEST_F(PreferencesStoreTest, UnwritableLocationLogsOnceAndPlaysOnInMemory) {
