@@ -212,6 +212,7 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
 
 int RunWindow(const Options& options) {
   platform::SdlOptions sdlOptions;
+  sdlOptions.renderer = options.renderer;
   platform::SdlDevice sdl(sdlOptions);
   platform::Devices devices{&sdl.GetInput(), &sdl.GetDisplay(), &sdl.GetClock(), &sdl.GetAudio()};
   platform::Runtime runtime(devices);
@@ -225,6 +226,8 @@ int RunWindow(const Options& options) {
     sdl.WaitForNextStep();
     runtime.Frame();
   }
+  platform::Log::Write("display: " + std::to_string(runtime.FramesDrawn()) + " of " +
+                       std::to_string(platform::Time::FrameCount()) + " frames drawn");
   runtime.Shutdown();
   platform::Preferences::Save();
   return 0;

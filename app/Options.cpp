@@ -64,7 +64,7 @@ const char* Options::Usage() {
   return "usage: candy [--headless | --screenshot FILE.png] [--frames N] [--seed S] [--dump FILE]\n"
          "             [--dump-every K] [--dump-at F1,F2,...] [--level N] [--board FILE] [--script FILE]\n"
          "             [--clock HH:MM[:SS]] [--data-dir DIR] [--ads-delay SECONDS] [--assets DIR]\n"
-         "             [--unlock-all] [--help]\n"
+         "             [--unlock-all] [--renderer auto|software|gpu] [--help]\n"
          "\n"
          "  (no option)          play in a window\n"
          "  --headless           run without a display at a fixed 1/60 s frame time\n"
@@ -83,6 +83,8 @@ const char* Options::Usage() {
          "  --ads-delay SECONDS  how long an advert takes to load (2 in the window, 0 headless)\n"
          "  --assets DIR         the folder with the game's assets\n"
          "  --unlock-all         every level of the map can be played, whatever the saved progress\n"
+         "  --renderer R         the window's renderer: auto (default: the GPU unless its GL driver\n"
+         "                       draws in software), software, or gpu\n"
          "  --help               this text\n";
 }
 
@@ -144,6 +146,9 @@ bool Options::Parse(int argc, char** argv, Options& options, std::string& error)
       if (!ParseClock(text, options.clock)) return bad(text);
     } else if (option == "--data-dir") {
       if (!path(options.dataDir)) return false;
+    } else if (option == "--renderer") {
+      if (!value(text)) return false;
+      if (!platform::ParseRendererOption(text, options.renderer)) return bad(text);
     } else if (option == "--ads-delay") {
       if (!value(text)) return false;
       double seconds = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Device.h"
+#include "platform/RendererChoice.h"
 
 struct Options {
   bool help = false;
@@ -25,6 +26,7 @@ struct Options {
   std::string dataDir;
   std::optional<double> adsDelay;
   bool unlockAll = false;  // every level of the map open (level designers, tests)
+  platform::RendererOption renderer = platform::RendererOption::Auto;
 
   bool Simulated() const { return headless || !screenshot.empty(); }
 

@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlGlProbe.h"
 #include "platform/sdl/SdlInput.h"
 
 namespace platform {
@@ -29,6 +30,11 @@ bool RealDisplay() {
 SdlDevice::SdlDevice(const SdlOptions& options) {
   // Offscreen starts no video subsystem at all: no X server is needed and no GL driver is
   // loaded (which alone would cost tens of megabytes). Audio starts in SdlAudio.
+  if (!options.offscreen && options.renderer == RendererOption::Auto) {
+    // Before our own video starts: the probe's child opens its own display connection.
+    glProbe_ = std::make_unique<SdlGlProbe>();
+    glProbe_->Start();
+  }
   Uint32 systems = options.offscreen ? 0 : SDL_INIT_VIDEO;
   if (SDL_Init(systems) != 0)
     throw std::runtime_error(std::string("cannot start SDL video (is a display available?): ") + SDL_GetError());
@@ -40,7 +46,10 @@ SdlDevice::SdlDevice(const SdlOptions& options) {
         "cannot open the game window: no display found (SDL fell back to an invisible video driver)");
   }
   try {
-    display_ = std::make_unique<SdlDisplay>(options.offscreen, options.windowTitle);
+    GlRendererQuery queryGl;
+    if (glProbe_) queryGl = [this] { return glProbe_->Answer(); };
+    display_ = std::make_unique<SdlDisplay>(options.offscreen, options.windowTitle, options.renderer, queryGl);
+    glProbe_.reset();
     if (options.offscreen) {
       input_ = std::make_unique<SdlNullInput>();
     } else {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Device.h"
+#include "platform/RendererChoice.h"
 
 namespace platform {
 
@@ -13,12 +14,14 @@ struct SdlOptions {
   bool offscreen = false;  // true: no window and no X server; draws into a 480x800 surface
   bool audio = true;       // false: no sound device; voices are tracked silently
   std::string windowTitle = "Candy Harvest";
+  RendererOption renderer = RendererOption::Auto;  // window mode; offscreen always draws in software
 };
 
 class SdlDisplay;
 class SdlAudio;
 class SdlClock;
 class SdlInput;
+class SdlGlProbe;
 
 class SdlDevice {
  public:
@@ -47,6 +50,7 @@ class SdlDevice {
 
  private:
   bool sdlStarted_ = false;
+  std::unique_ptr<SdlGlProbe> glProbe_;
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<SdlDisplay> display_;
   std::unique_ptr<InputSource> input_;

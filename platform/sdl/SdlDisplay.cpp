@@ -34,7 +34,9 @@ int Round(float value) { return static_cast<int>(std::lround(value)); }
 std::runtime_error StartError(const char* what) { return std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
 }  // namespace
 
-SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle) {
+SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle, RendererOption option,
+                       const GlRendererQuery& queryGl) {
+  std::string chosen = "offscreen";
   if (offscreen) {
     // The software renderer on a plain surface needs no video driver at all: no X server,
     // no GL stack loaded, and the same pixels on every machine.
@@ -54,7 +56,12 @@ SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle) {
                                kCanvasHeight, kWindowFlags);
     if (!window_) throw StartError("cannot open the game window");
     SDL_SetWindowMinimumSize(window_, kCanvasWidth / 4, kCanvasHeight / 4);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    RendererChoice choice = ChooseRenderer(option, queryGl);
+    chosen = choice.reason;
+    if (choice.kind == RendererKind::Gpu) {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      if (!renderer_) chosen += "; no GPU renderer could be made (" + std::string(SDL_GetError()) + ")";
+    }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
       std::runtime_error error = StartError("cannot make a renderer for the game window");
@@ -79,8 +86,8 @@ SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle) {
   }
   RefreshLetterbox();
   if (window_)
-    Log::Write("display: " + RendererName() + " renderer, " + (vsync_ ? "vsync" : "no vsync") + ", output " +
-               std::to_string(box_.outputW) + "x" + std::to_string(box_.outputH));
+    Log::Write("display: " + RendererName() + " renderer (" + chosen + "), " + (vsync_ ? "vsync" : "no vsync") +
+               ", output " + std::to_string(box_.outputW) + "x" + std::to_string(box_.outputH));
 }
 
 SdlDisplay::~SdlDisplay() {

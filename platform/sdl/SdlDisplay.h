@@ -8,6 +8,7 @@
 
 #include "platform/Device.h"
 #include "platform/Letterbox.h"
+#include "platform/RendererChoice.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -23,7 +24,9 @@ class SdlDisplay : public Display {
  public:
   // Needs SDL video started unless `offscreen`. Throws std::runtime_error if no window or
   // renderer can be made, AssetError if a font is missing.
-  SdlDisplay(bool offscreen, const std::string& windowTitle);
+  // In a window, the renderer follows `option`; for Auto, `queryGl` names the GL driver.
+  SdlDisplay(bool offscreen, const std::string& windowTitle, RendererOption option = RendererOption::Auto,
+             const GlRendererQuery& queryGl = {});
   ~SdlDisplay() override;
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;

@@ -111,6 +111,7 @@ TEST(CommandLine, BadInputIsNamedInOneLineWithStatusTwo) {
       {"--headless --dump ''", "bad value for --dump"},
       {"--headless --assets ''", "bad value for --assets"},
       {"--headless --data-dir ''", "bad value for --data-dir"},
+      {"--headless --renderer opengl", "bad value for --renderer: \"opengl\""},
       {"--headless --level 99", "no level 99"},
       {"--headless --board " + (dir / "board.txt").string(), "board.txt:2: unknown kind letter 'X'"},
       {"--headless --script " + (dir / "script.txt").string(), "script.txt:2:"},

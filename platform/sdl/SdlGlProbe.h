@@ -1,0 +1,34 @@
+// Asks the machine's GL driver for its name without loading it into the game: a short-lived
+// child process opens its own display connection and a hidden GL window, and reports
+// GL_RENDERER. A software GL (llvmpipe) loaded into the game itself would keep its dozens of
+// threads and tens of megabytes for the whole run.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+class SdlGlProbe {
+ public:
+  SdlGlProbe() = default;
+  ~SdlGlProbe();
+  SdlGlProbe(const SdlGlProbe&) = delete;
+  SdlGlProbe& operator=(const SdlGlProbe&) = delete;
+
+  // Start-up, before SDL's video starts in this process (the child must not share our display
+  // connection). Returns at once; the child works while the game loads.
+  void Start();
+  // The driver's GL_RENDERER, or nothing if no GL context could be made or no answer came
+  // within two seconds. Waits for the child; asking again gives the same answer.
+  std::optional<std::string> Answer();
+
+ private:
+  pid_t child_ = -1;
+  int readEnd_ = -1;
+  bool answered_ = false;
+  std::optional<std::string> answer_;
+};
+
+}  // namespace platform
