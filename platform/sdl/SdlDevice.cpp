@@ -39,6 +39,7 @@ SdlDevice::SdlDevice(const SdlOptions& options) {
   if (SDL_Init(systems) != 0)
     throw std::runtime_error(std::string("cannot start SDL video (is a display available?): ") + SDL_GetError());
   sdlStarted_ = true;
+  if (glProbe_ && !options.offscreen) glProbe_->Go();
   if (!options.offscreen && !RealDisplay()) {
     SDL_Quit();
     sdlStarted_ = false;

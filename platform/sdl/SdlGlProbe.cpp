@@ -16,7 +16,9 @@ namespace {
 constexpr int kAnswerTimeoutMs = 2000;
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
 
-[[noreturn]] void ReportAndExit(int fd) {
+[[noreturn]] void ReportAndExit(int fd, int go) {
+  char byte = 0;
+  if (read(go, &byte, 1) != 1) _exit(1);  // the game gave up before connecting
   // Silence the driver's own chatter; the game's log says what was chosen.
   int null = open("/dev/null", O_WRONLY);
   if (null >= 0) {
@@ -39,6 +41,7 @@ constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
 }  // namespace
 
 SdlGlProbe::~SdlGlProbe() {
+  if (goEnd_ >= 0) close(goEnd_);
   if (readEnd_ >= 0) close(readEnd_);
   if (child_ > 0) {
     kill(child_, SIGKILL);
@@ -48,29 +51,49 @@ SdlGlProbe::~SdlGlProbe() {
 
 void SdlGlProbe::Start() {
   if (child_ > 0 || answered_) return;
-  int ends[2];
+  int ends[2], goEnds[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
+    answered_ = true;
+    return;
+  }
+  if (pipe2(goEnds, O_CLOEXEC) != 0) {
+    close(ends[0]);
+    close(ends[1]);
     answered_ = true;
     return;
   }
   pid_t child = fork();
   if (child == 0) {
     close(ends[0]);
-    ReportAndExit(ends[1]);
+    close(goEnds[1]);
+    ReportAndExit(ends[1], goEnds[0]);
   }
   close(ends[1]);
+  close(goEnds[0]);
   if (child < 0) {
     close(ends[0]);
+    close(goEnds[1]);
     answered_ = true;
     return;
   }
   child_ = child;
   readEnd_ = ends[0];
+  goEnd_ = goEnds[1];
+}
+
+void SdlGlProbe::Go() {
+  if (goEnd_ < 0) return;
+  char byte = 1;
+  ssize_t ignored = write(goEnd_, &byte, 1);
+  (void)ignored;
+  close(goEnd_);
+  goEnd_ = -1;
 }
 
 std::optional<std::string> SdlGlProbe::Answer() {
   if (answered_) return answer_;
   answered_ = true;
+  Go();
   if (child_ <= 0) return answer_;
   std::string name;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);

@@ -18,8 +18,12 @@ class SdlGlProbe {
   SdlGlProbe& operator=(const SdlGlProbe&) = delete;
 
   // Start-up, before SDL's video starts in this process (the child must not share our display
-  // connection). Returns at once; the child works while the game loads.
+  // connection). Returns at once; the child waits for Go.
   void Start();
+  // Once this process holds its own display connection: the child may connect and ask. An X
+  // server left with no client resets itself and refuses connections for a moment, so the
+  // child must never be the last client to leave before the game has connected.
+  void Go();
   // The driver's GL_RENDERER, or nothing if no GL context could be made or no answer came
   // within two seconds. Waits for the child; asking again gives the same answer.
   std::optional<std::string> Answer();
@@ -27,6 +31,7 @@ class SdlGlProbe {
  private:
   pid_t child_ = -1;
   int readEnd_ = -1;
+  int goEnd_ = -1;
   bool answered_ = false;
   std::optional<std::string> answer_;
 };
