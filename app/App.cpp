@@ -242,6 +242,7 @@ int App::Run(const Options& options, const char* argv0) {
   }
   try {
     platform::Assets::SetFolder(FindAssets(options, argv0));
+    platform::Assets::RequireListedFiles("asset-files.txt");
     LevelTable::Load(platform::Assets::DataFile("levels.xml"));
     if (options.level && !LevelTable::Find(*options.level))
       return UsageError("no level " + std::to_string(*options.level) + " in the level table");

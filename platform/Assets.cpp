@@ -2,6 +2,7 @@
 #include "platform/Assets.h"
 
 #include <deque>
+#include <fstream>
 #include <map>
 
 namespace platform {
@@ -49,6 +50,15 @@ const ClipAsset* Assets::Clip(std::string_view file) {
 }
 
 std::filesystem::path Assets::DataFile(std::string_view relative) { return RequireFile(folder / relative); }
+
+void Assets::RequireListedFiles(std::string_view list) {
+  std::ifstream in(DataFile(list));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) RequireFile(folder / line);
+  }
+}
 
 void Assets::Reset() {
   sprites().clear();

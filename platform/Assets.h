@@ -40,6 +40,11 @@ class Assets {
   static const ClipAsset* Clip(std::string_view file);
   // A data file under the folder; throws AssetError naming it if it does not exist.
   static std::filesystem::path DataFile(std::string_view relative);
+  // Start-up, after SetFolder: checks that every file the list names (one path a line,
+  // relative to the folder) exists, without reading them, so that a missing picture or sound
+  // is named before play rather than when it is first shown or heard. Throws AssetError
+  // naming the first missing file, or the list itself.
+  static void RequireListedFiles(std::string_view list);
   // Tests: forget every sprite and clip.
   static void Reset();
 };

@@ -142,6 +142,15 @@ TEST(CommandLine, AMissingAssetFolderOrFileIsNamed) {
   Result missing = RunCandy("--headless --level 1 --assets " + (dir / "copy").string());
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.out.find("Tao.svg"), std::string::npos) << missing.out;
+
+  // An explosion is first drawn when a group is eaten; its file is missed at start-up.
+  fs::copy(CANDY_BUILD_DIR "/assets/sprites/Tao.svg", dir / "copy" / "sprites" / "Tao.svg");
+  fs::remove(dir / "copy" / "sprites" / "explosionPink.svg");
+  Result beforePlay = RunCandy("--headless --frames 1 --assets " + (dir / "copy").string());
+  EXPECT_EQ(beforePlay.status, 1);
+  EXPECT_NE(beforePlay.out.find("missing asset: " + (dir / "copy" / "sprites" / "explosionPink.svg").string()),
+            std::string::npos)
+      << beforePlay.out;
 }
 
 TEST(CommandLine, AMissingSoundIsNamed) {
