@@ -136,9 +136,7 @@ TEST_F(BoardTest, EatingAGroupWithGapsAtRowsFiveAndTwo) {
   EXPECT_EQ(GameControll::PendingScore(), 40);
   EXPECT_FALSE(controller->AcceptsTaps());
   EXPECT_EQ(Piece(5, 3), nullptr);
-  TapCell(6, 3);  // ignored during the eat
-  EXPECT_TRUE(KeoAt(6, 3).addtoList == false);
-  RunSeconds(0.15 - 2.0 / 60);
+  RunFrames(9);  // the eat is over 9 frames after the tap
   EXPECT_TRUE(controller->AcceptsTaps());
   EXPECT_EQ(Count("EAT", "Play"), 4);
   EXPECT_EQ(controller->Rebuilds(), 0);

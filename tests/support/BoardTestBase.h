@@ -33,7 +33,7 @@ inline int TemplateIndex(char letter) {
 inline const std::vector<std::string> kNoGroups = {"DUDUDUD", "ONONONO", "DUDUDUD", "ONONONO", "DUDUDUD",
                                             "ONONONO", "DUDUDUD", "ONONONO", "DUDUDUD"};
 
-inline std::vector<std::string> With(std::vector<std::string> rows, std::initializer_list<BoardCell> cells, char kind) {
+inline std::vector<std::string> With(std::vector<std::string> rows, const std::vector<BoardCell>& cells, char kind) {
   for (BoardCell cell : cells) rows[static_cast<size_t>(BoardRules::kRows - 1 - cell.row)][static_cast<size_t>(cell.col)] = kind;
   return rows;
 }
