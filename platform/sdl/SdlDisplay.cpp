@@ -73,6 +73,7 @@ SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle, RendererO
   SDL_GetRendererInfo(renderer_, &info);
   // The software renderer reports vsync when asked but never waits for it.
   vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+  software_ = window_ && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   try {
     sprites_ = std::make_unique<SdlSpriteCache>(renderer_);
@@ -125,25 +126,35 @@ void SdlDisplay::Draw(const DrawList& list) {
   SDL_Rect canvas{static_cast<int>(box_.offsetX), static_cast<int>(box_.offsetY), box_.canvasPixelsW,
                   box_.canvasPixelsH};
   SDL_Color clear{Channel(list.clearColor.r), Channel(list.clearColor.g), Channel(list.clearColor.b), 255};
-  if (window_) {
+  float halfHeight = list.cameraHalfHeight > 0 ? list.cameraHalfHeight : 1.0f;
+  float pixelsPerUnit = kCanvasHeight / (2.0f * halfHeight);
+  bool whole = !software_ || pictureLost_ || !shown_.Remembers();
+  SDL_Rect area = software_ ? ChangedArea(list, pixelsPerUnit, canvas) : canvas;
+  whole = whole || SDL_RectEquals(&area, &canvas);
+  if (window_ && whole) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderSetClipRect(renderer_, &canvas);
+  }
+  if (window_ && SDL_RectEmpty(&area)) {
+    // The list changed in nothing that shows (an item moved off the canvas, say).
+  } else if (window_) {
+    SDL_RenderSetClipRect(renderer_, &area);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderFillRect(renderer_, &canvas);
+    SDL_RenderFillRect(renderer_, &area);
   } else {
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
   }
 
-  float halfHeight = list.cameraHalfHeight > 0 ? list.cameraHalfHeight : 1.0f;
-  float pixelsPerUnit = kCanvasHeight / (2.0f * halfHeight);
-  for (const SpriteDraw& sprite : list.sprites) DrawSprite(sprite, pixelsPerUnit, list.cameraCenter);
-  for (const DrawList::WidgetDraw& widget : list.widgets) {
-    if (widget.isText) {
-      if (widget.index < list.texts.size()) DrawText(list.texts[widget.index]);
-    } else if (widget.index < list.images.size()) {
-      DrawImage(list.images[widget.index]);
+  if (!window_ || !SDL_RectEmpty(&area)) {
+    for (const SpriteDraw& sprite : list.sprites) DrawSprite(sprite, pixelsPerUnit, list.cameraCenter);
+    for (const DrawList::WidgetDraw& widget : list.widgets) {
+      if (widget.isText) {
+        if (widget.index < list.texts.size()) DrawText(list.texts[widget.index]);
+      } else if (widget.index < list.images.size()) {
+        DrawImage(list.images[widget.index]);
+      }
     }
   }
 
@@ -151,8 +162,62 @@ void SdlDisplay::Draw(const DrawList& list) {
   SDL_RenderFlush(renderer_);
   sprites_->EndFrame();
   texts_->EndFrame();
+  if (software_) {
+    shown_.Remember(list);
+    shownBounds_.swap(bounds_);
+  }
+  wholeWindow_ = whole;
+  presentArea_ = area;
+  // Pictures drawn at reduced detail make the first frame quick; the software renderer would
+  // stretch them on every redraw, so the next frame draws them again at full size.
+  bool sharpenNext = software_ && !drewFrame_ && std::any_of(list.sprites.begin(), list.sprites.end(), [](const SpriteDraw& s) {
+                       return s.detail > 0 && s.detail < 1;
+                     });
   drewFrame_ = true;
-  pictureLost_ = false;
+  pictureLost_ = sharpenNext;
+}
+
+SDL_Rect SdlDisplay::ChangedArea(const DrawList& list, float pixelsPerUnit, const SDL_Rect& canvas) {
+  size_t items = list.sprites.size() + list.widgets.size();
+  bounds_.resize(items);
+  for (size_t i = 0; i < items; ++i) bounds_[i] = ItemBounds(list, i, pixelsPerUnit);
+  PictureMemory::Change change = shown_.Compare(list);
+  if (pictureLost_ || change.everything || shownBounds_.size() != shown_.Items()) return canvas;
+  SDL_Rect area{0, 0, 0, 0};
+  auto add = [&area](const SDL_Rect& item) {
+    if (SDL_RectEmpty(&item)) return;
+    if (SDL_RectEmpty(&area)) area = item;
+    else SDL_UnionRect(&area, &item, &area);
+  };
+  for (size_t i = change.sameFront; i + change.sameBack < items; ++i) add(bounds_[i]);
+  for (size_t i = change.sameFront; i + change.sameBack < shownBounds_.size(); ++i) add(shownBounds_[i]);
+  SDL_Rect onCanvas{0, 0, 0, 0};
+  if (!SDL_IntersectRect(&area, &canvas, &onCanvas)) return SDL_Rect{0, 0, 0, 0};
+  return onCanvas;
+}
+
+SDL_Rect SdlDisplay::ItemBounds(const DrawList& list, size_t item, float pixelsPerUnit) {
+  // A margin for rounding to whole pixels and for the soft edge of linear filtering.
+  constexpr int kMargin = 2;
+  auto widen = [](float left, float top, float w, float h) {
+    return SDL_Rect{static_cast<int>(std::floor(left)) - kMargin, static_cast<int>(std::floor(top)) - kMargin,
+                    static_cast<int>(std::ceil(w)) + 2 * kMargin + 1, static_cast<int>(std::ceil(h)) + 2 * kMargin + 1};
+  };
+  if (item < list.sprites.size()) {
+    SpritePlace place = PlaceSprite(list.sprites[item], pixelsPerUnit, list.cameraCenter);
+    if (!place.shows) return {0, 0, 0, 0};
+    return widen(place.centerX - place.halfW, place.centerY - place.halfH, place.halfW * 2, place.halfH * 2);
+  }
+  const DrawList::WidgetDraw& widget = list.widgets[item - list.sprites.size()];
+  if (widget.isText) {
+    if (widget.index >= list.texts.size()) return {0, 0, 0, 0};
+    SDL_Rect text = TextBounds(list.texts[widget.index]);
+    return SDL_RectEmpty(&text) ? text : SDL_Rect{text.x - kMargin, text.y - kMargin, text.w + 2 * kMargin, text.h + 2 * kMargin};
+  }
+  if (widget.index >= list.images.size()) return {0, 0, 0, 0};
+  const ImageDraw& image = list.images[widget.index];
+  if (!(image.color.a > 0) || !(image.fillAmount > 0) || !(image.w > 0) || !(image.h > 0)) return {0, 0, 0, 0};
+  return widen(box_.OutputX(image.x), box_.OutputY(image.y), image.w * box_.scale, image.h * box_.scale);
 }
 
 bool SdlDisplay::OffCanvas(float left, float top, float w, float h) const {
@@ -160,21 +225,32 @@ bool SdlDisplay::OffCanvas(float left, float top, float w, float h) const {
          top >= box_.offsetY + box_.canvasPixelsH;
 }
 
+SdlDisplay::SpritePlace SdlDisplay::PlaceSprite(const SpriteDraw& sprite, float pixelsPerUnit, Vec2 cameraCenter) const {
+  SpritePlace place;
+  if (!sprite.sprite || !(sprite.color.a > 0)) return place;
+  place.centerX = box_.OutputX((sprite.centerWorld.x - cameraCenter.x) * pixelsPerUnit + kCanvasWidth * 0.5f);
+  place.centerY = box_.OutputY(kCanvasHeight * 0.5f - (sprite.centerWorld.y - cameraCenter.y) * pixelsPerUnit);
+  place.w = std::fabs(sprite.sizeWorld.x) * pixelsPerUnit * box_.scale;
+  place.h = std::fabs(sprite.sizeWorld.y) * pixelsPerUnit * box_.scale;
+  if (!(place.w > 0.0f && place.h > 0.0f)) return place;
+  // A turned quad reaches out to its half diagonal.
+  float reach = sprite.rotationDegrees != 0 ? std::hypot(place.w, place.h) * 0.5f : 0.0f;
+  place.halfW = std::max(place.w * 0.5f, reach);
+  place.halfH = std::max(place.h * 0.5f, reach);
+  place.shows = !OffCanvas(place.centerX - place.halfW, place.centerY - place.halfH, place.halfW * 2, place.halfH * 2);
+  return place;
+}
+
 void SdlDisplay::DrawSprite(const SpriteDraw& sprite, float pixelsPerUnit, Vec2 cameraCenter) {
-  if (!sprite.sprite || !(sprite.color.a > 0)) return;
-  float centerX = box_.OutputX((sprite.centerWorld.x - cameraCenter.x) * pixelsPerUnit + kCanvasWidth * 0.5f);
-  float centerY = box_.OutputY(kCanvasHeight * 0.5f - (sprite.centerWorld.y - cameraCenter.y) * pixelsPerUnit);
-  float w = std::fabs(sprite.sizeWorld.x) * pixelsPerUnit * box_.scale;
-  float h = std::fabs(sprite.sizeWorld.y) * pixelsPerUnit * box_.scale;
-  if (!(w > 0.0f && h > 0.0f)) return;
-  // Cull before rasterising, so pieces off screen cost nothing; a turned quad reaches out to
-  // its half diagonal.
-  float reach = sprite.rotationDegrees != 0 ? std::hypot(w, h) * 0.5f : 0.0f;
-  float halfW = std::max(w * 0.5f, reach), halfH = std::max(h * 0.5f, reach);
-  if (OffCanvas(centerX - halfW, centerY - halfH, halfW * 2, halfH * 2)) return;
+  // Culled before rasterising, so pieces off screen cost nothing.
+  SpritePlace place = PlaceSprite(sprite, pixelsPerUnit, cameraCenter);
+  if (!place.shows) return;
+  float centerX = place.centerX, centerY = place.centerY, w = place.w, h = place.h;
 
   int pixelW = WholePixels(w), pixelH = WholePixels(h);
-  float detail = sprite.detail > 0 && sprite.detail < 1 ? sprite.detail : 1.0f;
+  // The software renderer in a window draws full size after the first frame (see Draw).
+  bool reduced = sprite.detail > 0 && sprite.detail < 1 && !(software_ && drewFrame_);
+  float detail = reduced ? sprite.detail : 1.0f;
   SdlSpriteCache::Picture picture =
       sprites_->Get(*sprite.sprite, detail < 1 ? WholePixels(w * detail) : pixelW, detail < 1 ? WholePixels(h * detail) : pixelH);
   if (!picture.texture) return;
@@ -229,6 +305,24 @@ void SdlDisplay::DrawImage(const ImageDraw& image) {
   SDL_RenderCopy(renderer_, picture.texture, &source, &target);
 }
 
+SDL_Rect SdlDisplay::TextBounds(const TextDraw& text) {
+  if (!text.text || text.text->empty() || !(text.color.a > 0)) return {0, 0, 0, 0};
+  int pixels = std::max(1, Round(text.fontPixels * box_.scale));
+  int outline = text.outline ? std::max(1, Round(2.0f * box_.scale)) : 0;
+  SdlTextCache::Picture picture = texts_->Get(*text.text, pixels, text.bold, outline, text.align);
+  if (!picture.fill) return {0, 0, 0, 0};
+  float boxLeft = box_.OutputX(text.x), boxTop = box_.OutputY(text.y);
+  float boxW = text.w * box_.scale, boxH = text.h * box_.scale;
+  float left = boxLeft;
+  if (text.align == TextAlign::Center) left = boxLeft + (boxW - picture.fillW) * 0.5f;
+  if (text.align == TextAlign::Right) left = boxLeft + boxW - picture.fillW;
+  SDL_Rect fill{Round(left), Round(boxTop + (boxH - picture.fillH) * 0.5f), picture.fillW, picture.fillH};
+  if (!picture.outline) return fill;
+  SDL_Rect ring{fill.x - picture.outlinePixels, fill.y - picture.outlinePixels, picture.outlineW, picture.outlineH};
+  SDL_UnionRect(&fill, &ring, &fill);
+  return fill;
+}
+
 void SdlDisplay::DrawText(const TextDraw& text) {
   if (!text.text || text.text->empty() || !(text.color.a > 0)) return;
   int pixels = std::max(1, Round(text.fontPixels * box_.scale));
@@ -257,7 +351,12 @@ void SdlDisplay::DrawText(const TextDraw& text) {
 }
 
 void SdlDisplay::Present() {
-  if (window_) SDL_RenderPresent(renderer_);
+  if (!window_) return;
+  if (software_ && !wholeWindow_) {
+    // Draw flushed already: the window's pixels hold the frame; send only what changed.
+    if (SDL_RectEmpty(&presentArea_) || SDL_UpdateWindowSurfaceRects(window_, &presentArea_, 1) == 0) return;
+  }
+  SDL_RenderPresent(renderer_);
 }
 
 void SdlDisplay::ToggleFullScreen() {

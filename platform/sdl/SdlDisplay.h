@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <SDL_rect.h>
 
 #include "platform/Device.h"
 #include "platform/Letterbox.h"
+#include "platform/PictureMemory.h"
 #include "platform/RendererChoice.h"
 
 struct SDL_Window;
@@ -31,8 +35,11 @@ class SdlDisplay : public Display {
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
 
+  // With the software renderer in a window, only the rectangle around what changed since the
+  // last drawn list is drawn again; everything else stays as the window shows it.
   void Draw(const DrawList& list) override;
-  // Window mode: shows the frame (with vsync, waits for it).
+  // Window mode: shows the frame (with vsync, waits for it); with the software renderer, only
+  // the rectangle Draw changed goes to the window.
   void Present() override;
   bool PictureLost() const override { return pictureLost_; }
   // The window was exposed, resized or switched to or from full screen: draw it all again.
@@ -51,6 +58,18 @@ class SdlDisplay : public Display {
   size_t CachedTexts() const;
 
  private:
+  struct SpritePlace {
+    float centerX = 0, centerY = 0, w = 0, h = 0;  // output pixels
+    float halfW = 0, halfH = 0;                    // reach of a turned quad
+    bool shows = false;
+  };
+  SpritePlace PlaceSprite(const SpriteDraw& sprite, float pixelsPerUnit, Vec2 cameraCenter) const;
+  // Output pixels an item of the list may touch (empty if it shows nothing); items in draw
+  // order, sprites then widgets.
+  SDL_Rect ItemBounds(const DrawList& list, size_t item, float pixelsPerUnit);
+  SDL_Rect TextBounds(const TextDraw& text);
+  // Software window: the part of the canvas to draw again, or the whole canvas.
+  SDL_Rect ChangedArea(const DrawList& list, float pixelsPerUnit, const SDL_Rect& canvas);
   void DrawSprite(const SpriteDraw& sprite, float pixelsPerUnit, Vec2 cameraCenter);
   void DrawImage(const ImageDraw& image);
   void DrawText(const TextDraw& text);
@@ -65,6 +84,14 @@ class SdlDisplay : public Display {
   bool vsync_ = false;
   bool drewFrame_ = false;
   bool pictureLost_ = true;
+  // A window drawn by SDL's software renderer straight into the window's own pixels: what is
+  // not drawn again stays, so only changed rectangles are drawn and sent.
+  bool software_ = false;
+  PictureMemory shown_;                // software: the list the window shows
+  std::vector<SDL_Rect> shownBounds_;  // and where each of its items lies
+  std::vector<SDL_Rect> bounds_;       // the same for the list being drawn
+  SDL_Rect presentArea_{0, 0, 0, 0};   // software: what the next Present sends; empty: nothing
+  bool wholeWindow_ = true;            // the next Present sends the whole window
 };
 
 }  // namespace platform

@@ -10,8 +10,11 @@ namespace platform {
 
 void SdlInput::Read(int64_t frame, InputState& state) {
   (void)frame;
+  // One look at the display connection per frame: SDL_PollEvent would look again for every
+  // event it returns, and a still game would spend its time asking the X server for nothing.
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Handle(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
   state.pointerWentDown = wentDown_;
   state.pointerWentUp = wentUp_;
   state.backKeyWentDown = backWentDown_;
