@@ -621,6 +621,56 @@ TEST_F(WindowInput, BackKeyAndClosing) {
   EXPECT_TRUE(device_->GetInput().QuitRequested());
 }
 
+// The software window redraws only the rectangle around what changed: a mark outside it
+// survives, and inside it the frame is what a whole redraw gives.
+TEST_F(WindowInput, SoftwareWindowRedrawsOnlyWhatChanged) {
+  device_.reset();
+  Assets::SetFolder(Folder());
+  device_ = std::make_unique<SdlDevice>(SdlOptions{false, false, "software test", RendererOption::Software});
+  auto& display = static_cast<SdlDisplay&>(device_->GetDisplay());
+  ASSERT_EQ(display.RendererName(), "software");
+  std::string seconds = "12";
+  DrawList list;
+  list.cameraHalfHeight = 5;
+  list.clearColor = {0.2f, 0.2f, 0.2f, 1};
+  SpriteDraw moving;
+  moving.sprite = Assets::Sprite("White");
+  moving.centerWorld = {-1, 2};
+  moving.sizeWorld = {1, 1};
+  list.sprites.push_back(moving);
+  list.widgets.push_back({true, 0});
+  list.texts.push_back({&seconds, 300, 600, 120, 60, 40, {1, 1, 0, 1}, TextAlign::Center, true, true});
+  display.Draw(list);
+  display.Present();
+
+  SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
+  ASSERT_NE(renderer, nullptr);
+  SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);
+  SDL_Rect mark{20, 20, 4, 4};  // far from the sprite and the label
+  SDL_RenderFillRect(renderer, &mark);
+  SDL_RenderFlush(renderer);
+
+  list.sprites[0].centerWorld = {-1, 1.5f};
+  seconds = "13";
+  display.Draw(list);
+  fs::path partPng = Folder() / "part.png", wholePng = Folder() / "whole.png";
+  ASSERT_TRUE(display.SavePng(partPng.string()));
+  display.LosePicture();
+  display.Draw(list);
+  ASSERT_TRUE(display.SavePng(wholePng.string()));
+  Frame part(partPng), whole(wholePng);
+  ExpectColor(part, 21, 21, {255, 0, 255}, 0);
+  ExpectColor(whole, 21, 21, kClear);
+  int differing = 0;
+  for (int y = 0; y < part.H(); ++y)
+    for (int x = 0; x < part.W(); ++x) {
+      if (x >= mark.x && x < mark.x + mark.w && y >= mark.y && y < mark.y + mark.h) continue;
+      Rgb a = part.At(x, y), b = whole.At(x, y);
+      differing += a.r != b.r || a.g != b.g || a.b != b.b;
+    }
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(WindowInput, ScreenshotOfALetterboxedWindowIsTheCanvas) {
   Resize(800, 600);
   DrawList list;
