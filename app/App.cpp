@@ -55,6 +55,9 @@ fs::path FindAssets(const Options& options, const char* argv0) {
   if (error) executable = fs::absolute(argv0);
   fs::path beside = executable.parent_path() / "assets";
   if (fs::is_directory(beside, error)) return beside;
+  // Installed: PREFIX/bin/candy beside PREFIX/share/candy-harvest/assets, wherever PREFIX is.
+  fs::path installed = executable.parent_path().parent_path() / CANDY_ASSETS_FROM_PREFIX;
+  if (fs::is_directory(installed, error)) return installed;
   return CANDY_INSTALLED_ASSETS;
 }
 
