@@ -88,8 +88,7 @@ TEST_F(SoundControllerTest, ACopyFromAReloadedScreenRemovesItselfAtOnce) {
   SoundController* first = sound;
   layouts::AddServices(*runtime);  // what a reloaded menu screen brings
   EXPECT_EQ(Sound(), first);
-  RunFrames(2);
-  int controllers = 0;
+  int controllers = 0;  // no frame has run: the copy went in its own creation step
   for (const auto& root : runtime->Roots())
     if (!root->Destroyed() && root->GetComponent<SoundController>()) ++controllers;
   EXPECT_EQ(controllers, 1);
@@ -97,5 +96,37 @@ TEST_F(SoundControllerTest, ACopyFromAReloadedScreenRemovesItselfAtOnce) {
   first->GetObject().GetComponents(sources);
   EXPECT_EQ(sources.size(), 11u);
 }
+
+struct Channel {
+  CLIP clip;
+  const char* file;
+};
+
+class SoundChannel : public SoundControllerTest, public ::testing::WithParamInterface<Channel> {};
+
+TEST_P(SoundChannel, EachSoundPlaysAndStopsOnlyItsOwnChannel) {
+  const Channel& channel = GetParam();
+  sound->Play(channel.clip);
+  ASSERT_EQ(audio.Calls().size(), 1u);
+  const platform::RecordingAudio::Call play = audio.Calls().back();
+  EXPECT_EQ(play.clip, channel.file);
+  EXPECT_EQ(play.action, "Play");
+  sound->Play(CLIP::SEVENT == channel.clip ? CLIP::WIN : CLIP::SEVENT);  // another sound alongside
+  sound->StopClip(channel.clip);
+  ASSERT_EQ(audio.Calls().size(), 3u);
+  EXPECT_EQ(audio.Calls().back().voice, play.voice);
+  EXPECT_EQ(audio.Calls().back().action, "Stop");
+  EXPECT_FALSE(audio.IsPlaying(play.voice));
+  EXPECT_TRUE(audio.IsPlaying(audio.Calls()[1].voice)) << "the other sound plays on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllSounds, SoundChannel,
+    ::testing::Values(Channel{CLIP::MAINMENU_MORNING, "menu_day.wav"}, Channel{CLIP::MAINMENU_NIGHT, "menu_night.wav"},
+                      Channel{CLIP::BACKGROUND_MORNING, "round_day.wav"},
+                      Channel{CLIP::BACKGROUND_NIGHT, "round_night.wav"}, Channel{CLIP::CLICK, "click.wav"},
+                      Channel{CLIP::EAT, "eat.wav"}, Channel{CLIP::COMBO, "combo.wav"}, Channel{CLIP::CLEAR, "clear.wav"},
+                      Channel{CLIP::SEVENT, "seven.wav"}, Channel{CLIP::WIN, "win.wav"}, Channel{CLIP::FAIL, "fail.wav"}),
+    [](const ::testing::TestParamInfo<Channel>& info) { return std::string(SoundController::ClipName(info.param.clip)); });
 
 }  // namespace

@@ -56,6 +56,18 @@ TEST_F(MissionTest, ScoreMissionShowsItsTargetAndCountsNothing) {
   EXPECT_EQ(Label(keo1), "");
 }
 
+TEST_F(MissionTest, TheDisplayIsSetUpATenthOfASecondAfterTheController) {
+  GameData::MissionType = MISSIONTYPE::SCORE;
+  GameData::TargetScore = 500;
+  Script(kNoGroups);
+  controller = &runtime->CreateObject("MainGame").AddComponent<GameControll>();
+  controller->Target = targetDisplay;
+  RunFrames(6);  // 5/60 s have passed
+  EXPECT_EQ(Label(*targetDisplay), "");
+  RunFrames(1);  // 6/60 s = 0.1 s
+  EXPECT_EQ(Label(*targetDisplay), "Target: 500");
+}
+
 TEST_F(MissionTest, OneTargetShowsItsCountAndHidesTheSecond) {
   Start(MISSIONTYPE::COLLECTION, {Target(KEOCOLLECTION::TAO, 20)});
   platform::Object &target = *targetDisplay, &keo1 = *keo1Display, &keo2 = *keo2Display;
