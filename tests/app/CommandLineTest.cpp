@@ -178,6 +178,16 @@ TEST(CommandLine, ADamagedStoreIsSetAsideAndPlayGoesOn) {
   EXPECT_NE(Read(dir / "s.json").find("\"Gold\":5"), std::string::npos);
 }
 
+TEST(CommandLine, TheAdvertCounterReachesDiskWhenTheGameEnds) {
+  fs::path dir = TempDir("ads");
+  // A round left to run out: nothing is eaten, so the failed level saves nothing itself.
+  Result round = RunCandy("--headless --level 1 --frames 4100 --seed 3 --data-dir " + dir.string());
+  ASSERT_EQ(round.status, 0) << round.out;
+  Result next = RunCandy("--headless --frames 1 --data-dir " + dir.string() + " --dump " + (dir / "s.json").string());
+  ASSERT_EQ(next.status, 0) << next.out;
+  EXPECT_NE(Read(dir / "s.json").find("\"Ads\":1"), std::string::npos) << Read(dir / "s.json");
+}
+
 TEST(CommandLine, AnUnwritableDataFolderIsReportedOnceAndPlayGoesOn) {
   fs::path dir = TempDir("readonly");
   std::ofstream(dir / "file") << "not a folder";

@@ -21,9 +21,10 @@ namespace {
 
 class RoundTest : public GameFixture {
  protected:
-  void StartRound(int level, int timePlay = 0) {
+  void StartRound(int level, int timePlay = 0, bool banner = true) {
     LoadGameContent();
     layouts::AddServices(*runtime);
+    Admanager2::instance->IsbannerAd = banner;
     audio.TakeNew();  // only the round's sounds count
     LevelTable::Choose(*LevelTable::Find(level));
     if (timePlay > 0) GameData::TimePlay = timePlay;
@@ -40,9 +41,10 @@ class RoundTest : public GameFixture {
     }
     return frames;
   }
-  bool Logged(const std::string& line) {
+  bool Logged(const std::string& line) { return TimesLogged(line) > 0; }
+  int TimesLogged(const std::string& line) {
     const auto& lines = platform::Log::Lines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
   }
   int Played(const char* clip, const char* call = "Play") { return SoundCalls(clip, call); }
   PanelGameOver* ResultPanel() {
@@ -63,17 +65,28 @@ class RoundTest : public GameFixture {
 
 };
 
-TEST_F(RoundTest, IntroWaitsThenCountsDownAndHandsOverTheBoard) {
+TEST_F(RoundTest, IntroWaitsThenCountsThreeTwoOneAndHandsOverTheBoard) {
   StartRound(1);
   platform::Object* veil = runtime->Find("panelGray");
   ASSERT_NE(veil, nullptr);
   int veilGone = RunUntil([&] { return !veil->ActiveSelf(); });
-  EXPECT_EQ(platform::Time::FrameCount(), 88);  // 1.45 s after the first frame (time 0)
+  EXPECT_EQ(veilGone, 88);  // 1.45 s after the first frame (time 0)
   EXPECT_EQ(Played("BACKGROUND_MORNING", "Loop"), 1);
-  (void)veilGone;
-  int counted = RunUntil([&] { return Controller() != nullptr; });
-  EXPECT_NEAR(counted / 60.0, 3.0, 0.05);
-  EXPECT_EQ(runtime->Find("txtStart")->GetComponent<platform::Text>()->text, "");
+  // Each text the countdown label shows, with the frames it shows for, until the board comes.
+  platform::Text* label = runtime->Find("txtStart")->GetComponent<platform::Text>();
+  std::vector<std::string> texts;
+  std::vector<int> frames;
+  while (!Controller() && Frame() < 1000) {
+    RunFrames(1);
+    if (texts.empty() || texts.back() != label->text) {
+      texts.push_back(label->text);
+      frames.push_back(0);
+    }
+    ++frames.back();
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"3", "2", "1", ""})) << "0 is never seen";
+  for (size_t i = 0; i + 1 < frames.size(); ++i) EXPECT_NEAR(frames[i], 60, 1) << texts[i] << " shows about a second";
+  EXPECT_EQ(frames.back(), 1) << "the board is handed over as the count passes 1";
 }
 
 TEST_F(RoundTest, AReplayHasNoIntroDelay) {
@@ -84,24 +97,29 @@ TEST_F(RoundTest, AReplayHasNoIntroDelay) {
   EXPECT_EQ(platform::Time::FrameCount(), 1);
 }
 
-TEST_F(RoundTest, RoundMusicFollowsTheHour) {
-  struct Case {
-    platform::LocalTime clock;
-    const char* music;
-  } cases[] = {{{5, 59, 0}, "BACKGROUND_NIGHT"},
-               {{6, 0, 0}, "BACKGROUND_MORNING"},
-               {{18, 59, 0}, "BACKGROUND_MORNING"},
-               {{19, 0, 0}, "BACKGROUND_NIGHT"}};
-  for (const Case& c : cases) {
-    TearDown();
-    SetUp();
-    clock = platform::FixedClock(platform::kSixtiethOfASecond, c.clock);
-    // Start a second early so the hour has not turned by the time the music starts.
-    StartRound(1);
-    RunFrames(90);
-    EXPECT_EQ(Played(c.music, "Loop"), 1) << c.clock.hour << ":" << c.clock.minute;
-  }
+struct MusicCase {
+  platform::LocalTime clock;
+  const char* music;
+};
+
+class RoundMusic : public RoundTest, public ::testing::WithParamInterface<MusicCase> {};
+
+TEST_P(RoundMusic, FollowsTheHour) {
+  clock = platform::FixedClock(platform::kSixtiethOfASecond, GetParam().clock);
+  StartRound(1);
+  RunFrames(90);  // the music starts 1.45 s in, within the same minute
+  EXPECT_EQ(Played(GetParam().music, "Loop"), 1);
+  EXPECT_EQ(Played("BACKGROUND_MORNING", "Loop") + Played("BACKGROUND_NIGHT", "Loop"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hours, RoundMusic,
+                         ::testing::Values(MusicCase{{5, 59, 0}, "BACKGROUND_NIGHT"},
+                                           MusicCase{{6, 0, 0}, "BACKGROUND_MORNING"},
+                                           MusicCase{{18, 59, 0}, "BACKGROUND_MORNING"},
+                                           MusicCase{{19, 0, 0}, "BACKGROUND_NIGHT"}),
+                         [](const ::testing::TestParamInfo<MusicCase>& info) {
+                           return "At" + std::to_string(info.param.clock.hour) + "h" + std::to_string(info.param.clock.minute);
+                         });
 
 TEST_F(RoundTest, BoostsAreConsumedByTheRoundStart) {
   GameData::X2 = true;
@@ -113,10 +131,11 @@ TEST_F(RoundTest, BoostsAreConsumedByTheRoundStart) {
   EXPECT_EQ(GameData::TimePlus, 0);
 }
 
-TEST_F(RoundTest, ARoundOfSixtySecondsEndsBetween60Point5And61Point2SecondsAfterTheBoard) {
-  for (int second : {0, 30, 59}) {
-    TearDown();
-    SetUp();
+class RoundClock : public RoundTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RoundClock, ARoundOfSixtySecondsEndsBetween60Point5And61Point2SecondsAfterTheBoard) {
+  {
+    int second = GetParam();
     clock = platform::FixedClock(platform::kSixtiethOfASecond, {12, 0, second});
     StartRound(1);
     RunUntil([&] { return Controller() != nullptr; });
@@ -130,6 +149,8 @@ TEST_F(RoundTest, ARoundOfSixtySecondsEndsBetween60Point5And61Point2SecondsAfter
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(WallClockSeconds, RoundClock, ::testing::Values(0, 30, 59));
+
 TEST_F(RoundTest, EscapePausesAndThePausePanelResumesOnEscape) {
   StartRound(1);
   RunUntil([&] { return Controller() != nullptr; });
@@ -138,9 +159,10 @@ TEST_F(RoundTest, EscapePausesAndThePausePanelResumesOnEscape) {
   PressBack();
   RunFrames(2);
   EXPECT_TRUE(GameControll::isPause);
-  platform::Object* panel = runtime->Find("PanelPause");
-  ASSERT_NE(panel, nullptr);
+  platform::Object* panel = Controller()->PanelPause.Get();
+  ASSERT_TRUE(panel->ActiveInHierarchy());
   RunSeconds(1.5);
+  EXPECT_EQ(panel->GetComponent<platform::Image>()->FillAmount(), 1.0f) << "the pause veil is full";
   int afterInFlight = Controller()->SecondsLeft();
   EXPECT_LT(afterInFlight, before) << "time checks already in flight still count";
   EXPECT_GE(afterInFlight, before - 2);
@@ -157,60 +179,113 @@ TEST_F(RoundTest, EscapePausesAndThePausePanelResumesOnEscape) {
 TEST_F(RoundTest, AdvertsRunInterstitialInterstitialRewardedVideo) {
   StartRound(1, 2);
   std::vector<int> ads;
-  std::vector<bool> interstitialShown;
+  std::vector<int> interstitialsShown;  // in each round's end, not in all so far
+  int shownBefore = 0;
   for (int round = 0; round < 3; ++round) {
     RunUntil([&] { return GameControll::isGameOver; });
     RunFrames(2);
     ads.push_back(platform::Preferences::GetInt("Ads"));
-    interstitialShown.push_back(Logged("ads: interstitial shown"));
+    interstitialsShown.push_back(TimesLogged("ads: interstitial shown") - shownBefore);
+    shownBefore += interstitialsShown.back();
     RunSeconds(1.1);  // the result panel has decided and shows a replay button
     if (round < 2) ClickReplay();
     RunFrames(2);
   }
   EXPECT_EQ(ads, (std::vector<int>{1, 2, 0}));
-  // The first end of a round only requests; the second shows the loaded interstitial.
-  EXPECT_EQ(interstitialShown, (std::vector<bool>{false, true, true}));
+  // The first end of a round only requests; the second shows the loaded interstitial; the
+  // third asks for a rewarded video instead.
+  EXPECT_EQ(interstitialsShown, (std::vector<int>{0, 1, 0}));
   EXPECT_TRUE(Logged("ads: rewarded video load requested for \"candy-harvest-video\""));
   EXPECT_FALSE(Logged("ads: rewarded video shown"));
 }
 
-TEST_F(RoundTest, ResultPanelJudgesTheMissionAndSavesOnlyACompletedLevel) {
-  // Each count is the target itself ("met", equality counts) or one short of it.
-  enum Reach { Short, Met };
-  struct Case {
-    int level;
-    Reach score, first, second;
-    bool completed;
-  } cases[] = {
-      {3, Met, Short, Short, true},  // score mission
-      {3, Short, Met, Met, false},
-      {14, Short, Met, Short, false},  // two targets
-      {14, Short, Short, Met, false},
-      {14, Short, Met, Met, true},
-      {1, Short, Met, Short, true},  // one target
-  };
-  auto reach = [](Reach r, int target) { return r == Met ? target : target - 1; };
-  for (const Case& c : cases) {
-    TearDown();
-    SetUp();
-    StartRound(c.level, 2);
-    RunUntil([&] { return GameControll::isGameOver; });
-    GameData::Score = reach(c.score, GameData::TargetScore);
-    const auto& targets = *GameData::KeoCollection;
-    GameData::NumKeo1 = targets.empty() ? 0 : reach(c.first, targets[0].Count);
-    GameData::NumKeo2 = targets.size() < 2 ? 0 : reach(c.second, targets[1].Count);
-    RunSeconds(1.1);
-    std::string level = std::to_string(c.level);
-    EXPECT_EQ(ResultMessage(), "Level " + level + (c.completed ? "  completed" : "  failed")) << level;
-    EXPECT_EQ(platform::Preferences::HasKey("LEVEL" + level), c.completed) << level;
-    EXPECT_EQ(platform::Preferences::HasKey("HIGH" + level), c.completed) << level;
-    EXPECT_EQ(platform::Preferences::GetInt("BEST"), c.completed ? c.level : 0) << level;
-    // The result step repeats every frame, its sound only when the outcome is first decided.
-    EXPECT_EQ(Played("WIN"), c.completed ? 1 : 0) << level;
-    EXPECT_EQ(Played("FAIL"), c.completed ? 0 : 1) << level;
-    EXPECT_EQ(Shown(ResultPanel()->keo2), c.level == 14) << "the second counter shows only for two targets";
-  }
+// Each count is the target itself ("met", equality counts) or one short of it.
+enum class Reach { Short, Met };
+struct Judgement {
+  const char* name;
+  int level;
+  Reach score, first, second;
+  bool completed;
+};
+
+class ResultJudgement : public RoundTest, public ::testing::WithParamInterface<Judgement> {};
+
+TEST_P(ResultJudgement, JudgesTheMissionAndSavesOnlyACompletedLevel) {
+  const Judgement& c = GetParam();
+  auto reach = [](Reach r, int target) { return r == Reach::Met ? target : target - 1; };
+  StartRound(c.level, 2);
+  RunUntil([&] { return GameControll::isGameOver; });
+  GameData::Score = reach(c.score, GameData::TargetScore);
+  const auto& targets = *GameData::KeoCollection;
+  GameData::NumKeo1 = targets.empty() ? 0 : reach(c.first, targets[0].Count);
+  GameData::NumKeo2 = targets.size() < 2 ? 0 : reach(c.second, targets[1].Count);
+  RunSeconds(1.1);
+  std::string level = std::to_string(c.level);
+  EXPECT_EQ(ResultMessage(), "Level " + level + (c.completed ? "  completed" : "  failed"));
+  EXPECT_EQ(platform::Preferences::HasKey("LEVEL" + level), c.completed);
+  EXPECT_EQ(platform::Preferences::HasKey("HIGH" + level), c.completed);
+  EXPECT_EQ(platform::Preferences::GetInt("BEST"), c.completed ? c.level : 0);
+  // The result step repeats every frame, its sound only when the outcome is first decided.
+  EXPECT_EQ(Played("WIN"), c.completed ? 1 : 0);
+  EXPECT_EQ(Played("FAIL"), c.completed ? 0 : 1);
+  EXPECT_EQ(Shown(ResultPanel()->keo2), c.level == 14) << "the second counter shows only for two targets";
+  EXPECT_EQ(Shown(ResultPanel()->Target), c.level == 3) << "the target shows only for a score mission";
+  EXPECT_EQ(Shown(ResultPanel()->Next), c.completed);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Missions, ResultJudgement,
+    ::testing::Values(Judgement{"ScoreReached", 3, Reach::Met, Reach::Short, Reach::Short, true},
+                      Judgement{"ScoreShort", 3, Reach::Short, Reach::Met, Reach::Met, false},
+                      Judgement{"FirstOfTwoMet", 14, Reach::Short, Reach::Met, Reach::Short, false},
+                      Judgement{"SecondOfTwoMet", 14, Reach::Short, Reach::Short, Reach::Met, false},
+                      Judgement{"BothOfTwoMet", 14, Reach::Short, Reach::Met, Reach::Met, true},
+                      Judgement{"OneTargetMet", 1, Reach::Short, Reach::Met, Reach::Short, true}),
+    [](const ::testing::TestParamInfo<Judgement>& info) { return info.param.name; });
+
+TEST_F(RoundTest, TheResultVeilDarkensAndTheBackgroundFillsFrameByFrame) {
+  StartRound(1, 2);
+  RunUntil([&] { return GameControll::isGameOver; });
+  RunFrames(2);
+  PanelGameOver* panel = ResultPanel();
+  ASSERT_TRUE(panel->GetObject().ActiveInHierarchy());
+  auto* veil = panel->GetObject().GetComponent<platform::Image>();
+  auto* background = panel->BG_GameOver->GetComponent<platform::Image>();
+  EXPECT_EQ(veil->color.a, 0.0f) << "a clear veil until the first decision";
+  EXPECT_FALSE(Shown(panel->BG_GameOver));
+  RunUntil([&] { return !ResultMessage().empty(); });
+  EXPECT_EQ(veil->color.a, 0.75f);
+  EXPECT_EQ(veil->color.r + veil->color.g + veil->color.b, 0.0f) << "black";
+  EXPECT_TRUE(Shown(panel->BG_GameOver));
+  EXPECT_NEAR(background->FillAmount(), 1 / 60.0f, 1e-5f);
+  RunFrames(1);
+  EXPECT_NEAR(background->FillAmount(), 2 / 60.0f, 1e-5f) << "one frame time more each frame";
+  RunSeconds(1.0);
+  EXPECT_EQ(background->FillAmount(), 1.0f) << "full after about a second, and no more";
+}
+
+TEST_F(RoundTest, TheResultPanelsMapButtonGoesBackToTheMap) {
+  StartRound(1, 2);
+  RunUntil([&] { return GameControll::isGameOver; });
+  RunSeconds(1.1);
+  Click("Cancel");
+  EXPECT_EQ(Played("EAT"), 1);
+  EXPECT_FALSE(GameData::NextLevel) << "the map opens as usual, not on the world map";
+  RunFrames(1);
+  EXPECT_EQ(runtime->ScreenName(), "MainGame") << "a background load lets the round run one more frame";
+  RunFrames(1);
+  EXPECT_EQ(runtime->ScreenName(), "Map");
+}
+
+class RoundBanner : public RoundTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RoundBanner, TheIntroShowsTheBannerOnlyWhenTheAdsManagerWantsIt) {
+  StartRound(1, 0, GetParam());
+  RunFrames(3);
+  EXPECT_EQ(platform::AdvertSdk::BannerShowing(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(IsbannerAd, RoundBanner, ::testing::Bool());
 
 TEST_F(RoundTest, ResultButtonsReplayGoToTheNextLevelOrTheMap) {
   StartRound(1, 2);
@@ -288,7 +363,15 @@ TEST_F(RoundTest, AdsManagerCountersAndStoreLink) {
   ads->Rate_Us();
   EXPECT_TRUE(Logged("link: open market://details?id="));
   EXPECT_TRUE(Logged("Rate Us"));
-  // A second ads manager (a reloaded menu) takes no part and is gone at the end of the frame.
+  // A second ads manager on an object of its own takes no part and is gone at the end of the frame.
+  platform::Object& copy = runtime->CreateObject("another ads manager");
+  copy.AddComponent<Admanager2>();
+  platform::ObjectRef copyRef = &copy;
+  EXPECT_TRUE(copyRef);
+  RunFrames(1);
+  EXPECT_FALSE(copyRef);
+  EXPECT_EQ(Admanager2::instance.Get(), ads);
+  // So is the one a reloaded menu brings along with its sound controller.
   layouts::AddServices(*runtime);
   RunFrames(1);
   EXPECT_EQ(Admanager2::instance.Get(), ads);
