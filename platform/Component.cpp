@@ -6,9 +6,15 @@
 
 namespace platform {
 
+void Component::SetEnabled(bool enabled) {
+  if (enabled && !enabled_ && Runtime::HasCurrent()) Runtime::Current().NoteStartMayBeDue();
+  enabled_ = enabled;
+}
+
 void Component::RunCreate() {
   if (created_) return;
   created_ = true;
+  if (Runtime::HasCurrent()) Runtime::Current().NoteStartMayBeDue();
   OnCreate();
 }
 

@@ -37,7 +37,7 @@ class Component {
   Object& GetObject() const { return *object_; }
   bool Enabled() const { return enabled_; }
   // A disabled component keeps its routines but gets no per-frame step.
-  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  void SetEnabled(bool enabled);
   // Starts a routine owned by this component's object; it runs at once up to its first wait.
   void StartRoutine(Routine routine);
 

@@ -113,6 +113,7 @@ void Object::SetActive(bool active) {
   activeSelf_ = active;
   if (!Runtime::HasCurrent()) return;
   if (active) {
+    Runtime::Current().NoteStartMayBeDue();
     if (ActiveInHierarchy() && !Runtime::Current().Building()) RunPendingCreation();
   } else {
     // Deactivation stops every routine of the subtree, as destruction does.

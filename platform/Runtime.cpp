@@ -194,6 +194,11 @@ void Runtime::ReadInput() {
 }
 
 void Runtime::RunStartSteps() {
+  // A component becomes ready for its start step only by being created, enabled or having its
+  // object activated; on most frames none was, and the walk over the whole tree is skipped.
+  // Cleared before the walk: a component created during it is looked for again next frame.
+  if (!startsMayBeDue_) return;
+  startsMayBeDue_ = false;
   WalkRoots(roots_, [](Component& component) {
     if (component.Enabled() && component.Created() && !component.Started()) component.RunStart();
   });

@@ -90,6 +90,9 @@ class Runtime {
 
   // --- Frames ---
   void Frame();
+  // Runtime only: a component was created or enabled, or an object activated, so some
+  // component may await its start step (step 2 of the next frame looks).
+  void NoteStartMayBeDue() { startsMayBeDue_ = true; }
   bool QuitRequested() const;
   void RequestQuit() { quitRequested_ = true; }
   // Application-quit hooks, then every object is destroyed.
@@ -147,6 +150,7 @@ class Runtime {
   int pendingScreenFramesLeft_ = 0;
   int buildDepth_ = 0;
   bool quitRequested_ = false;
+  bool startsMayBeDue_ = true;
   bool somethingDestroyed_ = false;
   Ticks nextFrameTicks_ = kSixtiethOfASecond;
 };

@@ -68,6 +68,27 @@ TEST_F(RuntimeTest, HooksRunInFrameOrderForLoadTimeAndLateObjects) {
   EXPECT_EQ(events, expected);
 }
 
+// A component held back from its first frame, by disabling it or deactivating its object,
+// starts in the first frame after it is let go, however many frames passed without a start.
+TEST_F(RuntimeTest, HeldBackComponentStartsOnTheFrameAfterItIsLetGo) {
+  runtime->RegisterScreen("S", [](platform::Runtime& rt) {
+    rt.CreateObject("a").AddComponent<Recorder>("disabled").SetEnabled(false);
+    rt.CreateObject("b").AddComponent<Recorder>("hidden");
+  });
+  runtime->StartFirstScreen("S");
+  platform::Object* hidden = runtime->Find("b");
+  hidden->SetActive(false);
+  RunFrames(3);
+  runtime->Find("a")->GetComponent<Recorder>()->SetEnabled(true);
+  RunFrames(1);
+  hidden->SetActive(true);
+  RunFrames(1);
+  std::vector<std::string> expected = {"disabled:create@0", "hidden:create@0", "disabled:start@4",
+                                       "disabled:update@4", "hidden:start@5",   "disabled:update@5",
+                                       "hidden:update@5"};
+  EXPECT_EQ(events, expected);
+}
+
 TEST_F(RuntimeTest, DestructionAtOnceDeferredAndDelayed) {
   platform::Object& now = runtime->CreateObject("now");
   now.AddComponent<Recorder>("now");
