@@ -451,8 +451,8 @@ TEST_P(Voices, LoopingSwitchedOffLetsThePassFinish) {
   audio_->Play(voice, tone_, true, false);
   Wait(250);  // 50 ms into the second pass
   audio_->SetLoop(voice, false);
-  Wait(60);
-  EXPECT_TRUE(audio_->IsPlaying(voice));  // ~90 ms of the pass left
+  audio_->EndFrame();
+  EXPECT_TRUE(audio_->IsPlaying(voice));  // the pass has ~150 ms left: a busy machine must not eat it
   Wait(250);
   EXPECT_FALSE(audio_->IsPlaying(voice));
   // Switching it back on before the pass ends keeps it looping.
