@@ -459,7 +459,7 @@ TEST_P(Voices, LoopingSwitchedOffLetsThePassFinish) {
   audio_->Play(voice, tone_, true, false);
   Wait(250);
   audio_->SetLoop(voice, false);
-  Wait(20);
+  audio_->EndFrame();
   audio_->SetLoop(voice, true);
   Wait(400);
   EXPECT_TRUE(audio_->IsPlaying(voice));
