@@ -100,11 +100,34 @@ platform::Vec2 CanvasPointOfButton(platform::Runtime& runtime, const std::string
   return button->CanvasBox().Center();
 }
 
+// A drag: down at the start, moved evenly, released at the end `line.count` frames later.
+void QueueDrag(const platform::ScriptLine& line, platform::ScriptedInput& input) {
+  using Kind = platform::ScriptedInput::Event::Kind;
+  for (int step = 0; step <= line.count; ++step) {
+    platform::ScriptedInput::Event event;
+    event.frame = line.frame + step;
+    event.kind = step == 0 ? Kind::Down : (step == line.count ? Kind::Up : Kind::Move);
+    float share = static_cast<float>(step) / static_cast<float>(line.count);
+    event.canvas = {line.x + (line.x1 - line.x) * share, line.y + (line.y1 - line.y) * share};
+    input.Add(std::move(event));
+  }
+}
+
 void QueueScript(const platform::InputScript& script, platform::ScriptedInput& input, platform::Runtime& runtime) {
+  using Action = platform::ScriptLine::Action;
+  using Kind = platform::ScriptedInput::Event::Kind;
   for (const platform::ScriptLine& line : script.lines) {
     platform::ScriptedInput::Event event;
     event.frame = line.frame;
     switch (line.action) {
+      case Action::Drag: QueueDrag(line, input); continue;
+      case Action::Wheel:
+        event.kind = Kind::Wheel;
+        event.wheelSteps = line.count;
+        break;
+      case Action::KeyPageUp: event.kind = Kind::PageUp; break;
+      case Action::KeyPageDown: event.kind = Kind::PageDown; break;
+      case Action::KeyFullScreen: event.kind = Kind::FullScreenKey; break;
       case platform::ScriptLine::Action::KeyEscape: event.back = true; break;
       case platform::ScriptLine::Action::TapAt:
         event.canvas = platform::Camera::Main().WorldToScreen({line.x, line.y});

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/Device.h"
 #include "platform/headless/InputFileLines.h"
 
 namespace platform {
@@ -37,6 +38,9 @@ struct KeyName {
 };
 constexpr KeyName kKeys[] = {
     {"escape", ScriptLine::Action::KeyEscape},
+    {"pageup", ScriptLine::Action::KeyPageUp},
+    {"pagedown", ScriptLine::Action::KeyPageDown},
+    {"f11", ScriptLine::Action::KeyFullScreen},
 };
 
 bool ReadKey(const Words& args, ScriptLine& line) {
@@ -56,6 +60,23 @@ bool ReadButtonName(const Words& args, ScriptLine& line) {
   return true;
 }
 
+// Canvas pixels, 0..480 across and 0..800 down from the top left.
+bool ReadCanvasCoordinate(const std::string& word, float limit, float& value) {
+  return ReadNumber(word, value) && value >= 0 && value <= limit;
+}
+
+bool ReadDrag(const Words& args, ScriptLine& line) {
+  line.action = ScriptLine::Action::Drag;
+  return args.size() == 5 && ReadCanvasCoordinate(args[0], kCanvasWidth, line.x) &&
+         ReadCanvasCoordinate(args[1], kCanvasHeight, line.y) && ReadCanvasCoordinate(args[2], kCanvasWidth, line.x1) &&
+         ReadCanvasCoordinate(args[3], kCanvasHeight, line.y1) && ReadNumber(args[4], line.count) && line.count >= 1;
+}
+
+bool ReadWheel(const Words& args, ScriptLine& line) {
+  line.action = ScriptLine::Action::Wheel;
+  return args.size() == 1 && ReadNumber(args[0], line.count) && line.count != 0;
+}
+
 struct Command {
   const char* word;
   const char* usage;  // shown when a line cannot be read
@@ -64,8 +85,10 @@ struct Command {
 constexpr Command kCommands[] = {
     {"tap", "FRAME tap ROW COL", ReadCell},
     {"tap-at", "FRAME tap-at X Y", ReadWorldPoint},
-    {"key", "FRAME key escape", ReadKey},
+    {"key", "FRAME key escape|pageup|pagedown|f11", ReadKey},
     {"click", "FRAME click NAME", ReadButtonName},
+    {"drag", "FRAME drag X0 Y0 X1 Y1 FRAMES", ReadDrag},
+    {"wheel", "FRAME wheel STEPS", ReadWheel},
 };
 
 std::string Expected() {

@@ -13,9 +13,12 @@ namespace platform {
 
 struct ScriptLine {
   int64_t frame = 0;
-  enum class Action { Tap, TapAt, KeyEscape, Click } action = Action::Tap;
+  enum class Action { Tap, TapAt, KeyEscape, KeyPageUp, KeyPageDown, KeyFullScreen, Click, Drag, Wheel } action =
+      Action::Tap;
   int row = 0, col = 0;  // tap
-  float x = 0, y = 0;    // tap-at, world units
+  float x = 0, y = 0;    // tap-at, world units; drag: the start, canvas pixels
+  float x1 = 0, y1 = 0;  // drag: the end, canvas pixels
+  int count = 0;         // drag: frames from press to release; wheel: notches (+ toward the end)
   std::string name;      // click
 };
 

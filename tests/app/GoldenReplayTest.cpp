@@ -120,4 +120,40 @@ INSTANTIATE_TEST_SUITE_P(
         Replay{"level3_score", "--level 3 --seed 11 --frames 4700", "300,1200,2400,3600,4150,4300,4700"}),
     [](const ::testing::TestParamInfo<Replay>& info) { return info.param.name; });
 
+// The journey's figures: where the player is, what the menu shows, what the round did.
+std::string JourneySummary(const fs::path& dumpFile) {
+  std::ifstream in(dumpFile);
+  std::ostringstream summary;
+  std::string line;
+  auto after = [&line](const std::string& anchor, const std::string& key) {
+    size_t at = line.find(anchor);
+    return at == std::string::npos ? std::string("-") : Field(line.substr(at), key);
+  };
+  while (std::getline(in, line)) {
+    summary << "frame " << Field(line, "frame") << " screen " << Field(line, "screen") << " panel "
+            << Field(line, "panel") << " scroll " << Field(line, "scroll") << " gold " << Field(line, "Gold")
+            << " level2 locked " << after("\"name\":\"Level2\"", "locked") << " x2 "
+            << after("\"name\":\"BuyX2\"", "available") << " time10 "
+            << after("\"name\":\"BuyTime10\"", "available") << " time25 info "
+            << after("\"name\":\"BuyTime25\"", "info") << " X2 " << Field(line, "X2") << " TimePlus "
+            << Field(line, "TimePlus") << " score " << Field(line, "Score") << " time " << Field(line, "timeplay")
+            << " result " << Field(line, "result") << "\n";
+  }
+  return summary.str();
+}
+
+TEST(GoldenJourney, AFirstRunFromTheLoadingPanelThroughARoundBackToTheMap) {
+  fs::path golden = fs::path(CANDY_SOURCE_DIR) / "tests" / "golden";
+  fs::path dump = fs::temp_directory_path() / ("candy-journey-" + std::to_string(getpid()) + ".jsonl");
+  std::string command = std::string(CANDY_EXE) + " --headless --seed 42 --frames 5600 --script " +
+                        (golden / "journey.script").string() +
+                        " --dump-at 120,181,230,250,290,310,330,350,460,3000,5160,5201,5215,5600 --dump " +
+                        dump.string() + " 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string actual = JourneySummary(dump);
+  fs::remove(dump);
+  EXPECT_EQ(actual, Read(golden / "journey.summary"))
+      << "If the change of play is intended, write this as tests/golden/journey.summary:\n" << actual;
+}
+
 }  // namespace
