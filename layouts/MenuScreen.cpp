@@ -41,6 +41,7 @@ const Color kVeil{0.12f, 0.05f, 0.16f, 0.6f};
 constexpr int kEntriesPerTile = 10;
 constexpr float kTileHeight = 800;
 constexpr float kBadgeSize = 76;
+constexpr int kTilesPerSection = 10;
 // Room above the first level (under the gold bar) and below the last one.
 constexpr float kMapTopPixels = 110;
 constexpr float kMapBottomPixels = 60;
@@ -176,16 +177,26 @@ WorldMapParts AddWorldMap(platform::Runtime& runtime, const platform::Ref<MainMe
   Place(top.AddComponent<platform::Widget>(), {0, 0, 480, kMapTopPixels});
   AddImage(top.AddChild("Picture"), {0, kMapTopPixels - kTileHeight, 480, kTileHeight}, "MapTileB")
       .SetFillAmount(kMapTopPixels / kTileHeight);
-  for (int t = 0; t < tiles; ++t) {
-    Object& tile = content.AddChild("Tile" + std::to_string(t));
-    AddImage(tile, {0, kMapTopPixels + static_cast<float>(t) * kTileHeight, 480, kTileHeight},
-             t % 2 == 0 ? "MapTileA" : "MapTileB");
-    for (int slot = 0; slot < kEntriesPerTile; ++slot) {
-      size_t index = static_cast<size_t>(t * kEntriesPerTile + slot);
-      if (index < levels.size()) AddEntry(tile, levels[index], slot, art);
+  // Tiles come in sections of ten (a hundred levels): a long table costs a frame little more
+  // than a short one, since a hidden section hides its tiles from every walk of the tree.
+  view.pageDepth = 2;
+  for (int first = 0; first < tiles; first += kTilesPerSection) {
+    int count = std::min(kTilesPerSection, tiles - first);
+    Object& section = content.AddChild("Section" + std::to_string(first / kTilesPerSection));
+    float sectionTop = kMapTopPixels + static_cast<float>(first) * kTileHeight;
+    Place(section.AddComponent<platform::Widget>(), {0, sectionTop, 480, static_cast<float>(count) * kTileHeight});
+    for (int t = first; t < first + count; ++t) {
+      Object& tile = section.AddChild("Tile" + std::to_string(t));
+      AddImage(tile, {0, static_cast<float>(t - first) * kTileHeight, 480, kTileHeight},
+               t % 2 == 0 ? "MapTileA" : "MapTileB");
+      for (int slot = 0; slot < kEntriesPerTile; ++slot) {
+        size_t index = static_cast<size_t>(t * kEntriesPerTile + slot);
+        if (index < levels.size()) AddEntry(tile, levels[index], slot, art);
+      }
+      // The scroll view shows the tiles near the viewport; the rest wait, not even created.
+      tile.SetActive(false);
     }
-    // The scroll view shows the tiles near the viewport; the rest wait, not even created.
-    tile.SetActive(false);
+    section.SetActive(false);
   }
   Object& bottom = content.AddChild("MapBottom");
   AddImage(bottom, {0, kMapTopPixels + tilesHeight, 480, kTileHeight}, tiles % 2 == 0 ? "MapTileA" : "MapTileB");
@@ -394,9 +405,9 @@ void BuildMapScreen(platform::Runtime& runtime) {
   MenuParts parts = AddMenu(runtime, menuRef);
   parts.panel->SetActive(false);
   Object& shop = AddShop(runtime);
-  for (const auto& tile : map.panel->FindChild("Content")->Children())
-    for (const auto& entry : tile->Children())
-      if (auto* settings = entry->GetComponent<LevelControll>()) settings->panelShop = &shop;
+  std::vector<LevelControll*> entries;
+  map.panel->GetComponentsInChildren(entries);
+  for (LevelControll* settings : entries) settings->panelShop = &shop;
   Object& goldBar = runtime.CreateObject("GoldBar");
   platform::Text& gold = AddGoldBar(goldBar);
   auto& showGold = controller.AddComponent<ShowWith>();

@@ -154,41 +154,56 @@ void ScrollView::Layout() {
   Widget* box = list->GetComponent<Widget>();
   float offset = Offset();
   if (box) box->y = -offset;
-  const auto& pages = list->Children();
-  float top = offset - cullMarginPixels, bottom = offset + h + cullMarginPixels;
-  // Pages are stacked in order: the near ones are a range found by bisection.
-  auto pageBottom = [](const std::unique_ptr<Object>& page) {
-    const Widget* widget = page->GetComponent<Widget>();
-    return widget ? widget->y + widget->h : 0.0f;
-  };
-  auto pageTop = [](const std::unique_ptr<Object>& page) {
-    const Widget* widget = page->GetComponent<Widget>();
-    return widget ? widget->y : 0.0f;
-  };
-  size_t first = static_cast<size_t>(
-      std::partition_point(pages.begin(), pages.end(), [&](const auto& page) { return pageBottom(page) <= top; }) -
-      pages.begin());
-  size_t end = static_cast<size_t>(
-      std::partition_point(pages.begin() + static_cast<long>(first), pages.end(),
-                           [&](const auto& page) { return pageTop(page) < bottom; }) -
-      pages.begin());
-  if (pagesSeen_ != pages.size()) {
-    // First layout (or the list changed): one pass over every page.
-    pagesSeen_ = pages.size();
-    for (size_t i = 0; i < pages.size(); ++i) SetPageActive(i, i >= first && i < end);
-  } else {
-    for (size_t i = firstActive_; i < endActive_; ++i)
-      if (i < first || i >= end) SetPageActive(i, false);
-    for (size_t i = first; i < end; ++i)
-      if (i < firstActive_ || i >= endActive_) SetPageActive(i, true);
+  nearTop_ = offset - cullMarginPixels;
+  nearBottom_ = offset + h + cullMarginPixels;
+  if (active_.capacity() == 0) {
+    active_.reserve(64);  // a handful of pages are near at a time: no allocation while scrolling
+    near_.reserve(64);
   }
-  firstActive_ = first;
-  endActive_ = end;
+  near_.clear();
+  CollectNear(*list, 0, pageDepth, near_);
+  if (!laidOut_) {
+    // First layout: whatever the pages were built as, only the near ones stay.
+    laidOut_ = true;
+    SetAllPagesActive(*list, pageDepth, false);
+    active_.clear();
+  }
+  auto holds = [](const std::vector<ObjectRef>& pages, const ObjectRef& page) {
+    return std::find(pages.begin(), pages.end(), page) != pages.end();
+  };
+  for (const ObjectRef& page : active_)
+    if (!holds(near_, page))
+      if (Object* object = page.Get()) object->SetActive(false);
+  // Outer pages come first in near_, so a group is active before its pages' creation runs.
+  for (const ObjectRef& page : near_)
+    if (!holds(active_, page))
+      if (Object* object = page.Get()) object->SetActive(true);
+  active_.swap(near_);
 }
 
-void ScrollView::SetPageActive(size_t index, bool active) {
-  Object* list = content.Get();
-  if (list && index < list->Children().size()) list->Children()[index]->SetActive(active);
+// Pages are stacked in order: the near ones are a range found by bisection.
+void ScrollView::CollectNear(const Object& parent, float parentTop, int depth, std::vector<ObjectRef>& out) const {
+  const auto& pages = parent.Children();
+  auto top = [parentTop](const std::unique_ptr<Object>& page) {
+    const Widget* widget = page->GetComponent<Widget>();
+    return parentTop + (widget ? widget->y : 0.0f);
+  };
+  auto bottom = [parentTop](const std::unique_ptr<Object>& page) {
+    const Widget* widget = page->GetComponent<Widget>();
+    return parentTop + (widget ? widget->y + widget->h : 0.0f);
+  };
+  auto first = std::partition_point(pages.begin(), pages.end(), [&](const auto& page) { return bottom(page) <= nearTop_; });
+  for (auto page = first; page != pages.end() && top(*page) < nearBottom_; ++page) {
+    out.push_back(ObjectRef(page->get()));
+    if (depth > 1) CollectNear(**page, top(*page), depth - 1, out);
+  }
+}
+
+void ScrollView::SetAllPagesActive(const Object& parent, int depth, bool active) {
+  for (const auto& page : parent.Children()) {
+    page->SetActive(active);
+    if (depth > 1) SetAllPagesActive(*page, depth - 1, active);
+  }
 }
 
 void ScrollView::ScrollIntoView(const Object& descendant) {

@@ -33,7 +33,9 @@ class Scrollbar : public Widget {
 // The viewport is this widget's box. `content` is an object with a Widget whose y the view
 // moves; its children are the list's pages, stacked top to bottom in tree order without
 // overlapping. Only pages within `cullMarginPixels` of the viewport are active: a long list
-// costs per frame what its visible part costs.
+// costs per frame what its visible part costs. With `pageDepth` 2, pages are grouped: the
+// content's children are groups of pages (each stacked the same way inside), and both the
+// groups and the pages in them are culled, so even the inactive part costs little.
 class ScrollView : public Widget {
  public:
   Ref<Scrollbar> scrollbar;
@@ -43,6 +45,7 @@ class ScrollView : public Widget {
   float cullMarginPixels = 400;     // pages this close to the viewport stay active
   float decelerationRate = 0.135f;  // share of a glide's speed left after one second
   float dragThresholdPixels = Button::kTapSlopPixels;
+  int pageDepth = 1;
 
   // Joins the views that Canvas::ForceUpdateCanvases lays out, and lays itself out.
   void OnCreate() override;
@@ -74,13 +77,15 @@ class ScrollView : public Widget {
   void Glide(float deltaSeconds);
   void SetOffset(float offset);
   float Value() const;
-  void SetPageActive(size_t index, bool active);
+  void CollectNear(const Object& parent, float parentTop, int depth, std::vector<ObjectRef>& out) const;
+  void SetAllPagesActive(const Object& parent, int depth, bool active);
 
   float ownValue_ = 1;  // used when there is no scroll bar
   bool pressed_ = false, dragging_ = false;
   float pressY_ = 0, lastY_ = 0, velocity_ = 0;
-  size_t firstActive_ = 0, endActive_ = 0;
-  size_t pagesSeen_ = static_cast<size_t>(-1);  // page count at the last full pass
+  float nearTop_ = 0, nearBottom_ = 0;  // content pixels kept active, during a layout
+  bool laidOut_ = false;
+  std::vector<ObjectRef> active_, near_;  // the pages active now, and those near the viewport
   static inline std::vector<ScrollView*> views_;
 };
 
