@@ -42,6 +42,9 @@ constexpr int kEntriesPerTile = 10;
 constexpr float kTileHeight = 800;
 constexpr float kBadgeSize = 76;
 constexpr int kTilesPerSection = 10;
+// Full-screen scenery (the map, the menu's backdrop) is soft: rasterised at half resolution it
+// looks the same, four times faster.
+constexpr float kMapDetail = 0.5f;
 // Room above the first level (under the gold bar) and below the last one.
 constexpr float kMapTopPixels = 110;
 constexpr float kMapBottomPixels = 60;
@@ -171,12 +174,14 @@ WorldMapParts AddWorldMap(platform::Runtime& runtime, const platform::Ref<MainMe
                Sprite("EntryLocked"), Sprite("EntryOpen"), Sprite("EntryDone")};
   Object& content = panel.AddChild("Content");
   Place(content.AddComponent<platform::Widget>(), {0, 0, 480, view.contentHeight});
-  // Above the first tile, the bottom of the other tile continues the path upward (its fill
-  // shows only the picture's lower part); below the last tile the next one begins.
+  // Above the first tile, the bottom of that same tile continues the path upward (tiles join in
+  // any order; the fill shows only the picture's lower part, and the picture is rasterised once
+  // for both); below the last tile the next one begins.
   Object& top = content.AddChild("MapTop");
   Place(top.AddComponent<platform::Widget>(), {0, 0, 480, kMapTopPixels});
-  AddImage(top.AddChild("Picture"), {0, kMapTopPixels - kTileHeight, 480, kTileHeight}, "MapTileB")
-      .SetFillAmount(kMapTopPixels / kTileHeight);
+  auto& cap = AddImage(top.AddChild("Picture"), {0, kMapTopPixels - kTileHeight, 480, kTileHeight}, "MapTileA");
+  cap.SetFillAmount(kMapTopPixels / kTileHeight);
+  cap.detail = kMapDetail;
   // Tiles come in sections of ten (a hundred levels): a long table costs a frame little more
   // than a short one, since a hidden section hides its tiles from every walk of the tree.
   view.pageDepth = 2;
@@ -188,7 +193,8 @@ WorldMapParts AddWorldMap(platform::Runtime& runtime, const platform::Ref<MainMe
     for (int t = first; t < first + count; ++t) {
       Object& tile = section.AddChild("Tile" + std::to_string(t));
       AddImage(tile, {0, static_cast<float>(t - first) * kTileHeight, 480, kTileHeight},
-               t % 2 == 0 ? "MapTileA" : "MapTileB");
+               t % 2 == 0 ? "MapTileA" : "MapTileB")
+          .detail = kMapDetail;
       for (int slot = 0; slot < kEntriesPerTile; ++slot) {
         size_t index = static_cast<size_t>(t * kEntriesPerTile + slot);
         if (index < levels.size()) AddEntry(tile, levels[index], slot, art);
@@ -199,7 +205,8 @@ WorldMapParts AddWorldMap(platform::Runtime& runtime, const platform::Ref<MainMe
     section.SetActive(false);
   }
   Object& bottom = content.AddChild("MapBottom");
-  AddImage(bottom, {0, kMapTopPixels + tilesHeight, 480, kTileHeight}, tiles % 2 == 0 ? "MapTileA" : "MapTileB");
+  AddImage(bottom, {0, kMapTopPixels + tilesHeight, 480, kTileHeight}, tiles % 2 == 0 ? "MapTileA" : "MapTileB")
+      .detail = kMapDetail;
   bottom.SetActive(false);
   view.content = &content;
 
@@ -235,7 +242,7 @@ struct MenuParts {
 
 MenuParts AddMenu(platform::Runtime& runtime, const platform::Ref<MainMenu>& menu) {
   Object& panel = runtime.CreateObject("Menu");
-  AddImage(panel, {0, 0, 480, 800}, "MenuBackground");
+  AddImage(panel, {0, 0, 480, 800}, "MenuBackground").detail = kMapDetail;
   Object& logo = panel.AddChild("Logo");
   AddImage(logo, {30, 120, 420, 200}, "Logo");
   AddText(logo.AddChild("Title"), {20, 62, 380, 80}, "Candy Harvest", 46, kWhite, true);

@@ -50,6 +50,7 @@ struct ImageDraw {
   float x = 0, y = 0, w = 0, h = 0;     // canvas pixels, top-left corner and size
   Color color;
   float fillAmount = 1;
+  float detail = 1;  // rasterising resolution relative to the drawn size, as for sprites
 };
 
 enum class TextAlign : uint8_t { Left, Center, Right };

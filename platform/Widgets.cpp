@@ -68,6 +68,7 @@ void Image::Draw(DrawList& list) {
   draw.sprite = sprite;
   draw.color = color;
   draw.fillAmount = fillAmount_;
+  draw.detail = detail;
   list.widgets.push_back({false, static_cast<uint32_t>(list.images.size())});
   list.images.push_back(draw);
 }

@@ -49,6 +49,9 @@ class Image : public Widget {
   const SpriteAsset* sprite = nullptr;  // nullptr draws a plain rectangle of `color`
   Color color;                          // tint: multiplies the picture; alpha 0 hides it
   bool raycastTarget = true;            // presses on it stop here (also when transparent)
+  // Resolution of the rasterised picture relative to its drawn size: soft, large art (the map)
+  // looks the same at 0.5 and costs a quarter of the time to rasterise.
+  float detail = 1;
   // How much of the picture shows, from the bottom up; kept between 0 and 1.
   float FillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount) { fillAmount_ = amount < 0 ? 0 : (amount > 1 ? 1 : amount); }

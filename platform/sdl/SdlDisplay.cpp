@@ -288,8 +288,11 @@ void SdlDisplay::DrawImage(const ImageDraw& image) {
   }
 
   int pixelW = WholePixels(w), pixelH = WholePixels(h);
-  SdlSpriteCache::Picture picture = sprites_->Get(*image.sprite, pixelW, pixelH);
+  float detail = image.detail > 0 && image.detail < 1 ? image.detail : 1.0f;
+  SdlSpriteCache::Picture picture = sprites_->Get(*image.sprite, detail < 1 ? WholePixels(w * detail) : pixelW,
+                                                  detail < 1 ? WholePixels(h * detail) : pixelH);
   if (!picture.texture) return;
+  if (detail < 1) SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
   Tint(picture.texture, image.color);
   SDL_Rect target{Round(left + (w - pixelW) * 0.5f), Round(top + (h - pixelH) * 0.5f), pixelW, pixelH};
   if (fill >= 1.0f) {
@@ -327,6 +330,12 @@ void SdlDisplay::DrawText(const TextDraw& text) {
   if (!text.text || text.text->empty() || !(text.color.a > 0)) return;
   int pixels = std::max(1, Round(text.fontPixels * box_.scale));
   int outline = text.outline ? std::max(1, Round(2.0f * box_.scale)) : 0;
+  // A label far off the canvas (a list's entries beyond the edge) is not even rasterised; the
+  // margin lets a text overflow its box a little and still show.
+  float reach = text.fontPixels * 2;
+  if (OffCanvas(box_.OutputX(text.x - reach), box_.OutputY(text.y - reach), (text.w + 2 * reach) * box_.scale,
+                (text.h + 2 * reach) * box_.scale))
+    return;
   SdlTextCache::Picture picture = texts_->Get(*text.text, pixels, text.bold, outline, text.align);
   if (!picture.fill) return;
 
