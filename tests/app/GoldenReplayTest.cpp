@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         Replay{"level1_round", "--level 1 --seed 42 --frames 4400", "300,900,1530,1560,1620,2400,3600,4200,4400"},
         // A board with one corner-connected group: eaten, no move left, swept and rebuilt.
         Replay{"rebuild", "--level 2 --seed 4 --frames 900 --board GOLDEN/rebuild.board", "399,409,412,427,428,900"},
-        // A whole score mission, from the map's level entry to the result and the map again.
+        // A whole score mission, from the round to the result and back to the map. Its result
+        // follows level 3's target in the level table: retuning that target changes this summary.
         Replay{"level3_score", "--level 3 --seed 11 --frames 4700", "300,1200,2400,3600,4150,4300,4700"}),
     [](const ::testing::TestParamInfo<Replay>& info) { return info.param.name; });
 

@@ -80,37 +80,31 @@ TEST_F(MissionTest, OneTargetShowsItsCountAndHidesTheSecond) {
   EXPECT_EQ(Label(keo1), "23/20") << "counts are not capped";
 }
 
-TEST_F(MissionTest, EatenGroupsCountTowardEveryTargetOfTheirKind) {
-  struct Case {
-    KEOCOLLECTION first, second;
-    int numKeo1, numKeo2;
-  } cases[] = {
-      {KEOCOLLECTION::TAO, KEOCOLLECTION::DAU, 3, 0},
-      {KEOCOLLECTION::DAU, KEOCOLLECTION::TAO, 0, 3},
-      {KEOCOLLECTION::TAO, KEOCOLLECTION::TAO, 3, 3},
-      {KEOCOLLECTION::HANH, KEOCOLLECTION::DAU, 0, 0},
-  };
-  for (const Case& c : cases) {
-    TearDown();
-    SetUp();
-    platform::Object& k1 = Display("Keo1b");
-    platform::Object& k2 = Display("Keo2b");
-    GameData::MissionType = MISSIONTYPE::COLLECTION;
-    GameData::KeoCollection = std::make_shared<std::vector<GameData::Collection>>(
-        std::vector<GameData::Collection>{Target(c.first, 10), Target(c.second, 12)});
-    Script(With(kNoGroups, {{0, 0}, {1, 1}, {2, 2}}, 'T'), "HHH");
-    controller = &runtime->CreateObject("MainGame").AddComponent<GameControll>();
-    controller->Keo1 = &k1;
-    controller->Keo2 = &k2;
-    RunSeconds(2.0);
-    EXPECT_TRUE(k2.ActiveSelf());
-    TapCell(0, 0);
-    EXPECT_EQ(GameData::NumKeo1, c.numKeo1);
-    EXPECT_EQ(GameData::NumKeo2, c.numKeo2);
-    // The labels are rewritten whichever kind was eaten.
-    EXPECT_EQ(Label(k1), std::to_string(c.numKeo1) + "/10");
-    EXPECT_EQ(Label(k2), std::to_string(c.numKeo2) + "/12");
-  }
+struct TwoTargets {
+  const char* name;
+  KEOCOLLECTION first, second;
+  int numKeo1, numKeo2;  // after a Tao group of three is eaten
+};
+
+class MissionCount : public MissionTest, public ::testing::WithParamInterface<TwoTargets> {};
+
+TEST_P(MissionCount, EatenGroupsCountTowardEveryTargetOfTheirKind) {
+  const TwoTargets& c = GetParam();
+  Start(MISSIONTYPE::COLLECTION, {Target(c.first, 10), Target(c.second, 12)});
+  EXPECT_TRUE(keo2Display->ActiveSelf());
+  TapCell(0, 0);
+  EXPECT_EQ(GameData::NumKeo1, c.numKeo1);
+  EXPECT_EQ(GameData::NumKeo2, c.numKeo2);
+  // The labels are rewritten whichever kind was eaten.
+  EXPECT_EQ(Label(*keo1Display), std::to_string(c.numKeo1) + "/10");
+  EXPECT_EQ(Label(*keo2Display), std::to_string(c.numKeo2) + "/12");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MissionCount,
+                         ::testing::Values(TwoTargets{"First", KEOCOLLECTION::TAO, KEOCOLLECTION::DAU, 3, 0},
+                                           TwoTargets{"Second", KEOCOLLECTION::DAU, KEOCOLLECTION::TAO, 0, 3},
+                                           TwoTargets{"Both", KEOCOLLECTION::TAO, KEOCOLLECTION::TAO, 3, 3},
+                                           TwoTargets{"Neither", KEOCOLLECTION::HANH, KEOCOLLECTION::DAU, 0, 0}),
+                         [](const ::testing::TestParamInfo<TwoTargets>& info) { return info.param.name; });
 
 }  // namespace
