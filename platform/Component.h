@@ -3,6 +3,8 @@
 // application quit, in the order of the frame loop (see Runtime.h).
 #pragma once
 
+#include <string_view>
+
 #include "platform/Device.h"
 #include "platform/ObjectRef.h"
 #include "platform/Routine.h"
@@ -29,6 +31,10 @@ class Component {
   virtual void OnDestroy() {}
   // Application quit: once, before the screens are torn down at shutdown.
   virtual void OnApplicationQuit() {}
+
+  // A message sent to the object by name (Object::SendMessage, a script's `message`): runs the
+  // method called `method` if this component has one and returns true; false otherwise.
+  virtual bool ReceiveMessage(std::string_view method) { (void)method; return false; }
 
   // Step 7: a component that shows something adds it to the frame's draw list.
   virtual void Draw(DrawList& list) { (void)list; }

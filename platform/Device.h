@@ -13,6 +13,7 @@ namespace platform {
 
 struct SpriteAsset;
 struct ClipAsset;
+class Texture;
 
 // Canvas: the 480 x 800 reference surface for widgets, in canvas pixels, origin top-left,
 // y downward. The device scales it (and the world camera's view) to the window.
@@ -46,11 +47,13 @@ struct SpriteDraw {
 // A widget quad on the canvas. Fill amount crops the picture vertically from the bottom up
 // (0 shows nothing, 1 all of it).
 struct ImageDraw {
-  const SpriteAsset* sprite = nullptr;  // nullptr: a plain rectangle of `color`
+  const SpriteAsset* sprite = nullptr;  // nullptr: a plain rectangle of `color` (unless `texture`)
   float x = 0, y = 0, w = 0, h = 0;     // canvas pixels, top-left corner and size
   Color color;
   float fillAmount = 1;
   float detail = 1;  // rasterising resolution relative to the drawn size, as for sprites
+  const Texture* texture = nullptr;     // a picture made at run time, drawn in place of `sprite`
+  uint64_t textureVersion = 0;          // the texture's version when listed: new pixels, new picture
 };
 
 enum class TextAlign : uint8_t { Left, Center, Right };
@@ -116,6 +119,27 @@ class Display {
   virtual void Prepare(const SpriteAsset& sprite) { (void)sprite; }
   // Window mode: switches between full screen and a window (the canvas stays letterboxed).
   virtual void ToggleFullScreen() {}
+  // Step 7, after Draw (end-of-frame routines): copies the canvas of the frame just drawn into
+  // `into`, scaled to its size when the window shows the canvas larger. False (with a log line)
+  // if this display cannot read its frame.
+  virtual bool ReadFrame(Texture& into) { (void)into; return false; }
+};
+
+// Hands a link to the application registered for it (browser, store); returns at once.
+class LinkOpener {
+ public:
+  virtual ~LinkOpener() = default;
+  // False with the reason in `error` when the request could not even be made.
+  virtual bool Open(const std::string& url, std::string& error) = 0;
+};
+
+// Encodes pictures into image files.
+class PictureWriter {
+ public:
+  virtual ~PictureWriter() = default;
+  // Writes `picture` as a PNG into `path` (a file the caller has just created, empty). False
+  // with the reason in `error`.
+  virtual bool WritePng(const Texture& picture, const std::string& path, std::string& error) = 0;
 };
 
 class FrameClock {
@@ -160,6 +184,8 @@ struct Devices {
   Display* display = nullptr;
   FrameClock* clock = nullptr;
   AudioOutput* audio = nullptr;
+  LinkOpener* links = nullptr;       // nullptr: links are only recorded
+  PictureWriter* pictures = nullptr; // nullptr: pictures cannot be saved
 };
 
 }  // namespace platform

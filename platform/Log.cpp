@@ -18,6 +18,8 @@ void Log::Write(std::string_view line) {
   if (echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+void Log::Error(std::string_view line) { Write("error: " + std::string(line)); }
+
 const std::vector<std::string>& Log::Lines() { return keptLines(); }
 
 std::vector<std::string> Log::TakeNew() {

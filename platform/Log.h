@@ -12,6 +12,8 @@ class Log {
  public:
   // Appends one line (no trailing newline needed). Called from the main thread, any time.
   static void Write(std::string_view line);
+  // The error log: one line "error: " + `line`, kept and echoed like the others.
+  static void Error(std::string_view line);
   // Every line written since start-up or the last Clear, oldest first.
   static const std::vector<std::string>& Lines();
   // Lines written since the last call of TakeNew, for per-frame state dumps.

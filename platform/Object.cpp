@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/Log.h"
 #include "platform/Runtime.h"
 
 namespace platform {
@@ -135,6 +136,15 @@ Object& Object::AddChild(std::string childName) {
 void Object::AdoptChild(std::unique_ptr<Object> child) {
   child->parent_ = this;
   children_.push_back(std::move(child));
+}
+
+bool Object::SendMessage(std::string_view method) {
+  bool received = false;
+  // Index loop: a method may add components to its object.
+  for (size_t i = 0; i < components_.size() && !destroyed_; ++i)
+    received = components_[i]->ReceiveMessage(method) || received;
+  if (!received) Log::Write("message: nothing on " + name + " has the method " + std::string(method));
+  return received;
 }
 
 Object* Object::FindChild(std::string_view childName) const {

@@ -60,6 +60,9 @@ class Object {
   template <class T>
   void GetComponents(std::vector<T*>& out) const;
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // Calls the method named `method` on every component of this object that has one (any time,
+  // main thread). False, with a log line, when none has it.
+  bool SendMessage(std::string_view method);
 
   // Runtime only.
   uint32_t Slot() const { return slot_; }

@@ -7,6 +7,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Input.h"
+#include "platform/Leaderboard.h"
 #include "platform/Log.h"
 
 namespace platform {
@@ -106,6 +107,15 @@ Object* Runtime::Find(std::string_view name) const {
   return nullptr;
 }
 
+bool Runtime::SendMessage(std::string_view objectName, std::string_view method) {
+  Object* object = Find(objectName);
+  if (!object) {
+    Log::Write("message: no active object named " + std::string(objectName));
+    return false;
+  }
+  return object->SendMessage(method);
+}
+
 void Runtime::RegisterScreen(std::string name, std::function<void(Runtime&)> build) {
   screens_.push_back({std::move(name), std::move(build)});
 }
@@ -191,6 +201,7 @@ void Runtime::ReadInput() {
   // The full-screen key belongs to the device's window, not to any screen of the game.
   if (state.fullScreenKeyWentDown && devices_.display) devices_.display->ToggleFullScreen();
   Input::Set(state);
+  Leaderboard::DeliverDue();
 }
 
 void Runtime::RunStartSteps() {

@@ -3,7 +3,8 @@
 //
 // One frame, in order (Frame() makes exactly these calls):
 //  1. Read input.            The frame's taps and keys are fixed before any component looks;
-//                            overlays (a full-screen advert) may take a press first.
+//                            overlays (a full-screen advert) may take a press first; the
+//                            leaderboard's answers that are due arrive here too, like events.
 //  2. Start steps.           Components that have not started, so every component has started
 //                            before its first per-frame step. A component added during step 3
 //                            or later gets its creation step at once and starts next frame.
@@ -66,6 +67,9 @@ class Runtime {
   // The first active object with this name, depth-first over the roots; nullptr if none.
   Object* Find(std::string_view name) const;
   const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
+  // Sends `method` to the first active object named `objectName` (Object::SendMessage). False,
+  // with a log line, when there is no such object or nothing on it has the method.
+  bool SendMessage(std::string_view objectName, std::string_view method);
 
   // While building (a screen layout or a template), creation steps wait until the build ends.
   bool Building() const { return buildDepth_ > 0; }

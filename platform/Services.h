@@ -2,16 +2,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
 class Services {
  public:
-  // Asks the platform to open a link. Here the request is logged (it is never run as a command:
-  // a desktop build has no store app to hand it to).
+  // Asks the platform to open a link (any text, passed on unchanged, empty included) and
+  // returns at once. The device's link opener hands it to the registered application, never
+  // to a shell; with no opener (headless runs) the request is only recorded. Always logged.
   static void OpenLink(const std::string& url);
+  // Every link asked for since start-up, oldest first (state dumps, tests).
+  static const std::vector<std::string>& LinkRequests();
   // Ends the application after the current frame.
   static void Quit();
+  // Tests: forgets the recorded link requests.
+  static void Reset();
 };
 
 }  // namespace platform

@@ -66,6 +66,10 @@ void Image::Draw(DrawList& list) {
   draw.w = box.width;
   draw.h = box.height;
   draw.sprite = sprite;
+  if (picture && picture->texture) {
+    draw.texture = picture->texture.get();
+    draw.textureVersion = picture->texture->Version();
+  }
   draw.color = color;
   draw.fillAmount = fillAmount_;
   draw.detail = detail;

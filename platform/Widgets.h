@@ -9,6 +9,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Component.h"
+#include "platform/Texture.h"
 
 namespace platform {
 
@@ -47,6 +48,8 @@ class Image : public Widget {
  public:
   Image() { draws_ = true; }
   const SpriteAsset* sprite = nullptr;  // nullptr draws a plain rectangle of `color`
+  // A picture made at run time (a captured screen), shown in place of `sprite` when set.
+  std::shared_ptr<const TextureSprite> picture;
   Color color;                          // tint: multiplies the picture; alpha 0 hides it
   bool raycastTarget = true;            // presses on it stop here (also when transparent)
   // Resolution of the rasterised picture relative to its drawn size: soft, large art (the map)

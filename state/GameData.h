@@ -10,6 +10,7 @@
 #include "platform/Math.h"
 #include "platform/ObjectRef.h"
 #include "platform/Templates.h"
+#include "platform/Texture.h"
 
 enum class MISSIONTYPE : int32_t { COLLECTION = 0, SCORE = 1 };
 
@@ -54,7 +55,8 @@ class GameData {
   static inline std::string Name;
   static inline platform::Vec3 vecReset{0, 0, 0};
   static inline platform::Vec3 KeoScale{0.38f, 0.38f, 0.38f};
-  static inline const platform::SpriteAsset* ScreenShot = nullptr;
+  // The latest screen capture (RGB24); a new capture replaces it.
+  static inline std::shared_ptr<platform::Texture> ScreenShot;
 
   // Round start: loads the candy templates.
   static void AllLoadData();

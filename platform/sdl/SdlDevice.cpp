@@ -14,6 +14,7 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlGlProbe.h"
 #include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlPictures.h"
 
 namespace platform {
 namespace {
@@ -59,6 +60,8 @@ SdlDevice::SdlDevice(const SdlOptions& options) {
       input_ = std::move(input);
     }
     clock_ = std::make_unique<SdlClock>();
+    pictures_ = std::make_unique<SdlPngWriter>();
+    if (!options.offscreen) links_ = std::make_unique<SdlLinkOpener>();
     audio_ = std::make_unique<SdlAudio>(options.audio);
   } catch (...) {
     input_.reset();
@@ -85,7 +88,10 @@ Display& SdlDevice::GetDisplay() { return *display_; }
 InputSource& SdlDevice::GetInput() { return *input_; }
 FrameClock& SdlDevice::GetClock() { return *clock_; }
 AudioOutput& SdlDevice::GetAudio() { return *audio_; }
-Devices SdlDevice::GetDevices() { return Devices{input_.get(), display_.get(), clock_.get(), audio_.get()}; }
+PictureWriter& SdlDevice::GetPictureWriter() { return *pictures_; }
+Devices SdlDevice::GetDevices() {
+  return Devices{input_.get(), display_.get(), clock_.get(), audio_.get(), links_.get(), pictures_.get()};
+}
 
 void SdlDevice::WaitForNextStep() {
   if (!windowInput_) return;

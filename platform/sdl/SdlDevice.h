@@ -22,6 +22,8 @@ class SdlAudio;
 class SdlClock;
 class SdlInput;
 class SdlGlProbe;
+class SdlPngWriter;
+class SdlLinkOpener;
 
 class SdlDevice {
  public:
@@ -39,6 +41,8 @@ class SdlDevice {
   InputSource& GetInput();
   FrameClock& GetClock();
   AudioOutput& GetAudio();
+  // PNG files for saved pictures; links open in the desktop's browser only with a window.
+  PictureWriter& GetPictureWriter();
   Devices GetDevices();
   // Window mode, between frames: sleeps until the next 1/60 s step is due, taking input as it
   // arrives, so a still game costs next to nothing. Offscreen: returns at once.
@@ -57,6 +61,8 @@ class SdlDevice {
   std::unique_ptr<SdlClock> clock_;
   SdlInput* windowInput_ = nullptr;  // the input_ of window mode
   double nextStepMs_ = -1;           // SDL ticks when the next step is due
+  std::unique_ptr<SdlPngWriter> pictures_;
+  std::unique_ptr<SdlLinkOpener> links_;  // none offscreen: a screenshot run opens nothing
 };
 
 }  // namespace platform

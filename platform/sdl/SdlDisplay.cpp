@@ -12,6 +12,8 @@
 #include "platform/Log.h"
 #include "platform/sdl/SdlSpriteCache.h"
 #include "platform/sdl/SdlTextCache.h"
+#include "platform/sdl/SdlTextureCache.h"
+#include "platform/Texture.h"
 
 namespace platform {
 namespace {
@@ -78,7 +80,9 @@ SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle, RendererO
   try {
     sprites_ = std::make_unique<SdlSpriteCache>(renderer_);
     texts_ = std::make_unique<SdlTextCache>(renderer_);
+    pictures_ = std::make_unique<SdlTextureCache>(renderer_);
   } catch (...) {
+    texts_.reset();
     sprites_.reset();
     SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -92,6 +96,7 @@ SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle, RendererO
 }
 
 SdlDisplay::~SdlDisplay() {
+  pictures_.reset();
   texts_.reset();
   sprites_.reset();
   SDL_DestroyRenderer(renderer_);
@@ -162,6 +167,7 @@ void SdlDisplay::Draw(const DrawList& list) {
   SDL_RenderFlush(renderer_);
   sprites_->EndFrame();
   texts_->EndFrame();
+  pictures_->EndFrame();
   if (software_) {
     shown_.Remember(list);
     shownBounds_.swap(bounds_);
@@ -276,6 +282,7 @@ void SdlDisplay::DrawImage(const ImageDraw& image) {
   float w = image.w * box_.scale, h = image.h * box_.scale;
   if (OffCanvas(left, top, w, h)) return;
 
+  if (image.texture) return DrawPicture(image);
   if (!image.sprite) {
     int x0 = Round(left), x1 = Round(left + w), y1 = Round(top + h);
     int y0 = Round(top + h * (1.0f - fill));
@@ -324,6 +331,14 @@ SDL_Rect SdlDisplay::TextBounds(const TextDraw& text) {
   SDL_Rect ring{fill.x - picture.outlinePixels, fill.y - picture.outlinePixels, picture.outlineW, picture.outlineH};
   SDL_UnionRect(&fill, &ring, &fill);
   return fill;
+}
+
+void SdlDisplay::DrawPicture(const ImageDraw& image) {
+  SDL_Texture* texture = pictures_->Get(*image.texture, image.textureVersion);
+  if (!texture) return;
+  Tint(texture, image.color);
+  SDL_FRect target{box_.OutputX(image.x), box_.OutputY(image.y), image.w * box_.scale, image.h * box_.scale};
+  SDL_RenderCopyF(renderer_, texture, nullptr, &target);
 }
 
 void SdlDisplay::DrawText(const TextDraw& text) {
@@ -375,6 +390,37 @@ void SdlDisplay::ToggleFullScreen() {
     Log::Write(std::string("display: cannot switch full screen: ") + SDL_GetError());
   RefreshLetterbox();
   LosePicture();
+}
+
+bool SdlDisplay::ReadFrame(Texture& into) {
+  if (into.Empty()) return false;
+  if (!drewFrame_) {
+    Log::Write("screenshot: nothing drawn yet, the picture stays empty");
+    return false;
+  }
+  SDL_Rect canvas{static_cast<int>(box_.offsetX), static_cast<int>(box_.offsetY), box_.canvasPixelsW,
+                  box_.canvasPixelsH};
+  bool read = false;
+  if (canvas.w == into.Width() && canvas.h == into.Height()) {
+    // The usual case: one pass over the frame, converting straight into the picture's rows.
+    read = surface_ ? SDL_ConvertPixels(canvas.w, canvas.h, surface_->format->format, surface_->pixels,
+                                        surface_->pitch, SDL_PIXELFORMAT_RGB24, into.Data(), into.Pitch()) == 0
+                    : SDL_RenderReadPixels(renderer_, &canvas, SDL_PIXELFORMAT_RGB24, into.Data(), into.Pitch()) == 0;
+  } else {
+    // The window shows the canvas at another size: read it, then scale it to the picture.
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, canvas.w, canvas.h, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, into.Width(), into.Height(), 32, SDL_PIXELFORMAT_RGB888);
+    read = frame && scaled &&
+           (surface_ ? SDL_BlitSurface(surface_, nullptr, frame, nullptr)
+                     : SDL_RenderReadPixels(renderer_, &canvas, SDL_PIXELFORMAT_RGB888, frame->pixels, frame->pitch)) == 0 &&
+           SDL_SoftStretchLinear(frame, nullptr, scaled, nullptr) == 0 &&
+           SDL_ConvertPixels(scaled->w, scaled->h, SDL_PIXELFORMAT_RGB888, scaled->pixels, scaled->pitch,
+                             SDL_PIXELFORMAT_RGB24, into.Data(), into.Pitch()) == 0;
+    if (scaled) SDL_FreeSurface(scaled);
+    if (frame) SDL_FreeSurface(frame);
+  }
+  if (!read) Log::Write(std::string("screenshot: cannot read the drawn frame: ") + SDL_GetError());
+  return read;
 }
 
 bool SdlDisplay::SavePng(const std::string& path) {

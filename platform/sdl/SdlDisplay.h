@@ -23,6 +23,7 @@ namespace platform {
 
 class SdlSpriteCache;
 class SdlTextCache;
+class SdlTextureCache;
 
 class SdlDisplay : public Display {
  public:
@@ -49,6 +50,9 @@ class SdlDisplay : public Display {
   // The last drawn frame; call between Draw and Present in window mode.
   bool SavePng(const std::string& path) override;
   void Prepare(const SpriteAsset& sprite) override;
+  // The canvas of the frame just drawn, scaled to the texture's size if the window shows it
+  // larger or smaller; call between Draw and Present.
+  bool ReadFrame(Texture& into) override;
 
   // Window sizes may change between frames: input refreshes before mapping a tap.
   const Letterbox& RefreshLetterbox();
@@ -73,6 +77,7 @@ class SdlDisplay : public Display {
   void DrawSprite(const SpriteDraw& sprite, float pixelsPerUnit, Vec2 cameraCenter);
   void DrawImage(const ImageDraw& image);
   void DrawText(const TextDraw& text);
+  void DrawPicture(const ImageDraw& image);
   bool OffCanvas(float left, float top, float w, float h) const;
 
   SDL_Window* window_ = nullptr;
@@ -80,6 +85,7 @@ class SdlDisplay : public Display {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlSpriteCache> sprites_;
   std::unique_ptr<SdlTextCache> texts_;
+  std::unique_ptr<SdlTextureCache> pictures_;
   Letterbox box_;
   bool vsync_ = false;
   bool drewFrame_ = false;
