@@ -8,6 +8,7 @@
 #include "screens/MainGame.h"
 #include "screens/PanelGameOver.h"
 #include "screens/Pause.h"
+#include "services/ScreenShot.h"
 
 namespace layouts {
 namespace {
@@ -48,6 +49,7 @@ struct Hud {
   Object* keo2;
   platform::Text* score;
   platform::Text* timer;
+  Object* camera;
 };
 
 Hud AddHud(platform::Runtime& runtime) {
@@ -67,6 +69,10 @@ Hud AddHud(platform::Runtime& runtime) {
   parts.target = &target;
   parts.keo1 = &AddCollectionDisplay(hud, "Keo1", 40);
   parts.keo2 = &AddCollectionDisplay(hud, "Keo2", 180);
+  parts.camera = &hud.AddChild("Screenshot");
+  Box camera{398, 72, 50, 50};
+  AddImage(*parts.camera, camera, "ButtonCamera");
+  Place(parts.camera->AddComponent<platform::Button>(), camera);
   return parts;
 }
 
@@ -138,6 +144,31 @@ Object& AddPausePanel(platform::Runtime& runtime) {
   return panel;
 }
 
+// The captured screen on a card, the picture scaled into the card's frame; share and cancel
+// below it (they appear 1 s after the capture), and the line that tells where share saved it.
+void AddScreenshotPanel(platform::Runtime& runtime, Object& camera) {
+  Object& panel = runtime.CreateObject("PanelScreenshot");
+  AddImage(panel, {0, 0, 480, 800}, nullptr, {0.1f, 0.05f, 0.15f, 0.45f});
+  AddImage(panel.AddChild("Card"), {40, 140, 400, 590}, "PanelScreenshot");
+  // The frame of the card holds 324 x 400: the portrait screen fits it by its height.
+  auto& picture = AddImage(panel.AddChild("ScreenshotPicture"), {120, 197, 240, 400}, nullptr);
+  Object& share = AddButton(panel, "ShareScreenshot", {72, 642, 160, 60}, "ButtonGreen", "Share");
+  Object& cancel = AddButton(panel, "CancelScreenshot", {248, 642, 160, 60}, "ButtonRed", "Cancel");
+  Object& message = panel.AddChild("ShareMessage");
+  auto& messageText = AddText(message, {50, 620, 380, 90}, "", 17, kInk, false);
+  share.SetActive(false);
+  cancel.SetActive(false);
+  message.SetActive(false);
+  panel.SetActive(false);
+
+  auto& screenshot = camera.AddComponent<ScreenShot>();
+  screenshot.panelScreenshot = &panel;
+  screenshot.img = &picture;
+  screenshot.facebookShare = share.GetComponent<platform::Button>();
+  screenshot.cancel = cancel.GetComponent<platform::Button>();
+  screenshot.shareMessage = &messageText;
+}
+
 }  // namespace
 
 void BuildRoundScreen(platform::Runtime& runtime) {
@@ -152,6 +183,7 @@ void BuildRoundScreen(platform::Runtime& runtime) {
   Object& veil = AddCountdown(runtime);
   Object& result = AddResultPanel(runtime);
   Object& pause = AddPausePanel(runtime);
+  AddScreenshotPanel(runtime, *hud.camera);
   intro.Timer = hud.timer;
   intro.txtScore = hud.score;
   intro.target = hud.target;
