@@ -27,7 +27,10 @@
 #include "platform/headless/HeadlessDevice.h"
 #include "platform/headless/InputScript.h"
 #include "platform/headless/ScriptedRandom.h"
+#include "platform/Leaderboard.h"
+#include "platform/Pictures.h"
 #include "platform/sdl/SdlDevice.h"
+#include "platform/sdl/SdlPictures.h"
 #include "platform/sdl/UserData.h"
 #include "state/GameData.h"
 #include "state/LevelTable.h"
@@ -209,6 +212,12 @@ fs::path StoreFile(const Options& options) {
   return folder.empty() ? fs::path() : fs::path(folder) / "progress.sqlite";
 }
 
+fs::path PicturesFolder(const Options& options) {
+  if (!options.picturesDir.empty()) return options.picturesDir;
+  if (options.Simulated()) return {};  // simulations write no pictures unless asked to
+  return platform::Pictures::UserPicturesFolder();
+}
+
 int RunSimulated(const Options& options, const platform::InputScript& script, const platform::BoardFixture* board) {
   platform::ScriptedInput input;
   platform::FixedClock clock(platform::kSixtiethOfASecond, options.clock);
@@ -222,7 +231,9 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
     sdl = std::make_unique<platform::SdlDevice>(sdlOptions);
     display = &sdl->GetDisplay();
   }
-  platform::Devices devices{&input, display, &clock, &audio};
+  // Links are only recorded here; pictures are written only into a folder given on the command line.
+  platform::SdlPngWriter pngWriter;
+  platform::Devices devices{&input, display, &clock, &audio, nullptr, &pngWriter};
   platform::Runtime runtime(devices);
   runtime.AddOverlay(platform::AdvertSdk::Overlay());
   StateDump dump(runtime, audio);
@@ -240,8 +251,7 @@ int RunWindow(const Options& options) {
   platform::SdlOptions sdlOptions;
   sdlOptions.renderer = options.renderer;
   platform::SdlDevice sdl(sdlOptions);
-  platform::Devices devices{&sdl.GetInput(), &sdl.GetDisplay(), &sdl.GetClock(), &sdl.GetAudio()};
-  platform::Runtime runtime(devices);
+  platform::Runtime runtime(sdl.GetDevices());
   runtime.AddOverlay(platform::AdvertSdk::Overlay());
   layouts::RegisterGameContent(runtime);
   if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
@@ -279,6 +289,8 @@ int App::Run(const Options& options, const char* argv0) {
     if (!options.script.empty() && !platform::InputScript::Load(options.script, kBoardSize, script, error)) return UsageError(error);
     platform::AdvertSdk::SetLoadDelay(options.adsDelay ? *options.adsDelay : (options.Simulated() ? 0.0 : 2.0));
     platform::Preferences::Reopen(StoreFile(options));
+    platform::Leaderboard::SetMode(options.leaderboard);
+    platform::Pictures::SetFolder(PicturesFolder(options));
     if (options.Simulated()) return RunSimulated(options, script, options.board.empty() ? nullptr : &board);
     return RunWindow(options);
   } catch (const platform::AssetError& error) {

@@ -64,7 +64,8 @@ const char* Options::Usage() {
   return "usage: candy [--headless | --screenshot FILE.png] [--frames N] [--seed S] [--dump FILE]\n"
          "             [--dump-every K] [--dump-at F1,F2,...] [--level N] [--board FILE] [--script FILE]\n"
          "             [--clock HH:MM[:SS]] [--data-dir DIR] [--ads-delay SECONDS] [--assets DIR]\n"
-         "             [--unlock-all] [--renderer auto|software|gpu] [--help]\n"
+         "             [--leaderboard ready|slow|refuse] [--pictures-dir DIR] [--unlock-all]\n"
+         "             [--renderer auto|software|gpu] [--help]\n"
          "\n"
          "  (no option)          play in a window\n"
          "  --headless           run without a display at a fixed 1/60 s frame time\n"
@@ -82,6 +83,10 @@ const char* Options::Usage() {
          "  --clock HH:MM[:SS]   the local wall clock at start in headless and screenshot modes (12:00:00)\n"
          "  --data-dir DIR       where the saved progress lives\n"
          "  --ads-delay SECONDS  how long an advert takes to load (2 in the window, 0 headless)\n"
+         "  --leaderboard MODE   how the leaderboard stand-in answers: ready (signed in already), slow\n"
+         "                       (signs in 1 s after it is asked, the default) or refuse\n"
+         "  --pictures-dir DIR   where shared screenshots are saved (default: the desktop's pictures\n"
+         "                       folder in the window; none in headless and screenshot runs)\n"
          "  --assets DIR         the folder with the game's assets\n"
          "  --unlock-all         every level of the map can be played, whatever the saved progress\n"
          "  --renderer R         the window's renderer: auto (default: the GPU unless its GL driver\n"
@@ -155,6 +160,11 @@ bool Options::Parse(int argc, char** argv, Options& options, std::string& error)
       double seconds = 0;
       if (!ParseSeconds(text, seconds)) return bad(text);
       options.adsDelay = seconds;
+    } else if (option == "--leaderboard") {
+      if (!value(text)) return false;
+      if (!platform::Leaderboard::ParseMode(text, options.leaderboard)) return bad(text);
+    } else if (option == "--pictures-dir") {
+      if (!value(options.picturesDir)) return false;
     } else {
       error = "unknown option " + option;
       return false;

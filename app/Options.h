@@ -8,6 +8,7 @@
 
 #include "platform/Device.h"
 #include "platform/RendererChoice.h"
+#include "platform/Leaderboard.h"
 
 struct Options {
   bool help = false;
@@ -27,6 +28,8 @@ struct Options {
   std::optional<double> adsDelay;
   bool unlockAll = false;  // every level of the map open (level designers, tests)
   platform::RendererOption renderer = platform::RendererOption::Auto;
+  platform::Leaderboard::Mode leaderboard = platform::Leaderboard::Mode::Slow;
+  std::string picturesDir;
 
   bool Simulated() const { return headless || !screenshot.empty(); }
 

@@ -13,13 +13,17 @@
 #include "menu/MainMenu.h"
 #include "platform/AdvertSdk.h"
 #include "platform/BoxCollider.h"
+#include "platform/Leaderboard.h"
 #include "platform/Log.h"
+#include "platform/Pictures.h"
 #include "platform/Preferences.h"
 #include "platform/Runtime.h"
 #include "platform/ScrollView.h"
+#include "platform/Services.h"
 #include "platform/Time.h"
 #include "platform/headless/HeadlessDevice.h"
 #include "screens/PanelGameOver.h"
+#include "misc/ReadTXT.h"
 #include "state/GameData.h"
 #include "state/PlayerPrefsControll.h"
 
@@ -321,6 +325,64 @@ void WriteButtons(Json& json, platform::Runtime& runtime) {
   json.Close(']');
 }
 
+template <class T>
+T* FindComponent(platform::Runtime& runtime) {
+  for (const auto& root : runtime.Roots())
+    if (!root->Destroyed())
+      if (T* found = root->GetComponentInChildren<T>()) return found;
+  return nullptr;
+}
+
+void WriteServices(Json& json, platform::Runtime& runtime) {
+  json.Key("services");
+  json.Open('{');
+  json.Key("leaderboard");
+  json.Open('{');
+  json.Key("signedIn"); json.Bool(platform::Leaderboard::SignedIn());
+  json.Key("reports");
+  json.Open('[');
+  for (const auto& report : platform::Leaderboard::Reports()) {
+    json.Open('{');
+    json.Key("score"); json.Int(report.score);
+    json.Key("board"); json.String(report.board);
+    json.Close('}');
+  }
+  json.Close(']');
+  json.Close('}');
+  json.Key("links");
+  json.Open('[');
+  for (const std::string& link : platform::Services::LinkRequests()) json.String(link);
+  json.Close(']');
+  json.Key("screenshot");
+  json.Open('{');
+  platform::Object* panel = runtime.Find("PanelScreenshot");
+  json.Key("shown"); json.Bool(panel != nullptr);
+  json.Key("width"); json.Int(GameData::ScreenShot ? GameData::ScreenShot->Width() : 0);
+  json.Key("height"); json.Int(GameData::ScreenShot ? GameData::ScreenShot->Height() : 0);
+  json.Key("saved");
+  json.Open('[');
+  for (const std::string& path : platform::Pictures::Saved()) json.String(path);
+  json.Close(']');
+  json.Close('}');
+  json.Key("readtxt");
+  ReadTXT* reader = FindComponent<ReadTXT>(runtime);
+  if (!reader) {
+    json.Raw("null");
+  } else {
+    json.Open('{');
+    json.Key("list");
+    json.Open('[');
+    for (const auto& row : reader->List()) {
+      json.Open('[');
+      for (int32_t cell : row) json.Int(cell);
+      json.Close(']');
+    }
+    json.Close(']');
+    json.Close('}');
+  }
+  json.Close('}');
+}
+
 }  // namespace
 
 std::string StateDump::Take() {
@@ -335,6 +397,7 @@ std::string StateDump::Take() {
   WriteGameData(json);
   WriteMenu(json, runtime_);
   WriteButtons(json, runtime_);
+  WriteServices(json, runtime_);
   json.Key("store");
   json.Open('{');
   for (const auto& [key, value] : platform::Preferences::Store().Entries()) {

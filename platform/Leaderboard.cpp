@@ -93,6 +93,8 @@ void Leaderboard::DeliverDue() {
   }
 }
 
+bool Leaderboard::SignedIn() { return signedIn; }
+
 const std::vector<Leaderboard::Report>& Leaderboard::Reports() { return reports; }
 
 void Leaderboard::Reset() {

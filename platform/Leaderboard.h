@@ -37,6 +37,8 @@ class Leaderboard {
     int64_t score = 0;
     std::string board;
   };
+  // Whether signed in, without logging a call (state dumps).
+  static bool SignedIn();
   // The reports received while signed in, oldest first (for state dumps and tests).
   static const std::vector<Report>& Reports();
   // Tests: a fresh service in `Slow` mode, signed out, with nothing pending.
