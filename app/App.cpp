@@ -141,6 +141,9 @@ void QueueScript(const platform::InputScript& script, platform::ScriptedInput& i
       case platform::ScriptLine::Action::Click:
         event.resolve = [&runtime, name = line.name] { return CanvasPointOfButton(runtime, name); };
         break;
+      case platform::ScriptLine::Action::Message:
+        event.call = [&runtime, object = line.name, method = line.method] { runtime.SendMessage(object, method); };
+        break;
     }
     input.Add(std::move(event));
   }

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Widgets.h"
 #include "state/GameData.h"
 
 using platform::Object;
@@ -77,6 +78,8 @@ Object* GameControll::CreatePiece(int32_t r, int32_t c, Spawn spawn) {
 
 void GameControll::TapHandling() {
   if (!platform::Input::PointerWentDown() || !click || rebuilding) return;
+  // A press on a panel over the board (the screenshot card) is the panel's, not a tap.
+  if (platform::Canvas::TopmostAt(platform::Input::PointerPosition())) return;
   listKeos.clear();
   platform::Vec2 world = platform::Camera::Main().ScreenToWorld(platform::Input::PointerPosition());
   platform::BoxCollider* hit = platform::BoxCollider::OverlapPoint(world);

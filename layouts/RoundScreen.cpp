@@ -148,7 +148,10 @@ Object& AddPausePanel(platform::Runtime& runtime) {
 // below it (they appear 1 s after the capture), and the line that tells where share saved it.
 void AddScreenshotPanel(platform::Runtime& runtime, Object& camera) {
   Object& panel = runtime.CreateObject("PanelScreenshot");
-  AddImage(panel, {0, 0, 480, 800}, nullptr, {0.1f, 0.05f, 0.15f, 0.45f});
+  // The veil dims everything; below the top bar it also takes presses, so that the board under
+  // the card sees none while the camera button above stays within reach for another capture.
+  AddImage(panel, {0, 0, 480, 800}, nullptr, {0.1f, 0.05f, 0.15f, 0.45f}).raycastTarget = false;
+  AddImage(panel.AddChild("Blocker"), {0, 130, 480, 670}, nullptr, {0, 0, 0, 0});
   AddImage(panel.AddChild("Card"), {40, 140, 400, 590}, "PanelScreenshot");
   // The frame of the card holds 324 x 400: the portrait screen fits it by its height.
   auto& picture = AddImage(panel.AddChild("ScreenshotPicture"), {120, 197, 240, 400}, nullptr);

@@ -9,6 +9,7 @@
 #include "platform/Input.h"
 #include "platform/Leaderboard.h"
 #include "platform/Log.h"
+#include "platform/Widgets.h"
 
 namespace platform {
 namespace {

@@ -21,9 +21,16 @@ void ScriptedInput::Read(int64_t frame, InputState& state) {
   bool pressed = false;
   for (size_t i = next_; i < events_.size() && events_[i].frame <= frame; ++i) {
     Event& event = events_[i];
+    if (event.delivered) continue;
+    if (event.call) {
+      event.delivered = true;
+      auto call = event.call;  // the call may queue events, moving this one
+      call();
+      continue;
+    }
     bool pointer = !event.back && (event.kind == Kind::Tap || event.kind == Kind::Down ||
                                    event.kind == Kind::Move || event.kind == Kind::Up);
-    if (event.delivered || (event.back ? state.backKeyWentDown : (pointer && pressed))) continue;
+    if ((event.back ? state.backKeyWentDown : (pointer && pressed))) continue;
     event.delivered = true;
     if (event.back) {
       state.backKeyWentDown = true;

@@ -25,6 +25,7 @@ class ScriptedInput : public InputSource {
     std::function<Vec2()> resolve;    // if set, asked for the canvas point at delivery time
     int wheelSteps = 0;               // Wheel: notches, positive toward the end of a list
     bool delivered = false;
+    std::function<void()> call;       // if set, a scripted call made at delivery, not an input
   };
   // At any time; an event for a frame already read is delivered by the next Read.
   void Add(Event event);

@@ -77,6 +77,14 @@ bool ReadWheel(const Words& args, ScriptLine& line) {
   return args.size() == 1 && ReadNumber(args[0], line.count) && line.count != 0;
 }
 
+bool ReadMessage(const Words& args, ScriptLine& line) {
+  line.action = ScriptLine::Action::Message;
+  if (args.size() != 2) return false;
+  line.name = args[0];
+  line.method = args[1];
+  return true;
+}
+
 struct Command {
   const char* word;
   const char* usage;  // shown when a line cannot be read
@@ -89,6 +97,7 @@ constexpr Command kCommands[] = {
     {"click", "FRAME click NAME", ReadButtonName},
     {"drag", "FRAME drag X0 Y0 X1 Y1 FRAMES", ReadDrag},
     {"wheel", "FRAME wheel STEPS", ReadWheel},
+    {"message", "FRAME message OBJECT METHOD", ReadMessage},
 };
 
 std::string Expected() {
