@@ -19,6 +19,9 @@ platform::Vec2 PieceWorldSize();
 // The menu's test switch (every level open), from the command line; off until set.
 void SetMenuTestModel(bool unlockAll);
 
+// The menu screen's diagnostic object "Diagnostics" (the number-list and key-code reader).
+void AddDiagnostics(platform::Runtime& runtime);
+
 // Each layout, registered by RegisterGameContent.
 void RegisterCandyTemplates();
 void BuildRoundScreen(platform::Runtime& runtime);

@@ -398,6 +398,7 @@ void AddServices(platform::Runtime& runtime) {
 void BuildMapScreen(platform::Runtime& runtime) {
   platform::Camera::Main().center = {0, 0};  // the round's camera follows its board
   AddServices(runtime);
+  AddDiagnostics(runtime);
   // The controller comes first: its creation step sets the test switch and restores the gold
   // before any entry decides its lock.
   Object& controller = runtime.CreateObject("MainMenu");

@@ -11,7 +11,6 @@ constexpr double kSlowSignInSeconds = 1.0;
 
 struct Answer {
   Ticks due = 0;
-  int64_t askedInFrame = 0;  // never answered in the frame that asked: a callback is not a return
   std::function<void(bool)> done;
   bool success = false;
   bool signsIn = false;      // a sign-in that succeeds signs the player in when it is answered
@@ -24,10 +23,7 @@ Ticks signInDue = 0;
 std::vector<Answer> pending;
 std::vector<Leaderboard::Report> reports;
 
-void Queue(Answer answer) {
-  answer.askedInFrame = Time::FrameCount();
-  pending.push_back(std::move(answer));
-}
+void Queue(Answer answer) { pending.push_back(std::move(answer)); }
 
 }  // namespace
 
@@ -48,7 +44,7 @@ bool Leaderboard::ParseMode(const std::string& text, Mode& parsed) {
 
 void Leaderboard::Authenticate(std::function<void(bool)> done) {
   Log::Write("leaderboard: sign-in asked");
-  Answer answer{Time::Now(), 0, std::move(done), mode != Mode::Refuse, true};
+  Answer answer{Time::Now(), std::move(done), mode != Mode::Refuse, true};
   if (mode != Mode::Refuse && !signedIn) {
     // One sign-in at a time: a request while one runs is answered when that one finishes.
     if (!signInRunning) signInDue = Time::Now() + SecondsToTicks(kSlowSignInSeconds);
@@ -66,17 +62,16 @@ bool Leaderboard::IsAuthenticated() {
 void Leaderboard::ReportScore(int64_t score, const std::string& board, std::function<void(bool)> done) {
   Log::Write("leaderboard: report " + std::to_string(score) + " to \"" + board + "\"");
   if (signedIn) reports.push_back({score, board});
-  Queue({Time::Now(), 0, std::move(done), signedIn, false});
+  Queue({Time::Now(), std::move(done), signedIn, false});
 }
 
 void Leaderboard::DeliverDue() {
   if (pending.empty()) return;
   Ticks now = Time::Now();
-  int64_t frame = Time::FrameCount();
   // Answers are taken out before their callbacks run: a callback may ask the service again.
   std::vector<Answer> due;
   for (auto it = pending.begin(); it != pending.end();) {
-    if (it->due <= now && it->askedInFrame < frame) {
+    if (it->due <= now) {
       due.push_back(std::move(*it));
       it = pending.erase(it);
     } else {

@@ -5,9 +5,12 @@
 
 #include "platform/AdvertSdk.h"
 #include "platform/Camera.h"
+#include "platform/Leaderboard.h"
 #include "platform/Log.h"
+#include "platform/Pictures.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
+#include "platform/Services.h"
 #include "platform/Templates.h"
 #include "platform/Time.h"
 
@@ -20,6 +23,9 @@ std::vector<std::function<void()>>& GameStatics::Restorers() {
 void GameStatics::Reset() {
   for (const auto& restore : Restorers()) restore();
   platform::AdvertSdk::Reset();
+  platform::Leaderboard::Reset();
+  platform::Services::Reset();
+  platform::Pictures::Reset();
   platform::Time::Reset();
   platform::Log::Clear();
   platform::Log::SetEcho(false);
