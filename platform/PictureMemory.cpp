@@ -17,7 +17,8 @@ bool SameSprite(const SpriteDraw& a, const SpriteDraw& b) {
 
 bool SameImage(const ImageDraw& a, const ImageDraw& b) {
   return a.sprite == b.sprite && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && SameColor(a.color, b.color) &&
-         a.fillAmount == b.fillAmount && a.detail == b.detail;
+         a.fillAmount == b.fillAmount && a.detail == b.detail && a.texture == b.texture &&
+         a.textureVersion == b.textureVersion;
 }
 
 bool SameText(const TextDraw& a, const TextDraw& b) {

@@ -6,7 +6,10 @@
 namespace platform {
 namespace {
 uint64_t nextTextureId = 1;
-}
+uint64_t nextVersion = 1;
+}  // namespace
+
+void Texture::Apply() { version_ = nextVersion++; }
 
 Texture::Texture(int width, int height)
     : width_(std::max(0, width)),

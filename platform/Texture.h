@@ -35,8 +35,9 @@ class Texture {
   Rgb Pixel(int x, int y) const;
 
   // After the pixels changed: the next drawn frame uploads them again.
-  void Apply() { ++version_; }
-  // Tells pictures apart for device caches: unique for the process, and bumped by Apply.
+  void Apply();
+  // Tell pictures apart for device caches and unchanged-frame checks: the id is unique for the
+  // process, and so is each version Apply gives.
   uint64_t Id() const { return id_; }
   uint64_t Version() const { return version_; }
 

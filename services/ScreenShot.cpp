@@ -35,7 +35,6 @@ void ScreenShot::OnStart() {
 
 void ScreenShot::OnClick() {
   PlayClick();
-  platform::ScreenCapture::RequestDraw();
   StartRoutine(TakeScreenshot());
 }
 

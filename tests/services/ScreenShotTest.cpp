@@ -57,7 +57,6 @@ class ScreenShotTest : public GameFixture {
   void StartSettledRound() {
     LoadGameContent();
     layouts::AddServices(*runtime);
-    SoundController::callRecord = &sounds;
     LevelTable::Choose(*LevelTable::Find(1));
     runtime->StartFirstScreen("MainGame");
     for (int i = 0; i < 2000 && !(Controller() && Controller()->AcceptsTaps()); ++i) runtime->Frame();
@@ -76,11 +75,7 @@ class ScreenShotTest : public GameFixture {
     RunFrames(1);
   }
   bool Shown(const std::string& name) { return runtime->Find(name) != nullptr; }
-  int Clicks() {
-    return static_cast<int>(std::count_if(sounds.begin(), sounds.end(), [](const SoundController::Call& call) {
-      return std::string(call.clip) == "CLICK";
-    }));
-  }
+  int Clicks() { return SoundCalls("CLICK", "Play"); }
   std::string Message() { return runtime->Find("ShareMessage")->GetComponent<platform::Text>()->text; }
   static platform::Texture Decode(const fs::path& file) {
     platform::Texture picture(0, 0);
@@ -94,7 +89,6 @@ class ScreenShotTest : public GameFixture {
   }
 
   std::unique_ptr<platform::SdlDevice> sdl;
-  std::vector<SoundController::Call> sounds;
   fs::path folder;
 };
 
