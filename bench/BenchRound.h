@@ -32,9 +32,11 @@ struct BenchRound {
   std::unique_ptr<platform::Runtime> runtime;
 
   // `kinds`: template indexes for the first pieces made (empty: seeded random throughout).
-  explicit BenchRound(int level = 1, std::vector<int> kinds = {}, int timePlay = 0) {
+  // `display`: where frames are drawn (none: nothing is drawn).
+  explicit BenchRound(int level = 1, std::vector<int> kinds = {}, int timePlay = 0,
+                      platform::Display* display = nullptr) {
     GameStatics::Reset();
-    runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, nullptr, &clock, &audio});
+    runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, display, &clock, &audio});
     runtime->AddOverlay(platform::AdvertSdk::Overlay());
     platform::Assets::SetFolder(CANDY_BENCH_ASSETS);
     LevelTable::Load(platform::Assets::DataFile("levels.xml"));

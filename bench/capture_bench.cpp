@@ -1,0 +1,110 @@
+// The screenshot button's capture on the offscreen SDL display at 480 x 800: the copy of the
+// drawn frame alone, the whole frame that captures, and heap allocations in the frames after it
+// (counted by a replaced global operator new).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "bench/BenchRound.h"
+#include "platform/ScreenCapture.h"
+#include "platform/Widgets.h"
+#include "platform/sdl/SdlDevice.h"
+
+// The counting operator new pairs with free(); GCC cannot see that the pair matches.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+static std::atomic<long> allocations{0};
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+std::unique_ptr<platform::SdlDevice> OffscreenDevice() {
+  platform::SdlOptions options;
+  options.offscreen = true;
+  options.audio = false;
+  return std::make_unique<platform::SdlDevice>(options);
+}
+
+platform::Button& CameraButton(BenchRound& round) {
+  return *round.runtime->Find("Screenshot")->GetComponent<platform::Button>();
+}
+
+// The copy alone: the drawn frame into the picture's rows, converting to RGB24 on the way.
+void ReadFrame480x800(benchmark::State& state) {
+  auto device = OffscreenDevice();
+  BenchRound round(1, {}, 100000, &device->GetDisplay());
+  round.RunUntilBoardSettles();
+  round.runtime->RequestRedraw();
+  round.runtime->Frame();
+  platform::Texture picture(platform::ScreenCapture::ScreenWidth(), platform::ScreenCapture::ScreenHeight());
+  for (auto _ : state) {
+    device->GetDisplay().ReadFrame(picture);
+    benchmark::DoNotOptimize(picture.Data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * picture.Pitch() * picture.Height());
+}
+BENCHMARK(ReadFrame480x800)->Unit(benchmark::kMicrosecond);
+
+// A settled round frame that is drawn, for comparison with the capture frame below.
+void DrawnFrame(benchmark::State& state) {
+  auto device = OffscreenDevice();
+  BenchRound round(1, {}, 100000, &device->GetDisplay());
+  round.RunUntilBoardSettles();
+  for (auto _ : state) {
+    round.runtime->RequestRedraw();
+    round.runtime->Frame();
+  }
+}
+BENCHMARK(DrawnFrame)->Unit(benchmark::kMicrosecond);
+
+// The frame at whose end the button's capture runs (drawn, read, panel shown), then the 90
+// frames after it, untimed, for their allocations; cancel closes the panel again, so every
+// capture frame draws the same settled round as DrawnFrame.
+void CaptureFrame(benchmark::State& state) {
+  auto device = OffscreenDevice();
+  BenchRound round(1, {}, 100000, &device->GetDisplay());
+  round.RunUntilBoardSettles();
+  platform::Button& camera = CameraButton(round);
+  platform::Button* cancel = nullptr;
+  for (const auto& root : round.runtime->Roots())
+    if (root->name == "PanelScreenshot") cancel = root->FindChild("CancelScreenshot")->GetComponent<platform::Button>();
+  long captureAllocations = 0, afterAllocations = 0, afterFrames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    camera.Click();  // the capture waits for the end of the next frame
+    long before = allocations.load();
+    state.ResumeTiming();
+    round.runtime->Frame();
+    state.PauseTiming();
+    captureAllocations += allocations.load() - before;
+    for (int i = 0; i < 90; ++i) {
+      before = allocations.load();
+      round.runtime->Frame();
+      // The first 70 frames show the picture and then the two buttons; the rest is steady.
+      if (i >= 70) {
+        afterAllocations += allocations.load() - before;
+        ++afterFrames;
+      }
+    }
+    cancel->Click();
+    round.runtime->Frame();
+    state.ResumeTiming();
+  }
+  state.counters["allocs_in_capture_frame"] =
+      static_cast<double>(captureAllocations) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame_after"] = static_cast<double>(afterAllocations) / static_cast<double>(afterFrames);
+}
+BENCHMARK(CaptureFrame)->Iterations(30)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

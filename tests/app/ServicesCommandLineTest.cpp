@@ -1,0 +1,57 @@
+// candy as a process, for the platform services: the leaderboard mode on the command line and a
+// script's message reaching the menu screen's diagnostic reader by name.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out;
+};
+
+Result RunCandy(const std::string& arguments) {
+  std::string command = std::string(CANDY_EXE) + " " + arguments + " 2>&1";
+  Result result;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.out.append(buffer, n);
+  int raw = pclose(pipe);
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return result;
+}
+
+TEST(ServicesCommandLine, LeaderboardModeMustBeOneOfThree) {
+  for (const char* mode : {"ready", "slow", "refuse"})
+    EXPECT_EQ(RunCandy(std::string("--headless --frames 1 --leaderboard ") + mode).status, 0) << mode;
+  Result bad = RunCandy("--headless --frames 1 --leaderboard fast");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.out.find("bad value for --leaderboard: \"fast\""), std::string::npos) << bad.out;
+}
+
+TEST(ServicesCommandLine, ScriptMessageReachesTheDiagnosticReaderByName) {
+  fs::path dir = fs::temp_directory_path() / ("candy-message-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "script") << "3 message Diagnostics LoadXMLData\n4 message Nobody LoadXMLData\n";
+  Result run = RunCandy("--headless --frames 5 --seed 1 --script " + (dir / "script").string() + " --dump " +
+                        (dir / "state.json").string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::ifstream in(dir / "state.json");
+  std::stringstream state;
+  state << in.rdbuf();
+  fs::remove_all(dir);
+  EXPECT_NE(state.str().find("\"Escape\",\"Space\""), std::string::npos) << "the key-code names, in order";
+  EXPECT_NE(state.str().find("\"message: no active object named Nobody\""), std::string::npos);
+  EXPECT_NE(state.str().find("\"readtxt\":{\"list\":[[1,2,3],[4,5,6],[7,8,9]]}"), std::string::npos) << state.str();
+}
+
+}  // namespace
