@@ -1,5 +1,6 @@
-// The screenshot button in a round: the capture against the frame drawn (offscreen SDL
-// display), the panel and its buttons' 1 s wait, cancel, and share saving a PNG.
+// The screenshot button in a round: the capture of the frame drawn, the panel and its buttons'
+// 1 s wait, cancel, and share saving a new picture file or saying why not. The display and the
+// picture writer here are stand-ins; the SDL device's own checks cover real pixels and PNGs.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -11,15 +12,12 @@
 
 #include <unistd.h>
 
-#include "app/StateDump.h"
 #include "audio/SoundController.h"
 #include "board/GameControll.h"
 #include "layouts/Layouts.h"
 #include "platform/AdvertSdk.h"
 #include "platform/Log.h"
 #include "platform/Pictures.h"
-#include "platform/sdl/SdlDevice.h"
-#include "platform/sdl/SdlPictures.h"
 #include "state/GameData.h"
 #include "state/LevelTable.h"
 #include "tests/support/GameFixture.h"
@@ -28,23 +26,62 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Draws nothing, but remembers which run-time pictures each frame listed, and reads back a
+// frame whose pixels tell the frames apart.
+class PatternDisplay : public platform::Display {
+ public:
+  void Draw(const platform::DrawList& list) override {
+    ++framesDrawn;
+    picturesListed.clear();
+    for (const platform::ImageDraw& image : list.images)
+      if (image.texture) picturesListed.push_back(image.texture);
+  }
+  bool ReadFrame(platform::Texture& into) override {
+    for (int row = 0; row < into.Height(); ++row)
+      for (int x = 0; x < into.Width(); ++x) {
+        uint8_t* at = into.Data() + row * into.Pitch() + x * 3;
+        at[0] = static_cast<uint8_t>(framesDrawn);
+        at[1] = static_cast<uint8_t>(x);
+        at[2] = static_cast<uint8_t>(row);
+      }
+    return true;
+  }
+  int framesDrawn = 0;
+  std::vector<const platform::Texture*> picturesListed;
+};
+
+// Writes the picture's bytes as they are, or fails when told to.
+class RawWriter : public platform::PictureWriter {
+ public:
+  bool WritePng(const platform::Texture& picture, const std::string& path, std::string& error) override {
+    if (!failWith.empty()) {
+      error = failWith;
+      return false;
+    }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(picture.Data()), picture.Pitch() * picture.Height());
+    return true;
+  }
+  std::string failWith;
+};
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 class ScreenShotTest : public GameFixture {
  protected:
   void TearDown() override {
     runtime.reset();
-    sdl.reset();
     if (!folder.empty()) fs::remove_all(folder);
     GameFixture::TearDown();
   }
-  // The round drawn by the offscreen SDL display, as `--screenshot` draws it.
-  void UseOffscreenDisplay() {
-    platform::SdlOptions options;
-    options.offscreen = true;
-    options.audio = false;
+  // A runtime that draws (to the pattern display) and can write pictures.
+  void UseDisplayAndWriter() {
     runtime.reset();
-    sdl = std::make_unique<platform::SdlDevice>(options);
     runtime = std::make_unique<platform::Runtime>(
-        platform::Devices{&input, &sdl->GetDisplay(), &clock, &audio, nullptr, &sdl->GetPictureWriter()});
+        platform::Devices{&input, &patterns, &clock, &audio, nullptr, &writer});
     runtime->AddOverlay(platform::AdvertSdk::Overlay());
   }
   void UsePicturesFolder() {
@@ -63,7 +100,7 @@ class ScreenShotTest : public GameFixture {
     ASSERT_TRUE(Controller() && Controller()->AcceptsTaps());
     RunSeconds(2);  // the pieces glide into their cells
   }
-  GameControll* Controller() { return StateDump::FindController(*runtime); }
+  GameControll* Controller() { return GameControll::Current(); }
   // A press with the pointer on the button's centre, in the next frame.
   void Press(const std::string& name) {
     platform::Object* object = runtime->Find(name);
@@ -77,65 +114,43 @@ class ScreenShotTest : public GameFixture {
   bool Shown(const std::string& name) { return runtime->Find(name) != nullptr; }
   int Clicks() { return SoundCalls("CLICK", "Play"); }
   std::string Message() { return runtime->Find("ShareMessage")->GetComponent<platform::Text>()->text; }
-  static platform::Texture Decode(const fs::path& file) {
-    platform::Texture picture(0, 0);
-    std::string error;
-    EXPECT_TRUE(platform::LoadPictureRgb24(file.string(), picture, error)) << error;
-    return picture;
-  }
-  static bool SamePixels(const platform::Texture& a, const platform::Texture& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::equal(a.Data(), a.Data() + a.Pitch() * a.Height(), b.Data());
-  }
 
-  std::unique_ptr<platform::SdlDevice> sdl;
+  PatternDisplay patterns;
+  RawWriter writer;
   fs::path folder;
 };
 
-TEST_F(ScreenShotTest, CaptureHoldsTheFrameAsDrawnLowerLeftFirst) {
-  UseOffscreenDisplay();
+TEST_F(ScreenShotTest, CaptureReadsTheFrameItWasPressedInAfterItIsDrawn) {
+  UseDisplayAndWriter();
   StartSettledRound();
   Press("Screenshot");
   ASSERT_TRUE(GameData::ScreenShot);
   const platform::Texture& picture = *GameData::ScreenShot;
   EXPECT_EQ(picture.Width(), 480);
   EXPECT_EQ(picture.Height(), 800);
-  // The frame just drawn, as a screenshot run saves it.
-  fs::path frame = fs::temp_directory_path() / ("candy-frame-" + std::to_string(getpid()) + ".png");
-  ASSERT_TRUE(sdl->GetDisplay().SavePng(frame.string()));
-  platform::Texture drawn = Decode(frame);
-  fs::remove(frame);
-  EXPECT_TRUE(SamePixels(picture, drawn));
-  for (int x : {0, 200, 479}) {
-    const uint8_t* bottomRow = drawn.Data() + static_cast<size_t>(799) * drawn.Pitch() + x * 3;
-    EXPECT_EQ(picture.Pixel(x, 0), (platform::Texture::Rgb{bottomRow[0], bottomRow[1], bottomRow[2]}));
-  }
+  EXPECT_EQ(picture.Pixel(0, 799).r, static_cast<uint8_t>(patterns.framesDrawn)) << "read after this frame's draw";
+  EXPECT_EQ(picture.Pixel(7, 799), (platform::Texture::Rgb{picture.Pixel(0, 799).r, 7, 0})) << "top row";
+  EXPECT_EQ(picture.Pixel(7, 0).b, static_cast<uint8_t>(799)) << "pixel (x, 0) is the bottom row";
   EXPECT_TRUE(Shown("PanelScreenshot"));
   EXPECT_FALSE(Shown("ShareScreenshot"));
   EXPECT_EQ(Clicks(), 1);
 }
 
-TEST_F(ScreenShotTest, SecondCaptureShowsThePanelWithTheFirstPictureInIt) {
-  UseOffscreenDisplay();
+TEST_F(ScreenShotTest, SecondCaptureIsOfThePanelShowingTheFirstPicture) {
+  UseDisplayAndWriter();
   StartSettledRound();
   Press("Screenshot");
   std::shared_ptr<platform::Texture> first = GameData::ScreenShot;
+  RunFrames(1);
+  EXPECT_EQ(patterns.picturesListed, std::vector<const platform::Texture*>{first.get()});
   RunSeconds(1.2);
   Press("Screenshot");
+  EXPECT_EQ(patterns.picturesListed, std::vector<const platform::Texture*>{first.get()})
+      << "the frame captured shows the panel with the first picture";
   ASSERT_NE(GameData::ScreenShot, first);
-  const platform::Texture& second = *GameData::ScreenShot;
-  auto* img = runtime->Find("ScreenshotPicture")->GetComponent<platform::Image>();
-  EXPECT_EQ(img->picture->texture.get(), &second);
-  // The panel's frame (240 x 400 at 120, 197) holds the first picture at half size.
-  long difference = 0, samples = 0;
-  for (int y = 20; y < 380; y += 3)
-    for (int x = 20; x < 220; x += 3) {
-      platform::Texture::Rgb shown = second.Pixel(120 + x, 800 - 1 - (197 + y));
-      platform::Texture::Rgb source = first->Pixel(2 * x, 800 - 1 - 2 * y);
-      difference += std::abs(shown.r - source.r) + std::abs(shown.g - source.g) + std::abs(shown.b - source.b);
-      ++samples;
-    }
-  EXPECT_LT(difference / samples, 30) << "the panel does not show the first picture";
+  EXPECT_NE(GameData::ScreenShot->Pixel(0, 0), first->Pixel(0, 0));
+  RunFrames(1);
+  EXPECT_EQ(patterns.picturesListed, std::vector<const platform::Texture*>{GameData::ScreenShot.get()});
 }
 
 TEST_F(ScreenShotTest, CancelBeforeTheWaitEndsThenTheButtonsComeBackWithTheNextPanel) {
@@ -164,8 +179,8 @@ TEST_F(ScreenShotTest, CancelBeforeTheWaitEndsThenTheButtonsComeBackWithTheNextP
   EXPECT_EQ(Clicks(), 4);
 }
 
-TEST_F(ScreenShotTest, ShareSavesANewPngOfThePictureAndShowsWhereForTwoSeconds) {
-  UseOffscreenDisplay();
+TEST_F(ScreenShotTest, ShareSavesANewFileOfThePictureAndShowsWhereForTwoSeconds) {
+  UseDisplayAndWriter();
   UsePicturesFolder();
   std::ofstream(folder / "candy-harvest-1.png") << "the player's own file";
   StartSettledRound();
@@ -176,38 +191,51 @@ TEST_F(ScreenShotTest, ShareSavesANewPngOfThePictureAndShowsWhereForTwoSeconds) 
   EXPECT_EQ(Message(), "Saved to\n" + saved.string());
   EXPECT_TRUE(Shown("ShareMessage"));
   EXPECT_FALSE(Shown("ShareScreenshot"));
-  EXPECT_TRUE(SamePixels(Decode(saved), *GameData::ScreenShot));
-  std::ifstream kept(folder / "candy-harvest-1.png");
-  std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "the player's own file");
+  const platform::Texture& picture = *GameData::ScreenShot;
+  EXPECT_EQ(ReadFile(saved), std::string(reinterpret_cast<const char*>(picture.Data()), picture.Pitch() * picture.Height()));
+  EXPECT_EQ(ReadFile(folder / "candy-harvest-1.png"), "the player's own file");
   RunSeconds(1.95);
   EXPECT_TRUE(Shown("PanelScreenshot"));
   RunSeconds(0.1);
   EXPECT_FALSE(Shown("PanelScreenshot"));
   EXPECT_FALSE(Shown("ShareMessage"));
-  EXPECT_EQ(platform::Pictures::Saved(), std::vector<std::string>{saved.string()});
-  EXPECT_EQ(Clicks(), 2);
+
+  Press("Screenshot");
+  RunSeconds(1.05);
+  Press("ShareScreenshot");
+  EXPECT_EQ(Message(), "Saved to\n" + (folder / "candy-harvest-3.png").string());
+  EXPECT_EQ(platform::Pictures::Saved(), (std::vector<std::string>{saved.string(), (folder / "candy-harvest-3.png").string()}));
+  EXPECT_EQ(Clicks(), 4);
 }
 
-TEST_F(ScreenShotTest, ShareThatCannotSaveSaysWhyTheSameWay) {
+TEST_F(ScreenShotTest, ShareThatCannotSaveSaysWhyTheSameWayAndLeavesNoFile) {
   struct Case {
-    bool folder;
-    std::string message;
+    bool display, folder;
+    std::string writerError;
+    std::string message;  // a "PATH" in it stands for the file that could not be written
   };
-  for (const Case& c : {Case{false, "Not saved:\nno pictures folder in this run"},
-                        Case{true, "Not saved:\nthe picture is empty"}}) {
+  for (const Case& c : {Case{true, false, "", "Not saved:\nno pictures folder in this run"},
+                        Case{false, true, "", "Not saved:\nthe picture is empty"},
+                        Case{true, true, "disk full", "Not saved:\ncannot write PATH: disk full"}}) {
     SetUp();
+    if (c.display) UseDisplayAndWriter();
     if (c.folder) UsePicturesFolder();
+    writer.failWith = c.writerError;
     StartSettledRound();
     Press("Screenshot");
     RunSeconds(1.05);
     Press("ShareScreenshot");
-    EXPECT_EQ(Message(), c.message);
+    std::string expected = c.message;
+    if (size_t at = expected.find("PATH"); at != std::string::npos)
+      expected.replace(at, 4, (folder / "candy-harvest-1.png").string());
+    EXPECT_EQ(Message(), expected);
     EXPECT_TRUE(Shown("ShareMessage"));
     RunSeconds(2.05);
     EXPECT_FALSE(Shown("PanelScreenshot"));
     EXPECT_TRUE(platform::Pictures::Saved().empty());
-    if (c.folder) EXPECT_TRUE(fs::is_empty(folder));
+    if (c.folder) {
+      EXPECT_TRUE(fs::is_empty(folder)) << c.message;
+    }
     TearDown();
   }
 }

@@ -22,6 +22,8 @@
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlPictures.h"
+#include "platform/Texture.h"
 
 // Counts C++ heap allocations, to check that a warm frame makes none. AddressSanitizer brings
 // its own operator new, so the sanitizer build does not count.
@@ -687,6 +689,85 @@ TEST_F(WindowInput, ScreenshotOfALetterboxedWindowIsTheCanvas) {
   ASSERT_EQ(frame.H(), 800);
   ExpectColor(frame, 1, 1, kBlue);  // no black bar in the picture
   ExpectColor(frame, 478, 798, kBlue);
+}
+
+// The screenshot button's capture: the frame just drawn, pixel for pixel as a screenshot run
+// saves it, with pixel (x, 0) on the bottom row.
+TEST_F(OffscreenDisplay, CaptureCopiesTheDrawnFrameLowerLeftFirst) {
+  list_.sprites.push_back(Sprite("Split", {0, 1}, {2, 2}));
+  AddImage({Assets::Sprite("Bar"), 0, 700, 480, 100, {1, 1, 1, 1}, 1});
+  Frame frame = Draw();
+  Texture picture(480, 800);
+  ASSERT_TRUE(Display().ReadFrame(picture));
+  int differing = 0;
+  for (int y = 0; y < 800; ++y)
+    for (int x = 0; x < 480; ++x) {
+      Rgb want = frame.At(x, 799 - y);
+      Texture::Rgb got = picture.Pixel(x, y);
+      differing += got.r != want.r || got.g != want.g || got.b != want.b;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(picture.Pixel(240, 50), (Texture::Rgb{0, 0, 255})) << "the bar art at the bottom";
+}
+
+// The screenshot panel: a picture made at run time, scaled into its box, new pixels shown
+// once applied.
+TEST_F(OffscreenDisplay, RunTimePicturesAreDrawnScaledIntoTheirBox) {
+  auto picture = std::make_shared<Texture>(480, 800);
+  auto paint = [&](Texture::Rgb top, Texture::Rgb bottom) {
+    for (int row = 0; row < 800; ++row)
+      for (int x = 0; x < 480; ++x) {
+        Texture::Rgb c = row < 400 ? top : bottom;
+        uint8_t* at = picture->Data() + row * picture->Pitch() + x * 3;
+        at[0] = c.r, at[1] = c.g, at[2] = c.b;
+      }
+    picture->Apply();
+  };
+  paint({255, 0, 0}, {0, 0, 255});
+  ImageDraw image{nullptr, 120, 200, 240, 400, {1, 1, 1, 1}, 1};
+  image.texture = picture.get();
+  image.textureVersion = picture->Version();
+  AddImage(image);
+  Frame first = Draw();
+  ExpectColor(first, 240, 250, kRed);
+  ExpectColor(first, 240, 550, kBlue);
+  ExpectColor(first, 100, 400, kClear);
+  ExpectColor(first, 380, 400, kClear);
+  paint({0, 255, 0}, {0, 255, 0});
+  list_.images[0].textureVersion = picture->Version();
+  Frame second = Draw();
+  ExpectColor(second, 240, 250, {0, 255, 0});
+}
+
+TEST_F(OffscreenDisplay, SharedPicturesAreWrittenAsPngsThatDecodeToThePicture) {
+  Texture picture(31, 17);
+  for (int i = 0; i < picture.Pitch() * picture.Height(); ++i) picture.Data()[i] = static_cast<uint8_t>(i * 7);
+  SdlPngWriter writer;
+  std::string error;
+  fs::path file = Folder() / "shared.png";
+  ASSERT_TRUE(writer.WritePng(picture, file.string(), error)) << error;
+  Texture decoded(0, 0);
+  ASSERT_TRUE(LoadPictureRgb24(file.string(), decoded, error)) << error;
+  ASSERT_EQ(decoded.Width(), 31);
+  ASSERT_EQ(decoded.Height(), 17);
+  EXPECT_TRUE(std::equal(picture.Data(), picture.Data() + picture.Pitch() * picture.Height(), decoded.Data()));
+  Texture empty(0, 0);
+  EXPECT_FALSE(writer.WritePng(empty, (Folder() / "empty.png").string(), error));
+  EXPECT_EQ(error, "the picture is empty");
+}
+
+TEST_F(WindowInput, CaptureOfALetterboxedWindowIsTheCanvas) {
+  Resize(800, 600);
+  DrawList list;
+  list.clearColor = {0, 0, 1, 1};
+  Display& display = device_->GetDisplay();
+  display.Draw(list);
+  display.Present();
+  display.Draw(list);
+  Texture picture(480, 800);
+  ASSERT_TRUE(display.ReadFrame(picture));
+  for (auto [x, y] : {std::pair{1, 1}, std::pair{478, 798}, std::pair{240, 400}})
+    EXPECT_EQ(picture.Pixel(x, y), (Texture::Rgb{0, 0, 255})) << x << "," << y;
 }
 
 }  // namespace
