@@ -4,6 +4,7 @@
 #include "platform/Math.h"
 
 namespace platform {
+class Object;
 class Runtime;
 }
 
@@ -18,6 +19,9 @@ void AddServices(platform::Runtime& runtime);
 platform::Vec2 PieceWorldSize();
 // The menu's test switch (every level open), from the command line; off until set.
 void SetMenuTestModel(bool unlockAll);
+
+// The main menu's leaderboard and video-channel buttons, children of the menu panel.
+void AddServiceButtons(platform::Object& menu);
 
 // The menu screen's diagnostic object "Diagnostics" (the number-list and key-code reader).
 void AddDiagnostics(platform::Runtime& runtime);

@@ -257,6 +257,7 @@ MenuParts AddMenu(platform::Runtime& runtime, const platform::Ref<MainMenu>& men
   AddImage(freeGold, {348, 672, 96, 96}, "ButtonFreeGold");
   Place(freeGold.AddComponent<platform::Button>(), {348, 672, 96, 96});
   Wire(freeGold, menu, &MainMenu::FreeGold);
+  AddServiceButtons(panel);
   return {&panel, &play, &sound, &freeGold};
 }
 

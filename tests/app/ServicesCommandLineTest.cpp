@@ -54,4 +54,23 @@ TEST(ServicesCommandLine, ScriptMessageReachesTheDiagnosticReaderByName) {
   EXPECT_NE(state.str().find("\"readtxt\":{\"list\":[[1,2,3],[4,5,6],[7,8,9]]}"), std::string::npos) << state.str();
 }
 
+TEST(ServicesCommandLine, MainMenuButtonsSignInReportAndOpenTheChannel) {
+  fs::path dir = fs::temp_directory_path() / ("candy-menu-services-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  // After the 3 s loading panel: a press that starts the slow sign-in, one after it, the channel.
+  std::ofstream(dir / "script") << "200 click Leaderboard\n300 click Leaderboard\n301 click VideoChannel\n";
+  Result run = RunCandy("--headless --frames 302 --seed 1 --leaderboard slow --script " + (dir / "script").string() +
+                        " --dump " + (dir / "state.json").string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::ifstream in(dir / "state.json");
+  std::stringstream state;
+  state << in.rdbuf();
+  fs::remove_all(dir);
+  const std::string text = state.str();
+  EXPECT_NE(text.find("\"leaderboard\":{\"signedIn\":true,\"reports\":[{\"score\":0,\"board\":\"xxxxxxxxxxxxxx\"}]}"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("\"links\":[\"https://www.youtube.com/@candyharvestgame\"]"), std::string::npos);
+  EXPECT_NE(text.find("\"Leaderboard\",\"VideoChannel\""), std::string::npos) << "listed among the buttons";
+}
+
 }  // namespace
