@@ -23,7 +23,8 @@ measure() {  # measure LABEL [peer-bench options --] COMMAND...
 
 for renderer in software gpu; do
   measure "candy-map-$renderer" -- "$build/candy" --renderer "$renderer"
-  measure "candy-round-$renderer" -- "$build/candy" --level 1 --renderer "$renderer"
+  # A round is at rest once the intro, the countdown and the pouring-in are over (about 7 s).
+  measure "candy-round-$renderer" --settle 10 -- "$build/candy" --level 1 --renderer "$renderer"
   measure "bare63-$renderer" -- "$build/bench/bare_sdl_window" --renderer "$renderer" --sprites 63
 done
 measure "candy-map-auto" -- "$build/candy"

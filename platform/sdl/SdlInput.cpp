@@ -10,9 +10,11 @@ namespace platform {
 
 void SdlInput::Read(int64_t frame, InputState& state) {
   (void)frame;
-  // One look at the display connection per frame: SDL_PollEvent would look again for every
-  // event it returns, and a still game would spend its time asking the X server for nothing.
-  SDL_PumpEvents();
+  // One look at the display connection per frame, and none when the wait before this frame
+  // has just looked: SDL_PollEvent would look again for every event it returns, and a still
+  // game would spend its time asking the X server for nothing.
+  if (!justWaited_) SDL_PumpEvents();
+  justWaited_ = false;
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
   state.pointerWentDown = wentDown_;
@@ -32,6 +34,7 @@ void SdlInput::WaitUntil(uint64_t deadlineMs) {
   for (uint64_t now = SDL_GetTicks64(); now < deadlineMs && !quitRequested_; now = SDL_GetTicks64()) {
     // Sleeps in the X connection's poll; an event wakes it at once.
     if (SDL_WaitEventTimeout(&event, static_cast<int>(deadlineMs - now))) Handle(event);
+    justWaited_ = true;
   }
 }
 

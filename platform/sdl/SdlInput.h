@@ -38,6 +38,7 @@ class SdlInput : public InputSource {
   int64_t finger_ = 0;  // the touch that is the pointer while fingerDown_
   Vec2 pointerCanvas_{kCanvasWidth * 0.5f, kCanvasHeight * 0.5f};
   bool quitRequested_ = false;
+  bool justWaited_ = false;  // WaitUntil has looked at the display connection since the last Read
 };
 
 // Offscreen mode has no events; the application scripts its input instead.

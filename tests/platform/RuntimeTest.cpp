@@ -308,4 +308,30 @@ TEST_F(RuntimeTest, OverlaysTakeInputFirstAndDrawLastThenTheSoundEndsTheFrame) {
   EXPECT_EQ(events.front(), "step saw a press");
 }
 
+// Step 2 walks the tree only when something may be ready to start; each way of becoming ready
+// must still start the component on the next frame.
+TEST_F(RuntimeTest, ComponentsReadyLaterStartOnTheNextFrame) {
+  platform::Object& hidden = runtime->CreateObject("hidden");
+  hidden.AddComponent<Recorder>("activated");  // created at once, hidden before it could start
+  hidden.SetActive(false);
+  auto& disabled = runtime->CreateObject("off").AddComponent<Recorder>("enabled");
+  disabled.SetEnabled(false);
+  platform::Object& parent = runtime->CreateObject("parent");
+  parent.SetActive(false);
+  parent.AddChild("child").AddComponent<Recorder>("under a parent");
+  RunFrames(3);
+  events.clear();
+  hidden.SetActive(true);
+  RunFrames(2);
+  disabled.SetEnabled(true);
+  RunFrames(2);
+  parent.SetActive(true);
+  RunFrames(1);
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "activated:start@4", "activated:update@4", "activated:update@5",
+                        "enabled:start@6", "activated:update@6", "enabled:update@6", "activated:update@7",
+                        "enabled:update@7", "under a parent:create@7", "under a parent:start@8", "activated:update@8",
+                        "enabled:update@8", "under a parent:update@8"}));
+}
+
 }  // namespace
