@@ -27,7 +27,7 @@ RendererChoice ChooseRenderer(RendererOption option, const GlRendererQuery& quer
     case RendererOption::Auto: break;
   }
   std::optional<std::string> name = queryGl ? queryGl() : std::nullopt;
-  if (!name || name->empty()) return {RendererKind::Software, "auto: no GL driver"};
+  if (!name || name->empty()) return {RendererKind::Software, "auto: no hardware GL driver"};
   if (IsSoftwareGl(*name)) return {RendererKind::Software, "auto: GL is " + *name + ", a software driver"};
   return {RendererKind::Gpu, "auto: GL is " + *name};
 }

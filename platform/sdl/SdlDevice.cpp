@@ -14,6 +14,7 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlGlProbe.h"
 #include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlXServerCheck.h"
 #include "platform/sdl/SdlPictures.h"
 
 namespace platform {
@@ -31,15 +32,24 @@ bool RealDisplay() {
 SdlDevice::SdlDevice(const SdlOptions& options) {
   // Offscreen starts no video subsystem at all: no X server is needed and no GL driver is
   // loaded (which alone would cost tens of megabytes). Audio starts in SdlAudio.
+  std::unique_ptr<SdlXServerCheck> xServer;
+  bool hardwareGlPossible = true;
   if (!options.offscreen && options.renderer == RendererOption::Auto) {
-    // Before our own video starts: the probe's child opens its own display connection.
-    glProbe_ = std::make_unique<SdlGlProbe>();
-    glProbe_->Start();
+    // An X server without direct rendering can only give a software GL: no need to ask it.
+    // Elsewhere (a GPU, or no X server: Wayland) the GL driver names itself.
+    xServer = std::make_unique<SdlXServerCheck>();
+    hardwareGlPossible = !xServer->Reachable() || xServer->DirectRendering();
+    if (hardwareGlPossible) {
+      // Before our own video starts: the probe's child opens its own display connection.
+      glProbe_ = std::make_unique<SdlGlProbe>();
+      glProbe_->Start();
+    }
   }
   Uint32 systems = options.offscreen ? 0 : SDL_INIT_VIDEO;
   if (SDL_Init(systems) != 0)
     throw std::runtime_error(std::string("cannot start SDL video (is a display available?): ") + SDL_GetError());
   sdlStarted_ = true;
+  xServer.reset();  // SDL holds its own connection now
   if (glProbe_ && !options.offscreen) glProbe_->Go();
   if (!options.offscreen && !RealDisplay()) {
     SDL_Quit();
@@ -48,7 +58,7 @@ SdlDevice::SdlDevice(const SdlOptions& options) {
         "cannot open the game window: no display found (SDL fell back to an invisible video driver)");
   }
   try {
-    GlRendererQuery queryGl;
+    GlRendererQuery queryGl = [] { return std::optional<std::string>(); };
     if (glProbe_) queryGl = [this] { return glProbe_->Answer(); };
     display_ = std::make_unique<SdlDisplay>(options.offscreen, options.windowTitle, options.renderer, queryGl);
     glProbe_.reset();

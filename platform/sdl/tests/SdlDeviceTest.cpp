@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlGlProbe.h"
 #include "platform/sdl/SdlPictures.h"
 #include "platform/Texture.h"
 
@@ -621,6 +624,28 @@ TEST_F(WindowInput, BackKeyAndClosing) {
   quit.type = SDL_QUIT;
   Read({quit});
   EXPECT_TRUE(device_->GetInput().QuitRequested());
+}
+
+// The GL name comes from a child process: the game itself loads no GL driver and gains none of
+// its threads. Under Xvfb the answer is Mesa's software GL.
+TEST(GlProbe, NamesTheGlDriverFromAChildProcess) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+  auto threads = [] {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+  };
+  int before = threads();
+  SdlGlProbe probe;
+  probe.Start();
+  probe.Go();
+  std::optional<std::string> name = probe.Answer();
+  ASSERT_TRUE(name.has_value());
+  EXPECT_TRUE(IsSoftwareGl(*name)) << *name;
+  EXPECT_EQ(probe.Answer(), name);  // asked once
+  EXPECT_EQ(threads(), before);
 }
 
 // The software window redraws only the rectangle around what changed: a mark outside it
