@@ -63,6 +63,11 @@ TEST(BoardRules, NoMoveScanFindsAGroupOnlyWhereThereIsOne) {
   // Measured once from its first cell in scan order: top row, right to left.
   EXPECT_EQ(group.front(), (BoardCell{8, 6}));
   EXPECT_EQ(group.size(), 3u);
+
+  rows[8] = "XXXBABA";  // a second group, in the bottom row: the scan meets the top one first
+  Board two(rows);
+  ASSERT_TRUE(BoardRules::FindGroupOfThree(two.grid, group));
+  EXPECT_EQ(group.front(), (BoardCell{8, 6}));
 }
 
 // Where every piece ends after the gaps close: each cell's letter, '*' for a new piece.
