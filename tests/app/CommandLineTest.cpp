@@ -178,6 +178,22 @@ TEST(CommandLine, ADamagedStoreIsSetAsideAndPlayGoesOn) {
   EXPECT_NE(Read(dir / "s.json").find("\"Gold\":5"), std::string::npos);
 }
 
+TEST(CommandLine, QuittingFromTheMenuSavesAndExitsWithStatusZero) {
+  fs::path dir = TempDir("quit");
+  // Back skips the loading panel, a second back asks, then the confirm button or a third back.
+  for (const char* last : {"3 click Yes", "3 key escape"}) {
+    fs::remove_all(dir / "data");
+    std::ofstream(dir / "quit.script") << "1 key escape\n2 key escape\n" << last << "\n";
+    Result run = RunCandy("--headless --frames 600 --data-dir " + (dir / "data").string() + " --script " +
+                          (dir / "quit.script").string() + " --dump-every 1 --dump " + (dir / "s.jsonl").string());
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(Occurrences(Read(dir / "s.jsonl"), "\"frame\":"), 3u) << last;
+    Result next = RunCandy("--headless --frames 1 --data-dir " + (dir / "data").string() + " --dump " +
+                           (dir / "next.json").string());
+    EXPECT_NE(Read(dir / "next.json").find("\"Gold\":5,\"THE_FIRST\":1"), std::string::npos) << Read(dir / "next.json");
+  }
+}
+
 TEST(CommandLine, TheAdvertCounterReachesDiskWhenTheGameEnds) {
   fs::path dir = TempDir("ads");
   // A round left to run out: nothing is eaten, so the failed level saves nothing itself.

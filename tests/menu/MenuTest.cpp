@@ -13,6 +13,7 @@
 #include "platform/Preferences.h"
 #include "platform/ScrollView.h"
 #include "state/GameData.h"
+#include "state/GameStatics.h"
 #include "state/LevelTable.h"
 #include "state/PlayerPrefsControll.h"
 #include "tests/support/GameFixture.h"
@@ -212,6 +213,23 @@ TEST_P(Purchase, FiveGoldBuysWhatCostsFiveAndNoMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Prices, Purchase, ::testing::Values(PurchaseCase{5, true}, PurchaseCase{6, false}));
+
+TEST_F(MenuTest, AStoredBalanceShowsAsStoredAndBuysOnlyWhatItPaysFor) {
+  for (int32_t stored : {-3, 2147483647}) {
+    GameStatics::Reset();
+    runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, nullptr, &clock, &audio});
+    platform::Preferences::Store().SetInt("THE_FIRST", 1);
+    platform::Preferences::Store().SetInt("Gold", stored);
+    StartMenuAgain();
+    OpenShopOn("Level1");
+    EXPECT_EQ(Gold(), std::to_string(stored));
+    Tap("BuyTime10");
+    bool pays = stored >= 2;
+    EXPECT_EQ(GameData::TimePlus, pays ? 10 : 0) << stored;
+    EXPECT_EQ(GameData::Gold, pays ? stored - 2 : stored);
+    EXPECT_EQ(InfoOf("BuyTime10"), pays ? "" : BuyControll::kNotEnoughGold);
+  }
+}
 
 TEST_F(MenuTest, TheMessageClearsTwoSecondsAfterTheFirstFailedTap) {
   StartMenuAgain();
