@@ -10,6 +10,7 @@
 #include "menu/BuyControll.h"
 #include "menu/FixScreen.h"
 #include "menu/ItemLoading.h"
+#include "menu/LevelCaption.h"
 #include "menu/LevelControll.h"
 #include "menu/LevelShow.h"
 #include "menu/MainMenu.h"
@@ -57,9 +58,15 @@ platform::Vec2 EntryCentre(int slot) {
           40.0f + 80.0f * static_cast<float>(slot)};
 }
 
+// Menu buttons click as they act.
+void PlayClick() {
+  if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::CLICK);
+}
+
 template <class Method>
 void Wire(Object& object, platform::Ref<MainMenu> menu, Method method) {
   object.GetComponent<platform::Button>()->AddListener([menu, method] {
+    PlayClick();
     if (MainMenu* target = menu.Get()) (target->*method)();
   });
 }
@@ -291,7 +298,7 @@ void AddShopItem(Object& card, const ShopItem& item, float top) {
   Object& row = card.AddChild(std::string("Row") + item.name);
   AddImage(row, {30, top, 380, 100}, "ShopItemCard");
   AddImage(row.AddChild("Icon"), {10, 10, 80, 80}, item.icon).raycastTarget = false;
-  AddText(row.AddChild("Title"), {100, 10, 170, 34}, item.title, 23, kInk, false, platform::TextAlign::Left);
+  AddText(row.AddChild("Title"), {100, 10, 152, 34}, item.title, 21, kInk, false, platform::TextAlign::Left);
   AddText(row.AddChild("Detail"), {100, 42, 170, 24}, item.detail, 14, kInk, false, platform::TextAlign::Left);
   auto& info = AddText(row.AddChild("info"), {100, 68, 270, 24}, "", 15, {0.85f, 0.15f, 0.25f, 1}, false,
                        platform::TextAlign::Left);
@@ -319,20 +326,39 @@ Object& AddShop(platform::Runtime& runtime) {
   AddImage(panel, {0, 0, 480, 800}, nullptr, kVeil);
   Object& card = panel.AddChild("Card");
   AddImage(card, {20, 92, 440, 620}, "PanelShop");
-  AddText(card.AddChild("Title"), {0, 14, 440, 56}, "Boosts", 34, kWhite, true);
+  Object& title = card.AddChild("Title");
+  AddText(title, {0, 14, 440, 56}, "Level", 34, kWhite, true);
+  AddText(card.AddChild("Hint"), {0, 76, 440, 20}, "Boosts for this round", 15, kInk, false);
+  // The goal, between the boosts and the play button.
+  Object& goal = card.AddChild("Goal");
+  Place(goal.AddComponent<platform::Widget>(), {0, 420, 440, 50});
+  auto& goalText = AddText(goal.AddChild("Target"), {20, 3, 400, 44}, "", 22, kInk, false);
+  auto& collectText = AddText(goal.AddChild("Collect"), {20, 3, 214, 44}, "Collect", 22, kInk, false,
+                              platform::TextAlign::Right);
+  auto& caption = title.AddComponent<LevelCaption>();
+  caption.label = title.GetComponent<platform::Text>();
+  caption.goal = &goalText;
+  caption.collect = &collectText;
+  for (int i = 0; i < 2; ++i) {
+    Object& kind = goal.AddChild("GoalKind" + std::to_string(i));
+    auto& icon = AddImage(kind, {246.0f + 84.0f * static_cast<float>(i), 3, 44, 44}, nullptr);
+    icon.raycastTarget = false;
+    AddText(kind.AddChild("Count"), {44, 4, 36, 36}, "", 20, kInk, false, platform::TextAlign::Left);
+    caption.kinds[i] = &icon;
+  }
   float top = 96;
   for (const ShopItem& item : kShopItems) {
     AddShopItem(card, item, top);
-    top += 112;
+    top += 108;
   }
-  Object& play = AddButton(card, "ShopPlay", {90, 488, 260, 110}, "ButtonPlayBig", "Play");
+  Object& play = AddButton(card, "ShopPlay", {90, 482, 260, 110}, "ButtonPlayBig", "Play");
   play.FindChild("Label")->GetComponent<platform::Text>()->outline = true;
   Object& close = card.AddChild("ShopClose");
-  AddImage(close, {384, -14, 64, 64}, "ButtonClose");
-  Place(close.AddComponent<platform::Button>(), {384, -14, 64, 64});
+  AddImage(close, {374, 12, 54, 54}, "ButtonClose");
+  Place(close.AddComponent<platform::Button>(), {374, 12, 54, 54});
   platform::ObjectRef shopRef(&panel);
   close.GetComponent<platform::Button>()->AddListener([shopRef] {
-    if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::CLICK);
+    PlayClick();
     if (Object* shop = shopRef.Get()) shop->SetActive(false);
   });
 

@@ -1,0 +1,22 @@
+// The shop's heading: which level the boosts are bought for, and that level's goal (a score to
+// reach, or the kinds to collect with their counts).
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/ObjectRef.h"
+#include "platform/Widgets.h"
+
+class LevelCaption : public platform::Component {
+ public:
+  platform::Ref<platform::Text> label;
+  platform::Ref<platform::Text> goal;     // a score mission's target
+  platform::Ref<platform::Text> collect;  // shown before the kinds of a collection mission
+  platform::Ref<platform::Image> kinds[2];  // each with a count label below it
+
+  void OnUpdate() override;
+
+ private:
+  void ShowGoal();
+
+  int32_t shown = -1;  // the level the heading tells of, so that it is written once per choice
+};
