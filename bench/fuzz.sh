@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Fuzzes the readers of outside input (board file, input script, level table, ...) with
+# Fuzzes the readers of outside input (board file, input script, level table, number list and
+# key-code table) with
 # libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer: builds build-fuzz with clang,
 # runs every target for SECONDS (default 600) in parallel, from the seeds in tests/fuzz_seeds/,
 # and prints each target's executions and findings. Findings are left in build-fuzz/findings/.
 #   bench/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/setup-common.sh"
+install_missing_packages clang   # libFuzzer comes with clang
 seconds="${1:-600}"
 shift || true
 build="$root/build-fuzz"
