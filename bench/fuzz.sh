@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of outside input (board file, input script, level table, number list and
 # key-code table) with libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer: builds
-# build-fuzz with clang,
-# runs every target for SECONDS (default 600) in parallel, from the seeds in tests/fuzz_seeds/,
-# and prints each target's executions and findings. Findings are left in build-fuzz/findings/.
+# build-fuzz with clang, runs every target for SECONDS (default 600) in parallel, from the seeds
+# in tests/fuzz_seeds/, and prints each target's executions and findings. Findings are left in
+# build-fuzz/findings/.
 #   bench/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
