@@ -12,6 +12,11 @@ namespace platform {
 namespace {
 
 constexpr size_t kMaxLineLength = 1024;
+// A drag is queued as one event a frame: a minute of dragging is plenty, and keeps a script
+// line from queueing billions of events.
+constexpr int kMaxDragFrames = 3600;
+// Far beyond any run (five centuries at 60 frames a second), so a frame plus a drag never overflows.
+constexpr int64_t kMaxFrame = 1'000'000'000'000;
 using Words = std::vector<std::string>;
 
 template <typename Number>
@@ -69,7 +74,8 @@ bool ReadDrag(const Words& args, ScriptLine& line) {
   line.action = ScriptLine::Action::Drag;
   return args.size() == 5 && ReadCanvasCoordinate(args[0], kCanvasWidth, line.x) &&
          ReadCanvasCoordinate(args[1], kCanvasHeight, line.y) && ReadCanvasCoordinate(args[2], kCanvasWidth, line.x1) &&
-         ReadCanvasCoordinate(args[3], kCanvasHeight, line.y1) && ReadNumber(args[4], line.count) && line.count >= 1;
+         ReadCanvasCoordinate(args[3], kCanvasHeight, line.y1) && ReadNumber(args[4], line.count) && line.count >= 1 &&
+         line.count <= kMaxDragFrames;
 }
 
 bool ReadWheel(const Words& args, ScriptLine& line) {
@@ -108,7 +114,8 @@ std::string Expected() {
 }
 
 bool ReadFrame(const std::string& word, int64_t& frame) {
-  return !word.empty() && word[0] != '-' && word[0] != '+' && ReadNumber(word, frame) && frame >= 1;
+  return !word.empty() && word[0] != '-' && word[0] != '+' && ReadNumber(word, frame) && frame >= 1 &&
+         frame <= kMaxFrame;
 }
 
 bool ReadLine(const std::string& text, ScriptLine& line) {
