@@ -2,6 +2,7 @@
 #include "platform/headless/HeadlessDevice.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/Assets.h"
 
@@ -37,7 +38,11 @@ void ScriptedInput::Read(int64_t frame, InputState& state) {
       continue;
     }
     switch (event.kind) {
-      case Kind::Wheel: state.wheelSteps += event.wheelSteps; continue;
+      case Kind::Wheel:  // many scripted notches on one frame add up without overflowing
+        state.wheelSteps = static_cast<int>(std::clamp<int64_t>(int64_t{state.wheelSteps} + event.wheelSteps,
+                                                                std::numeric_limits<int>::min(),
+                                                                std::numeric_limits<int>::max()));
+        continue;
       case Kind::PageUp: state.pageUpWentDown = true; continue;
       case Kind::PageDown: state.pageDownWentDown = true; continue;
       case Kind::FullScreenKey: state.fullScreenKeyWentDown = true; continue;

@@ -2,6 +2,7 @@
 // key a frame; recorded sound calls are kept only until taken.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "platform/Assets.h"
@@ -43,6 +44,20 @@ TEST(ScriptedInput, EventsOnOneFrameFollowOneAFrameInTheOrderAdded) {
   }
   EXPECT_EQ(pressedAt, (std::vector<float>{-1, -1, -1, 9, -1, 1, 2, 3, -1}));
   EXPECT_EQ(back, (std::vector<bool>{false, false, false, false, false, true, true, false, false}));
+}
+
+TEST(ScriptedInput, WheelNotchesOnOneFrameAddUpWithoutOverflowing) {
+  ScriptedInput input;
+  for (int i = 0; i < 2; ++i) {
+    ScriptedInput::Event event;
+    event.frame = 1;
+    event.kind = ScriptedInput::Event::Kind::Wheel;
+    event.wheelSteps = std::numeric_limits<int>::max();
+    input.Add(event);
+  }
+  platform::InputState state;
+  input.Read(1, state);
+  EXPECT_EQ(state.wheelSteps, std::numeric_limits<int>::max());
 }
 
 TEST(RecordingAudio, CallsAreKeptOnlyUntilTaken) {
