@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "audio/SoundController.h"
+#include "board/GameControll.h"
+#include "board/Keo.h"
 #include "layouts/Layouts.h"
 #include "menu/BuyControll.h"
 #include "menu/LevelControll.h"
+#include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/ScrollView.h"
@@ -362,6 +365,21 @@ TEST_F(MenuTest, TheScrollHintIsGreyOnlyAtTheVeryEnd) {
     RunFrames(1);
     EXPECT_EQ(hint->color.r, value == 0 ? 0.5f : 1.0f) << value;
   }
+}
+
+TEST_F(MenuTest, TheRoundsCameraAndTrayCentreOnTheBoardAndTheMenusOnTheOrigin) {
+  GameData::X2 = false;
+  LoadGameContent();
+  layouts::AddServices(*runtime);
+  LevelTable::Choose(*LevelTable::Find(1));
+  runtime->StartFirstScreen("MainGame");
+  while (!GameControll::Current()) RunFrames(1);
+  float middle = Keo::CellPosition(4, 3, layouts::PieceWorldSize()).x;
+  EXPECT_NEAR(platform::Camera::Main().center.x, middle, 0.002f);
+  EXPECT_NEAR(runtime->Find("Background")->WorldPosition().x, middle, 0.002f);
+  runtime->LoadScreen("Map");
+  RunFrames(1);
+  EXPECT_EQ(platform::Camera::Main().center.x, 0);
 }
 
 }  // namespace
