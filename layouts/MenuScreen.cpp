@@ -82,7 +82,7 @@ Object& AddLoading(platform::Runtime& runtime) {
   backdrop.detail = 0.5f;
   Object& logo = panel.AddChild("Logo");
   AddImage(logo, {30, 130, 420, 200}, "Logo");
-  AddText(logo.AddChild("Title"), {20, 62, 380, 80}, "Candy Harvest", 46, kWhite, true);
+  AddText(logo.AddChild("Title"), {20, 62, 380, 80}, "Candy Harvest", 40, kWhite, true);
   // Three items circle side by side below the logo (world units: 200 canvas pixels each).
   for (int i = 0; i < 3; ++i) {
     Object& item = panel.AddChild("LoadingItem" + std::to_string(i));
@@ -252,7 +252,7 @@ MenuParts AddMenu(platform::Runtime& runtime, const platform::Ref<MainMenu>& men
   AddImage(panel, {0, 0, 480, 800}, "MenuBackground").detail = kMapDetail;
   Object& logo = panel.AddChild("Logo");
   AddImage(logo, {30, 120, 420, 200}, "Logo");
-  AddText(logo.AddChild("Title"), {20, 62, 380, 80}, "Candy Harvest", 46, kWhite, true);
+  AddText(logo.AddChild("Title"), {20, 62, 380, 80}, "Candy Harvest", 40, kWhite, true);
   Object& play = AddButton(panel, "Play", {110, 430, 260, 110}, "ButtonPlayBig", "Play");
   play.FindChild("Label")->GetComponent<platform::Text>()->outline = true;
   Wire(play, menu, &MainMenu::GoMap);

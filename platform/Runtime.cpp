@@ -183,6 +183,7 @@ bool Runtime::QuitRequested() const {
 }
 
 void Runtime::Frame() {
+  ++frameSerial_;
   Time::BeginFrame(nextFrameTicks_);
   ReadInput();              // 1
   RunStartSteps();          // 2

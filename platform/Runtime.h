@@ -94,6 +94,9 @@ class Runtime {
 
   // --- Frames ---
   void Frame();
+  // Counts the frames begun by every runtime of the process: per-frame caches key on it, so
+  // that a frame of a new runtime is never taken for one of an old one with the same number.
+  static uint64_t FrameSerial() { return frameSerial_; }
   // Runtime only: a component was created or enabled, or an object activated, so some
   // component may await its start step (step 2 of the next frame looks).
   void NoteStartMayBeDue() { startsMayBeDue_ = true; }
@@ -137,6 +140,7 @@ class Runtime {
   void Reclaim();
   void BuildScreen(int index);
 
+  static inline uint64_t frameSerial_ = 0;
   Devices devices_;
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<PendingDestroy> pendingDestroys_;

@@ -126,8 +126,7 @@ void HitWalk(Object& object, Vec2 point, const Widget*& topmost) {
 }
 
 struct HitCache {
-  const Runtime* runtime = nullptr;
-  int64_t frame = -1;
+  uint64_t frame = 0;  // Runtime::FrameSerial
   Vec2 point;
   ObjectRef object;
   const Widget* widget = nullptr;
@@ -144,13 +143,11 @@ const Widget* Canvas::HitTest(Vec2 point) {
 }
 
 const Widget* Canvas::TopmostAt(Vec2 point) {
-  const Runtime* runtime = Runtime::HasCurrent() ? &Runtime::Current() : nullptr;
   HitCache& cache = hitCache;
-  bool same = cache.runtime == runtime && cache.frame == Time::FrameCount() && cache.point.x == point.x &&
-              cache.point.y == point.y && (!cache.widget || cache.object.Get());
+  bool same = cache.frame == Runtime::FrameSerial() && cache.point.x == point.x && cache.point.y == point.y &&
+              (!cache.widget || cache.object.Get());
   if (!same) {
-    cache.runtime = runtime;
-    cache.frame = Time::FrameCount();
+    cache.frame = Runtime::FrameSerial();
     cache.point = point;
     cache.widget = HitTest(point);
     cache.object = cache.widget ? ObjectRef(&cache.widget->GetObject()) : ObjectRef();
