@@ -42,6 +42,8 @@ struct SpriteDraw {
   int sortingOrder = 0;
   uint32_t sequence = 0;  // tree order, to keep equal sorting orders stable
   float detail = 1;       // rasterising resolution relative to the drawn size (1: pixel for pixel)
+  // Every field takes part, so a field added later is compared with no work of its own.
+  friend bool operator==(const SpriteDraw&, const SpriteDraw&) = default;
 };
 
 // A widget quad on the canvas. Fill amount crops the picture vertically from the bottom up
@@ -54,6 +56,7 @@ struct ImageDraw {
   float detail = 1;  // rasterising resolution relative to the drawn size, as for sprites
   const Texture* texture = nullptr;     // a picture made at run time, drawn in place of `sprite`
   uint64_t textureVersion = 0;          // the texture's version when listed: new pixels, new picture
+  friend bool operator==(const ImageDraw&, const ImageDraw&) = default;
 };
 
 enum class TextAlign : uint8_t { Left, Center, Right };
@@ -66,6 +69,8 @@ struct TextDraw {
   TextAlign align = TextAlign::Center;
   bool bold = true;
   bool outline = false;
+  // Compares the label's words by where they are kept; PictureMemory compares the words.
+  friend bool operator==(const TextDraw&, const TextDraw&) = default;
 };
 
 // Everything drawn in one frame: world sprites (sorted by the display), then widgets in order.

@@ -5,26 +5,24 @@
 
 namespace platform {
 namespace {
-bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
-bool SameVec(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
-
+// Whole entries are compared, so a field added to a draw entry later takes part by itself.
 // The sorting order and tree sequence only place a sprite in the list; its place is compared
 // by position in the list, so they are left out here.
 bool SameSprite(const SpriteDraw& a, const SpriteDraw& b) {
-  return a.sprite == b.sprite && SameVec(a.centerWorld, b.centerWorld) && SameVec(a.sizeWorld, b.sizeWorld) &&
-         a.rotationDegrees == b.rotationDegrees && SameColor(a.color, b.color) && a.detail == b.detail;
+  SpriteDraw placed = a;
+  placed.sortingOrder = b.sortingOrder;
+  placed.sequence = b.sequence;
+  return placed == b;
 }
 
-bool SameImage(const ImageDraw& a, const ImageDraw& b) {
-  return a.sprite == b.sprite && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && SameColor(a.color, b.color) &&
-         a.fillAmount == b.fillAmount && a.detail == b.detail && a.texture == b.texture &&
-         a.textureVersion == b.textureVersion;
-}
+bool SameImage(const ImageDraw& a, const ImageDraw& b) { return a == b; }
 
+// The words are compared, not where the label keeps them.
 bool SameText(const TextDraw& a, const TextDraw& b) {
-  bool sameWords = a.text == b.text || (a.text && b.text && *a.text == *b.text);
-  return sameWords && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.fontPixels == b.fontPixels &&
-         SameColor(a.color, b.color) && a.align == b.align && a.bold == b.bold && a.outline == b.outline;
+  if ((a.text == nullptr) != (b.text == nullptr) || (a.text && *a.text != *b.text)) return false;
+  TextDraw sameWords = a;
+  sameWords.text = b.text;
+  return sameWords == b;
 }
 
 size_t ItemCount(const DrawList& list) { return list.sprites.size() + list.widgets.size(); }
@@ -49,8 +47,8 @@ bool PictureMemory::SameItem(const DrawList& list, size_t item, size_t keptItem)
 
 PictureMemory::Change PictureMemory::Compare(const DrawList& list) const {
   Change change;
-  if (!remembered_ || !SameVec(list.cameraCenter, kept_.cameraCenter) ||
-      list.cameraHalfHeight != kept_.cameraHalfHeight || !SameColor(list.clearColor, kept_.clearColor))
+  if (!remembered_ || list.cameraCenter != kept_.cameraCenter || list.cameraHalfHeight != kept_.cameraHalfHeight ||
+      list.clearColor != kept_.clearColor)
     return change;
   change.everything = false;
   size_t items = ItemCount(list), keptItems = Items();

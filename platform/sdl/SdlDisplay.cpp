@@ -176,9 +176,10 @@ void SdlDisplay::Draw(const DrawList& list) {
   presentArea_ = area;
   // Pictures drawn at reduced detail make the first frame quick; the software renderer would
   // stretch them on every redraw, so the next frame draws them again at full size.
-  bool sharpenNext = software_ && !drewFrame_ && std::any_of(list.sprites.begin(), list.sprites.end(), [](const SpriteDraw& s) {
-                       return s.detail > 0 && s.detail < 1;
-                     });
+  auto reduced = [](const auto& item) { return item.detail > 0 && item.detail < 1; };
+  bool sharpenNext = software_ && !drewFrame_ &&
+                     (std::any_of(list.sprites.begin(), list.sprites.end(), reduced) ||
+                      std::any_of(list.images.begin(), list.images.end(), reduced));
   drewFrame_ = true;
   pictureLost_ = sharpenNext;
 }
@@ -295,7 +296,8 @@ void SdlDisplay::DrawImage(const ImageDraw& image) {
   }
 
   int pixelW = WholePixels(w), pixelH = WholePixels(h);
-  float detail = image.detail > 0 && image.detail < 1 ? image.detail : 1.0f;
+  bool reduced = image.detail > 0 && image.detail < 1 && !(software_ && drewFrame_);  // as for sprites
+  float detail = reduced ? image.detail : 1.0f;
   SdlSpriteCache::Picture picture = sprites_->Get(*image.sprite, detail < 1 ? WholePixels(w * detail) : pixelW,
                                                   detail < 1 ? WholePixels(h * detail) : pixelH);
   if (!picture.texture) return;
