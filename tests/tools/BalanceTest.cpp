@@ -189,7 +189,7 @@ TEST_F(BalanceTest, TinyRunGivesTheSameTableFromTheSameSeedsInOneProcessOrMany) 
   settings.seeds = 3;
   auto tableOf = [&settings, &levels](int workers) {
     settings.workers = workers;
-    RunDescription run{"tiny.xml", LevelFingerprint::Of(levels), settings.seeds, "all", 0.6, 0.25};
+    RunDescription run{"tiny.xml", LevelFingerprint::Of(levels), settings.seeds, 0, "all", 0.6, 0.25};
     return BalanceReport::Tsv(run, BalanceReport::Summarise(BalanceRun::Run(levels, settings, {})));
   };
   std::string first = tableOf(1);

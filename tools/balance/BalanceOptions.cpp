@@ -33,14 +33,16 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 const char* BalanceOptions::Usage() {
   return "usage: balance [options]\n"
          "Plays simulated rounds of every level with bots and writes the win rates as a table and a plot.\n"
-         "  --levels-file FILE  the level table (default: levels.xml in the asset folder)\n"
+         "  --levels-file FILE  the level table (default: assets/levels.xml of the source tree)\n"
          "  --levels LIST       levels to play, e.g. 1-50 or 3,7,10-12 (default: every level of the table)\n"
          "  --seeds N           rounds per level and bot (default 200)\n"
+         "  --first-seed K      start from the K-th seed of each level: other boards (default 0)\n"
          "  --bots LIST         any of random,greedy,mission (default: all three)\n"
          "  --pace SECONDS      time between two taps (default 0.6)\n"
          "  --jitter SHARE      each wait varies by up to this share of the pace (default 0.25)\n"
          "  --workers N         processes playing rounds side by side (default: one per core)\n"
          "  --out PATH          writes PATH.tsv and PATH.png (default: balance)\n"
+         "  --each-round FILE   also writes every round's outcome, one line each\n"
          "  --assets DIR        the game's asset folder (default: the build's)\n"
          "  --quiet             no progress line\n"
          "  --help              this text\n";
@@ -76,8 +78,10 @@ bool BalanceOptions::Parse(int argc, char** argv, BalanceOptions& options, std::
     if (option == "--levels-file") options.levelsFile = value;
     else if (option == "--assets") options.assets = value;
     else if (option == "--out") options.out = value;
+    else if (option == "--each-round") options.eachRound = value;
     else if (option == "--levels") { if (!ParseLevels(value, s.levels)) return bad(); }
     else if (option == "--seeds") { if (!WholeNumber(value, s.seeds) || s.seeds <= 0) return bad(); }
+    else if (option == "--first-seed") { if (!WholeNumber(value, s.firstSeed) || s.firstSeed < 0) return bad(); }
     else if (option == "--workers") { if (!WholeNumber(value, s.workers) || s.workers <= 0) return bad(); }
     else if (option == "--pace") { if (!Decimal(value, s.paceSeconds) || s.paceSeconds < 0) return bad(); }
     else if (option == "--jitter") { if (!Decimal(value, s.jitter) || s.jitter < 0 || s.jitter > 1) return bad(); }

@@ -9,9 +9,10 @@
 struct BalanceOptions {
   bool help = false;
   bool quiet = false;
-  std::string levelsFile;  // empty: levels.xml in the asset folder
+  std::string levelsFile;  // empty: assets/levels.xml of the source tree
   std::string assets;      // empty: the build's asset folder
   std::string out = "balance";
+  std::string eachRound;   // also one line per round into this file, if set
   BalanceSettings settings;  // levels empty: every level of the table; workers 0: one per core
 
   // On a bad option or value: false, with one line naming it in `error`.

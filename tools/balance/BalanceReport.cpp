@@ -72,7 +72,8 @@ std::string BalanceReport::Tsv(const RunDescription& run, const std::vector<Leve
   out << kFingerprintLabel << run.fingerprint << '\n';
   char pace[64];
   std::snprintf(pace, sizeof pace, "%.2f s +- %.0f %%", run.paceSeconds, run.jitter * 100);
-  out << "# rounds per level and bot: " << run.seeds << "; bots: " << run.bots << "; a tap every " << pace << '\n';
+  out << "# rounds per level and bot: " << run.seeds << " (seeds " << run.firstSeed << " to "
+      << run.firstSeed + run.seeds - 1 << "); bots: " << run.bots << "; a tap every " << pace << '\n';
   out << "# score and collected pieces: 10th percentile, median, 90th percentile of the rounds\n";
   out << "level\tmission\ttime\ttargets\tbot\trounds\twon\twin_rate\tscore_p10\tscore_median\tscore_p90"
          "\tkind1_p10\tkind1_median\tkind1_p90\tkind2_p10\tkind2_median\tkind2_p90\ttaps_median\n";
@@ -88,6 +89,19 @@ std::string BalanceReport::Tsv(const RunDescription& run, const std::vector<Leve
     }
     out << '\t' << row.tapsMedian << '\n';
   }
+  return out.str();
+}
+
+std::string BalanceReport::EachRoundTsv(const std::vector<LevelBotRounds>& results, int firstSeed) {
+  std::ostringstream out;
+  out << "level\tbot\tseed\twon\tscore\tkind1\tkind2\ttaps\n";
+  for (const LevelBotRounds& cell : results)
+    for (size_t i = 0; i < cell.rounds.size(); ++i) {
+      const RoundOutcome& round = cell.rounds[i];
+      out << cell.level.Level << '\t' << Bot::Name(cell.bot) << '\t' << firstSeed + static_cast<int>(i) << '\t'
+          << (round.won ? 1 : 0) << '\t' << round.score << '\t' << round.collected[0] << '\t' << round.collected[1]
+          << '\t' << round.taps << '\n';
+    }
   return out.str();
 }
 

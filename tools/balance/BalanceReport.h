@@ -33,6 +33,7 @@ struct RunDescription {
   std::string levelsFile;
   std::string fingerprint;
   int seeds = 0;
+  int firstSeed = 0;
   std::string bots;
   double paceSeconds = 0;
   double jitter = 0;
@@ -44,6 +45,8 @@ class BalanceReport {
   // The nearest-rank percentile (0 to 100) of the values; 0 for none.
   static int32_t Percentile(std::vector<int32_t> values, int percent);
   static std::string Tsv(const RunDescription& run, const std::vector<LevelBotSummary>& rows);
+  // One line per round: level, bot, seed index, won, score, collected pieces, taps.
+  static std::string EachRoundTsv(const std::vector<LevelBotRounds>& results, int firstSeed);
   // The fingerprint recorded in a TSV table's header; empty if it has none.
   static std::string RecordedFingerprint(const std::string& tsv);
 };

@@ -38,7 +38,7 @@ RoundOutcome PlayJob(const Job& job, const std::vector<LevelBotRounds>& results,
   RoundSetup setup;
   setup.level = &cell.level;
   setup.bot = cell.bot;
-  setup.seed = BalanceRun::RoundSeed(cell.level.Level, job.seedIndex);
+  setup.seed = BalanceRun::RoundSeed(cell.level.Level, settings.firstSeed + job.seedIndex);
   setup.paceSeconds = settings.paceSeconds;
   setup.jitter = settings.jitter;
   return RoundPlayer::Play(setup);

@@ -71,10 +71,12 @@ RgbImage DifficultyPlot::Render(const std::vector<LevelBotSummary>& rows, const 
     for (const LevelBotSummary& row : rows)
       if (row.bot == bot) rate[row.level] = row.WinRate();
     Rgb colour = BotColour(bot);
+    // The greedy line is drawn wider: where the mission bot wins as often, it shows around it.
+    float width = bot == "greedy" ? 7.0f : 3.0f;
     for (int i = 0; i + 1 < count; ++i)
       canvas.Line(xOf(i), yOf(rate[levels[static_cast<size_t>(i)]]), xOf(i + 1),
-                  yOf(rate[levels[static_cast<size_t>(i + 1)]]), 3, colour);
-    for (int i = 0; i < count; ++i) canvas.Dot(xOf(i), yOf(rate[levels[static_cast<size_t>(i)]]), 4, colour);
+                  yOf(rate[levels[static_cast<size_t>(i + 1)]]), width, colour);
+    for (int i = 0; i < count; ++i) canvas.Dot(xOf(i), yOf(rate[levels[static_cast<size_t>(i)]]), width / 2 + 2.5f, colour);
   }
   return {canvas.Width(), canvas.Height(), canvas.Pixels()};
 }

@@ -25,6 +25,14 @@ std::string BotList(const std::vector<BotKind>& bots) {
   return text;
 }
 
+bool WriteText(const std::string& file, const std::string& text) {
+  std::ofstream out(file, std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) std::fprintf(stderr, "balance: cannot write %s\n", file.c_str());
+  return static_cast<bool>(out);
+}
+
 void ShowProgress(const BalanceProgress& progress) {
   double rate = progress.seconds > 0 ? static_cast<double>(progress.roundsDone) / progress.seconds : 0;
   double left = rate > 0 ? static_cast<double>(progress.roundsTotal - progress.roundsDone) / rate : 0;
@@ -37,7 +45,7 @@ int Measure(BalanceOptions& options) {
   platform::Log::SetEcho(false);
   platform::Assets::SetFolder(options.assets.empty() ? CANDY_BALANCE_ASSETS : options.assets);
   std::filesystem::path levelsFile =
-      options.levelsFile.empty() ? platform::Assets::DataFile("levels.xml") : std::filesystem::path(options.levelsFile);
+      options.levelsFile.empty() ? std::filesystem::path(CANDY_BALANCE_LEVELS) : std::filesystem::path(options.levelsFile);
   LevelTable::Load(levelsFile);
   for (const std::string& line : platform::Log::Lines()) std::fprintf(stderr, "%s\n", line.c_str());
   const std::vector<LevelSettings> table = LevelTable::Levels();
@@ -57,16 +65,12 @@ int Measure(BalanceOptions& options) {
               static_cast<double>(rounds) / seconds, settings.workers, settings.workers == 1 ? "" : "s");
 
   std::vector<LevelBotSummary> rows = BalanceReport::Summarise(results);
-  RunDescription run{levelsFile.filename().string(), LevelFingerprint::Of(table), settings.seeds,
+  RunDescription run{levelsFile.filename().string(), LevelFingerprint::Of(table), settings.seeds, settings.firstSeed,
                      BotList(settings.bots), settings.paceSeconds, settings.jitter};
   std::string tsvFile = options.out + ".tsv", pngFile = options.out + ".png";
-  std::ofstream tsv(tsvFile, std::ios::trunc);
-  tsv << BalanceReport::Tsv(run, rows);
-  tsv.close();
-  if (!tsv) {
-    std::fprintf(stderr, "balance: cannot write %s\n", tsvFile.c_str());
+  if (!WriteText(tsvFile, BalanceReport::Tsv(run, rows))) return 1;
+  if (!options.eachRound.empty() && !WriteText(options.eachRound, BalanceReport::EachRoundTsv(results, settings.firstSeed)))
     return 1;
-  }
   char subtitle[160];
   std::snprintf(subtitle, sizeof subtitle, "%d rounds per level and bot, a tap every %.1f s", settings.seeds,
                 settings.paceSeconds);
