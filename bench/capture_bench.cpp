@@ -54,6 +54,23 @@ void ReadFrame480x800(benchmark::State& state) {
 }
 BENCHMARK(ReadFrame480x800)->Unit(benchmark::kMicrosecond);
 
+// What a capture does beyond the copy: a new full-screen picture each time (its memory is
+// fresh pages from the system), then the copy into it.
+void NewPictureAndReadFrame(benchmark::State& state) {
+  auto device = OffscreenDevice();
+  BenchRound round(1, {}, 100000, &device->GetDisplay());
+  round.RunUntilBoardSettles();
+  round.runtime->RequestRedraw();
+  round.runtime->Frame();
+  for (auto _ : state) {
+    auto picture = std::make_shared<platform::Texture>(platform::ScreenCapture::ScreenWidth(),
+                                                       platform::ScreenCapture::ScreenHeight());
+    device->GetDisplay().ReadFrame(*picture);
+    benchmark::DoNotOptimize(picture->Data());
+  }
+}
+BENCHMARK(NewPictureAndReadFrame)->Unit(benchmark::kMicrosecond);
+
 // A settled round frame that is drawn, for comparison with the capture frame below.
 void DrawnFrame(benchmark::State& state) {
   auto device = OffscreenDevice();

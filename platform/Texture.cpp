@@ -14,12 +14,14 @@ void Texture::Apply() { version_ = nextVersion++; }
 Texture::Texture(int width, int height)
     : width_(std::max(0, width)),
       height_(std::max(0, height)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3, 0),
-      id_(nextTextureId++) {}
+      id_(nextTextureId++) {
+  size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3;
+  if (bytes > 0) pixels_ = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+}
 
 Texture::Rgb Texture::Pixel(int x, int y) const {
   if (Empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return {};
-  const uint8_t* at = pixels_.data() + static_cast<size_t>(height_ - 1 - y) * Pitch() + static_cast<size_t>(x) * 3;
+  const uint8_t* at = pixels_.get() + static_cast<size_t>(height_ - 1 - y) * Pitch() + static_cast<size_t>(x) * 3;
   return {at[0], at[1], at[2]};
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/Math.h"
 
@@ -13,7 +12,8 @@ namespace platform {
 
 class Texture {
  public:
-  // A picture of `width` x `height` pixels, all black; sizes below 0 count as 0.
+  // A picture of `width` x `height` pixels whose values are not set yet (a capture overwrites
+  // them all at once, so they are not cleared first); sizes below 0 count as 0.
   Texture(int width, int height);
 
   int Width() const { return width_; }
@@ -21,11 +21,11 @@ class Texture {
   // Bytes per row in Data().
   int Pitch() const { return width_ * 3; }
   // Width x Height x 3 bytes, top row first; empty when the picture holds no pixels.
-  uint8_t* Data() { return pixels_.data(); }
-  const uint8_t* Data() const { return pixels_.data(); }
-  bool Empty() const { return pixels_.empty(); }
+  uint8_t* Data() { return pixels_.get(); }
+  const uint8_t* Data() const { return pixels_.get(); }
+  bool Empty() const { return !pixels_; }
   // Lets go of the pixels (a device that cannot read its frame leaves the picture empty).
-  void Clear() { pixels_.clear(); pixels_.shrink_to_fit(); }
+  void Clear() { pixels_.reset(); }
 
   // The colour at (x, y), y counted up from the bottom row; {0, 0, 0} outside or when empty.
   struct Rgb {
@@ -43,7 +43,7 @@ class Texture {
 
  private:
   int width_ = 0, height_ = 0;
-  std::vector<uint8_t> pixels_;
+  std::unique_ptr<uint8_t[]> pixels_;
   uint64_t id_ = 0;
   uint64_t version_ = 0;
 };
