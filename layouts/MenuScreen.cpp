@@ -224,9 +224,15 @@ WorldMapParts AddWorldMap(platform::Runtime& runtime, const platform::Ref<MainMe
   scrollbar.handleColor = {1, 1, 1, 0.9f};
   view.scrollbar = &scrollbar;
 
+  // The hint is also a button: a tap glides one screen further down.
   Object& hint = panel.AddChild("ScrollHint");
   auto& down = AddImage(hint, {406, 724, 56, 56}, "ArrowDown");
-  down.raycastTarget = false;
+  Place(hint.AddComponent<platform::Button>(), {406, 724, 56, 56});
+  platform::Ref<platform::ScrollView> viewRef(&view);
+  hint.GetComponent<platform::Button>()->AddListener([viewRef] {
+    PlayClick();
+    if (platform::ScrollView* list = viewRef.Get()) list->Glide(list->h * 0.9f);
+  });
   auto& viewDown = panel.AddComponent<MissionViewDown>();
   viewDown.scrollbar = &scrollbar;
   viewDown.down = &down;

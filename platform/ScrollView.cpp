@@ -82,7 +82,7 @@ void ScrollView::OnUpdate() {
   float deltaSeconds = Time::DeltaTime();
   HandlePointer(deltaSeconds);
   HandleKeys();
-  Glide(deltaSeconds);
+  GlideStep(deltaSeconds);
   Layout();
 }
 
@@ -138,7 +138,14 @@ void ScrollView::HandleKeys() {
   SetOffset(Offset() + move);
 }
 
-void ScrollView::Glide(float deltaSeconds) {
+void ScrollView::Glide(float pixels) {
+  // A glide from speed v slowing by the rate r per second travels v / ln(1 / r).
+  float rate = std::clamp(decelerationRate, 0.001f, 0.999f);
+  velocity_ = pixels * std::log(1.0f / rate);
+  pressed_ = dragging_ = false;
+}
+
+void ScrollView::GlideStep(float deltaSeconds) {
   if (pressed_ || velocity_ == 0) return;
   float before = Offset();
   SetOffset(before + velocity_ * deltaSeconds);

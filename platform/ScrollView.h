@@ -55,6 +55,9 @@ class ScrollView : public Widget {
 
   // Moves the content to the scroll bar's value and activates the pages near the viewport.
   void Layout();
+  // Sets the list gliding as after a flick: `pixels` is about how far it will travel (+ toward
+  // the end); the glide slows down as a released drag does.
+  void Glide(float pixels);
   // Scrolls (at once) so that `descendant`, an object of the content, is centred in view.
   void ScrollIntoView(const Object& descendant);
   // Content pixels above the viewport's top edge; how far the content may scroll.
@@ -74,7 +77,7 @@ class ScrollView : public Widget {
  private:
   void HandlePointer(float deltaSeconds);
   void HandleKeys();
-  void Glide(float deltaSeconds);
+  void GlideStep(float deltaSeconds);
   void SetOffset(float offset);
   float Value() const;
   void CollectNear(const Object& parent, float parentTop, int depth, std::vector<ObjectRef>& out) const;

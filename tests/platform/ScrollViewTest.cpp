@@ -99,6 +99,17 @@ TEST_F(ScrollViewTest, ADragFollowsThePointerAndAFlickGlidesOnThenStops) {
   EXPECT_EQ(clicks, 0) << "a drag that starts on a button does not press it";
 }
 
+TEST_F(ScrollViewTest, AGlideAskedForTravelsAboutItsDistance) {
+  Build(10);
+  RunFrames(1);
+  view->Glide(720);
+  RunSeconds(0.2);
+  EXPECT_GT(view->Offset(), 100);
+  RunSeconds(5);
+  EXPECT_NEAR(view->Offset(), 720, 15);
+  EXPECT_EQ(view->GlideSpeed(), 0);
+}
+
 TEST_F(ScrollViewTest, ATapOnAButtonInTheListPressesItAndMovesNothing) {
   Build(3);
   RunFrames(1);
