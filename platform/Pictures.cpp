@@ -45,6 +45,15 @@ fs::path PicturesDirFrom(const fs::path& userDirs, const fs::path& home) {
   return {};
 }
 
+// The same folder, written with or without a trailing separator.
+bool SameFolder(fs::path a, fs::path b) {
+  a = a.lexically_normal();
+  b = b.lexically_normal();
+  if (!a.has_filename()) a = a.parent_path();
+  if (!b.has_filename()) b = b.parent_path();
+  return a == b;
+}
+
 }  // namespace
 
 void Pictures::SetFolder(fs::path newFolder) { folder = std::move(newFolder); }
@@ -58,7 +67,7 @@ fs::path Pictures::UserPicturesFolder() {
   fs::path config = configText && *configText ? fs::path(configText) : home / ".config";
   fs::path fromFile = PicturesDirFrom(config / "user-dirs.dirs", home);
   // A pictures folder set to the home folder itself means "not set" for XDG.
-  if (!fromFile.empty() && fromFile.lexically_normal() != home.lexically_normal()) return fromFile;
+  if (!fromFile.empty() && !SameFolder(fromFile, home)) return fromFile;
   return home / "Pictures";
 }
 
