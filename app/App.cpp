@@ -261,6 +261,7 @@ int RunWindow(const Options& options) {
   StartGame(options, runtime);
   runtime.Frame();
   NoteFirstFrame();
+  sdl.OpenSound();
   while (!runtime.QuitRequested()) {
     sdl.WaitForNextStep();
     runtime.Frame();

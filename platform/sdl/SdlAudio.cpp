@@ -33,8 +33,11 @@ int64_t SilentWavLengthMs(const ClipAsset& clip) {
 }
 }  // namespace
 
-SdlAudio::SdlAudio(bool enabled) {
-  if (!enabled) return;
+SdlAudio::SdlAudio(bool enabled) : enabled_(enabled) {}
+
+void SdlAudio::OpenDevice() {
+  if (!enabled_ || open_) return;
+  enabled_ = false;  // one try: a missing sound card is looked for once per session
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Write(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
     return;
@@ -48,8 +51,22 @@ SdlAudio::SdlAudio(bool enabled) {
   Uint16 format = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
   bytesPerMs_ = std::max(1, frequency * channels * (SDL_AUDIO_BITSIZE(format) / 8) / 1000);
-  Mix_AllocateChannels(0);
+  Mix_AllocateChannels(static_cast<int>(voices_.size()));
   open_ = true;
+  HandOverSilentVoices();
+}
+
+// Clips checked silently are decoded for the mixer now; a loop already going goes on audibly
+// from its start, a single pass that was under way counts as heard.
+void SdlAudio::HandOverSilentVoices() {
+  for (Clip& clip : clips_)
+    if (clip.loaded) Decode(clip);
+  for (size_t i = 0; i < voices_.size(); ++i) {
+    Voice& v = voices_[i];
+    if (!v.playing) continue;
+    v.playing = false;
+    if (v.loop) Start(static_cast<int>(i), v, true);
+  }
 }
 
 SdlAudio::~SdlAudio() {
@@ -82,15 +99,20 @@ size_t SdlAudio::Load(const ClipAsset& asset) {
   if (id >= clips_.size()) clips_.resize(id + 1);
   Clip& clip = clips_[id];
   if (clip.loaded) return id;
+  clip.file = asset.file;
   if (open_) {
-    clip.chunk = Mix_LoadWAV(asset.file.c_str());
-    if (!clip.chunk) throw AssetError("cannot read asset: " + asset.file.string() + ": " + Mix_GetError());
-    clip.lengthMs = std::max<int64_t>(1, CeilDiv(clip.chunk->alen, bytesPerMs_));
+    Decode(clip);
   } else {
     clip.lengthMs = SilentWavLengthMs(asset);
   }
   clip.loaded = true;
   return id;
+}
+
+void SdlAudio::Decode(Clip& clip) {
+  clip.chunk = Mix_LoadWAV(clip.file.c_str());
+  if (!clip.chunk) throw AssetError("cannot read asset: " + clip.file.string() + ": " + Mix_GetError());
+  clip.lengthMs = std::max<int64_t>(1, CeilDiv(clip.chunk->alen, bytesPerMs_));
 }
 
 void SdlAudio::Prepare(const ClipAsset& clip) { Load(clip); }

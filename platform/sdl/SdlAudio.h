@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,8 @@ namespace platform {
 
 class SdlAudio : public AudioOutput {
  public:
-  // `enabled` false: never touches a sound device. Otherwise opens the mixer, and if that
-  // fails logs one line and plays silently.
+  // Voices work silently from the start; the sound device is opened by OpenDevice.
+  // `enabled` false: never touches a sound device.
   explicit SdlAudio(bool enabled);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
@@ -33,10 +34,16 @@ class SdlAudio : public AudioOutput {
   // played a single pass and that pass has ended.
   void EndFrame() override;
   bool Silent() const { return !open_; }
+  // Opens the mixer (once; later calls do nothing), and if that fails logs one line and goes
+  // on silently. Looking for a sound card can take a tenth of a second or more (longer still
+  // when there is none), so the window opens it after its first picture is on screen. Voices
+  // already playing carry on: loops restart audibly, single passes count as heard.
+  void OpenDevice();
 
  private:
   struct Clip {
     bool loaded = false;
+    std::filesystem::path file;
     Mix_Chunk* chunk = nullptr;  // with a sound device
     int64_t lengthMs = 0;        // 0: not known (silent, not a WAV file)
   };
@@ -52,12 +59,15 @@ class SdlAudio : public AudioOutput {
   };
   // Decodes the clip on first use; returns its index in `clips_`.
   size_t Load(const ClipAsset& clip);
+  void Decode(Clip& clip);  // with the device open
   const Clip& ClipOf(const Voice& v) const { return clips_[v.clipId]; }
   Voice* Find(int voice);
   const Voice* Find(int voice) const;
   void Start(int voice, Voice& v, bool loop);
+  void HandOverSilentVoices();
   static int64_t NowMs();
 
+  bool enabled_ = false;  // the device may still be opened
   bool open_ = false;
   int bytesPerMs_ = 0;  // of the opened device, to measure decoded chunks
   std::vector<Clip> clips_;  // by clip id

@@ -31,7 +31,7 @@ bool RealDisplay() {
 
 SdlDevice::SdlDevice(const SdlOptions& options) {
   // Offscreen starts no video subsystem at all: no X server is needed and no GL driver is
-  // loaded (which alone would cost tens of megabytes). Audio starts in SdlAudio.
+  // loaded (which alone would cost tens of megabytes). Audio starts in OpenSound.
   std::unique_ptr<SdlXServerCheck> xServer;
   bool hardwareGlPossible = true;
   if (!options.offscreen && options.renderer == RendererOption::Auto) {
@@ -112,6 +112,8 @@ void SdlDevice::WaitForNextStep() {
   nextStepMs_ = nextStepMs_ < 0 || now - nextStepMs_ > kStepMs ? now + kStepMs : nextStepMs_ + kStepMs;
   windowInput_->WaitUntil(static_cast<uint64_t>(nextStepMs_));
 }
+
+void SdlDevice::OpenSound() { audio_->OpenDevice(); }
 
 void SdlDevice::ShowFatalError(const std::string& title, const std::string& message, bool allowMessageBox) {
   std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());

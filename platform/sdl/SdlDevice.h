@@ -47,6 +47,9 @@ class SdlDevice {
   // Window mode, between frames: sleeps until the next 1/60 s step is due, taking input as it
   // arrives, so a still game costs next to nothing. Offscreen: returns at once.
   void WaitForNextStep();
+  // Window mode, once the first frame is on screen: opens the sound device (a slow or missing
+  // sound card never holds up the window). Until then, and without a device, voices play silently.
+  void OpenSound();
 
   // A fatal error for the player: always to stderr; also an SDL message box when allowed and
   // a display is reachable. Works with no device made.

@@ -391,6 +391,7 @@ class Voices : public ::testing::TestWithParam<SoundMode> {
     if (GetParam() == SoundMode::NoDevice) SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
     ASSERT_EQ(SDL_Init(0), 0);
     audio_ = std::make_unique<SdlAudio>(GetParam() != SoundMode::Disabled);
+    audio_->OpenDevice();
     tone_ = Assets::Clip("tone.wav");
   }
   void TearDown() override {
@@ -496,6 +497,31 @@ TEST_P(Voices, ClipsLoadedWhileAVoicePlaysLeaveItIntact) {
   audio_->SetLoop(music, false);  // reads the clip's length to let the pass finish
   Wait(450);
   EXPECT_FALSE(audio_->IsPlaying(music));
+}
+
+// The window opens the device only after its first picture; sounds started before carry on.
+TEST_P(Voices, VoicesStartedBeforeTheDeviceOpensCarryOn) {
+  audio_.reset();
+  audio_ = std::make_unique<SdlAudio>(GetParam() != SoundMode::Disabled);
+  EXPECT_TRUE(audio_->Silent());
+  int music = audio_->CreateVoice(), muted = audio_->CreateVoice(), once = audio_->CreateVoice();
+  audio_->Play(music, tone_, true, false);
+  audio_->Play(muted, tone_, true, true);
+  audio_->Play(once, tone_, false, false);
+  audio_->OpenDevice();
+  audio_->OpenDevice();  // a second call changes nothing
+  EXPECT_EQ(audio_->Silent(), GetParam() != SoundMode::DummyDevice);
+  audio_->EndFrame();
+  EXPECT_TRUE(audio_->IsPlaying(music));
+  EXPECT_TRUE(audio_->IsPlaying(muted));
+  if (!audio_->Silent()) {
+    EXPECT_TRUE(Mix_Playing(music));
+    EXPECT_EQ(Mix_Volume(muted, -1), 0);
+    EXPECT_FALSE(audio_->IsPlaying(once));
+  }
+  Wait(450);
+  EXPECT_TRUE(audio_->IsPlaying(music));
+  EXPECT_FALSE(audio_->IsPlaying(once));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Voices,
