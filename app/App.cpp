@@ -71,7 +71,7 @@ int UsageError(const std::string& line) {
 
 // Where a scripted "tap ROW COL" lands: where the piece in that cell is drawn right now, or
 // the cell's resting point when the cell is empty.
-platform::Vec2 CanvasPointOfCell(platform::Runtime& runtime, int row, int col) {
+platform::Vec2 CanvasPointOfCell(int row, int col) {
   platform::Vec3 world{};
   GameControll* controller = GameControll::Current();
   platform::Object* piece = nullptr;
@@ -136,7 +136,7 @@ void QueueScript(const platform::InputScript& script, platform::ScriptedInput& i
         event.canvas = platform::Camera::Main().WorldToScreen({line.x, line.y});
         break;
       case platform::ScriptLine::Action::Tap:
-        event.resolve = [&runtime, row = line.row, col = line.col] { return CanvasPointOfCell(runtime, row, col); };
+        event.resolve = [row = line.row, col = line.col] { return CanvasPointOfCell(row, col); };
         break;
       case platform::ScriptLine::Action::Click:
         event.resolve = [&runtime, name = line.name] { return CanvasPointOfButton(runtime, name); };

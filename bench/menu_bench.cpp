@@ -3,16 +3,15 @@
 // frame that opens the map.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "bench/AllocationCounter.h"
 #include "layouts/Layouts.h"
 #include "platform/AdvertSdk.h"
 #include "platform/Assets.h"
@@ -23,19 +22,6 @@
 #include "state/GameData.h"
 #include "state/GameStatics.h"
 #include "state/LevelTable.h"
-
-// The counting operator new pairs with free(); GCC cannot see that the pair matches.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-static std::atomic<long> allocations{0};
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -10,25 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/RunCandy.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status = -1;
-  std::string out;  // stdout and stderr together
-};
-
-Result RunCandy(const std::string& arguments) {
-  std::string command = std::string(CANDY_EXE) + " " + arguments + " 2>&1";
-  Result result;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.out.append(buffer, n);
-  int raw = pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
 
 std::string Read(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -52,7 +38,7 @@ size_t Occurrences(const std::string& text, const std::string& piece) {
 
 TEST(CommandLine, HeadlessRoundDumpsTheBoardAndState) {
   fs::path dir = TempDir("dump");
-  Result run = RunCandy("--headless --level 1 --frames 400 --seed 5 --dump " + (dir / "state.json").string());
+  CandyRun run = RunCandy("--headless --level 1 --frames 400 --seed 5 --dump " + (dir / "state.json").string());
   ASSERT_EQ(run.status, 0) << run.out;
   std::string state = Read(dir / "state.json");
   EXPECT_NE(state.find("\"frame\":400"), std::string::npos);
@@ -67,7 +53,7 @@ TEST(CommandLine, HeadlessRoundDumpsTheBoardAndState) {
 
 TEST(CommandLine, DumpEveryWritesOneLinePerInterval) {
   fs::path dir = TempDir("every");
-  Result run = RunCandy("--headless --frames 60 --seed 1 --dump-every 20 --dump " + (dir / "s.jsonl").string());
+  CandyRun run = RunCandy("--headless --frames 60 --seed 1 --dump-every 20 --dump " + (dir / "s.jsonl").string());
   ASSERT_EQ(run.status, 0) << run.out;
   std::string lines = Read(dir / "s.jsonl");
   EXPECT_EQ(Occurrences(lines, "\n"), 3u);
@@ -78,7 +64,7 @@ TEST(CommandLine, DumpEveryWritesOneLinePerInterval) {
 TEST(CommandLine, ScreenshotWritesA480By800PngWithoutAnXServer) {
   fs::path dir = TempDir("shot");
   fs::path png = dir / "round.png";
-  Result run = RunCandy("--screenshot " + png.string() + " --level 3 --frames 320 --seed 9");
+  CandyRun run = RunCandy("--screenshot " + png.string() + " --level 3 --frames 320 --seed 9");
   ASSERT_EQ(run.status, 0) << run.out;
   std::string bytes = Read(png);
   ASSERT_GT(bytes.size(), 24u);
@@ -117,7 +103,7 @@ TEST(CommandLine, BadInputIsNamedInOneLineWithStatusTwo) {
       {"--headless --script " + (dir / "script.txt").string(), "script.txt:2:"},
   };
   for (const Case& c : cases) {
-    Result run = RunCandy(c.arguments);
+    CandyRun run = RunCandy(c.arguments);
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_NE(run.out.find(c.mention), std::string::npos) << c.arguments << "\n" << run.out;
     EXPECT_NE(run.out.find("usage: candy"), std::string::npos) << c.arguments;
@@ -126,27 +112,27 @@ TEST(CommandLine, BadInputIsNamedInOneLineWithStatusTwo) {
 
 TEST(CommandLine, ClockTimesWithOneOrTwoDigitFieldsAreTaken) {
   for (std::string clock : {"9:05", "23:59:59", "00:00:00"}) {
-    Result run = RunCandy("--headless --frames 1 --clock " + clock);
+    CandyRun run = RunCandy("--headless --frames 1 --clock " + clock);
     EXPECT_EQ(run.status, 0) << clock << "\n" << run.out;
   }
 }
 
 TEST(CommandLine, AMissingAssetFolderOrFileIsNamed) {
   fs::path dir = TempDir("assets");
-  Result none = RunCandy("--headless --assets " + (dir / "nowhere").string());
+  CandyRun none = RunCandy("--headless --assets " + (dir / "nowhere").string());
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.out.find("nowhere"), std::string::npos) << none.out;
 
   fs::copy(CANDY_BUILD_DIR "/assets", dir / "copy", fs::copy_options::recursive);
   fs::remove(dir / "copy" / "sprites" / "Tao.svg");
-  Result missing = RunCandy("--headless --level 1 --assets " + (dir / "copy").string());
+  CandyRun missing = RunCandy("--headless --level 1 --assets " + (dir / "copy").string());
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.out.find("Tao.svg"), std::string::npos) << missing.out;
 
   // An explosion is first drawn when a group is eaten; its file is missed at start-up.
   fs::copy(CANDY_BUILD_DIR "/assets/sprites/Tao.svg", dir / "copy" / "sprites" / "Tao.svg");
   fs::remove(dir / "copy" / "sprites" / "explosionPink.svg");
-  Result beforePlay = RunCandy("--headless --frames 1 --assets " + (dir / "copy").string());
+  CandyRun beforePlay = RunCandy("--headless --frames 1 --assets " + (dir / "copy").string());
   EXPECT_EQ(beforePlay.status, 1);
   EXPECT_NE(beforePlay.out.find("missing asset: " + (dir / "copy" / "sprites" / "explosionPink.svg").string()),
             std::string::npos)
@@ -157,7 +143,7 @@ TEST(CommandLine, AMissingSoundIsNamed) {
   fs::path dir = TempDir("sound");
   fs::copy(CANDY_BUILD_DIR "/assets", dir / "copy", fs::copy_options::recursive);
   fs::remove(dir / "copy" / "sounds" / "eat.wav");
-  Result run = RunCandy("--headless --frames 2 --assets " + (dir / "copy").string());
+  CandyRun run = RunCandy("--headless --frames 2 --assets " + (dir / "copy").string());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("eat.wav"), std::string::npos) << run.out;
 }
@@ -165,7 +151,7 @@ TEST(CommandLine, AMissingSoundIsNamed) {
 TEST(CommandLine, ADamagedStoreIsSetAsideAndPlayGoesOn) {
   fs::path dir = TempDir("store");
   std::ofstream(dir / "progress.sqlite") << std::string(4096, 'x');
-  Result run = RunCandy("--headless --frames 5 --data-dir " + dir.string());
+  CandyRun run = RunCandy("--headless --frames 5 --data-dir " + dir.string());
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("was damaged"), std::string::npos) << run.out;
   int aside = 0;
@@ -173,7 +159,7 @@ TEST(CommandLine, ADamagedStoreIsSetAsideAndPlayGoesOn) {
     aside += entry.path().filename().string().find("damaged") != std::string::npos;
   EXPECT_EQ(aside, 1);
   // The fresh store holds the first-run gold the menu granted.
-  Result again = RunCandy("--headless --frames 5 --data-dir " + dir.string() + " --dump " + (dir / "s.json").string());
+  CandyRun again = RunCandy("--headless --frames 5 --data-dir " + dir.string() + " --dump " + (dir / "s.json").string());
   ASSERT_EQ(again.status, 0) << again.out;
   EXPECT_NE(Read(dir / "s.json").find("\"Gold\":5"), std::string::npos);
 }
@@ -184,11 +170,11 @@ TEST(CommandLine, QuittingFromTheMenuSavesAndExitsWithStatusZero) {
   for (const char* last : {"3 click Yes", "3 key escape"}) {
     fs::remove_all(dir / "data");
     std::ofstream(dir / "quit.script") << "1 key escape\n2 key escape\n" << last << "\n";
-    Result run = RunCandy("--headless --frames 600 --data-dir " + (dir / "data").string() + " --script " +
+    CandyRun run = RunCandy("--headless --frames 600 --data-dir " + (dir / "data").string() + " --script " +
                           (dir / "quit.script").string() + " --dump-every 1 --dump " + (dir / "s.jsonl").string());
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(Occurrences(Read(dir / "s.jsonl"), "\"frame\":"), 3u) << last;
-    Result next = RunCandy("--headless --frames 1 --data-dir " + (dir / "data").string() + " --dump " +
+    CandyRun next = RunCandy("--headless --frames 1 --data-dir " + (dir / "data").string() + " --dump " +
                            (dir / "next.json").string());
     EXPECT_NE(Read(dir / "next.json").find("\"Gold\":5,\"THE_FIRST\":1"), std::string::npos) << Read(dir / "next.json");
   }
@@ -197,9 +183,9 @@ TEST(CommandLine, QuittingFromTheMenuSavesAndExitsWithStatusZero) {
 TEST(CommandLine, TheAdvertCounterReachesDiskWhenTheGameEnds) {
   fs::path dir = TempDir("ads");
   // A round left to run out: nothing is eaten, so the failed level saves nothing itself.
-  Result round = RunCandy("--headless --level 1 --frames 4100 --seed 3 --data-dir " + dir.string());
+  CandyRun round = RunCandy("--headless --level 1 --frames 4100 --seed 3 --data-dir " + dir.string());
   ASSERT_EQ(round.status, 0) << round.out;
-  Result next = RunCandy("--headless --frames 1 --data-dir " + dir.string() + " --dump " + (dir / "s.json").string());
+  CandyRun next = RunCandy("--headless --frames 1 --data-dir " + dir.string() + " --dump " + (dir / "s.json").string());
   ASSERT_EQ(next.status, 0) << next.out;
   EXPECT_NE(Read(dir / "s.json").find("\"Ads\":1"), std::string::npos) << Read(dir / "s.json");
 }
@@ -208,7 +194,7 @@ TEST(CommandLine, AnUnwritableDataFolderIsReportedOnceAndPlayGoesOn) {
   fs::path dir = TempDir("readonly");
   std::ofstream(dir / "file") << "not a folder";
   // Root may write anywhere, so the unwritable place is a folder under a regular file.
-  Result run = RunCandy("--headless --level 1 --frames 400 --data-dir " + (dir / "file" / "data").string());
+  CandyRun run = RunCandy("--headless --level 1 --frames 400 --data-dir " + (dir / "file" / "data").string());
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(Occurrences(run.out, "cannot write"), 1u) << run.out;
 }

@@ -10,30 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/RunCandy.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out;
-};
-
-Result RunCandy(const std::string& arguments) {
-  std::string command = std::string(CANDY_EXE) + " " + arguments + " 2>&1";
-  Result result;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.out.append(buffer, n);
-  int raw = pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
-
 TEST(ServicesCommandLine, LeaderboardModeMustBeOneOfThree) {
   for (const char* mode : {"ready", "slow", "refuse"})
     EXPECT_EQ(RunCandy(std::string("--headless --frames 1 --leaderboard ") + mode).status, 0) << mode;
-  Result bad = RunCandy("--headless --frames 1 --leaderboard fast");
+  CandyRun bad = RunCandy("--headless --frames 1 --leaderboard fast");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.out.find("bad value for --leaderboard: \"fast\""), std::string::npos) << bad.out;
 }
@@ -42,7 +28,7 @@ TEST(ServicesCommandLine, ScriptMessageReachesTheDiagnosticReaderByName) {
   fs::path dir = fs::temp_directory_path() / ("candy-message-" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "script") << "3 message Diagnostics LoadXMLData\n4 message Nobody LoadXMLData\n";
-  Result run = RunCandy("--headless --frames 5 --seed 1 --script " + (dir / "script").string() + " --dump " +
+  CandyRun run = RunCandy("--headless --frames 5 --seed 1 --script " + (dir / "script").string() + " --dump " +
                         (dir / "state.json").string());
   ASSERT_EQ(run.status, 0) << run.out;
   std::ifstream in(dir / "state.json");
@@ -59,7 +45,7 @@ TEST(ServicesCommandLine, MainMenuButtonsSignInReportAndOpenTheChannel) {
   fs::create_directories(dir);
   // After the 3 s loading panel: a press that starts the slow sign-in, one after it, the channel.
   std::ofstream(dir / "script") << "200 click Leaderboard\n300 click Leaderboard\n301 click VideoChannel\n";
-  Result run = RunCandy("--headless --frames 302 --seed 1 --leaderboard slow --script " + (dir / "script").string() +
+  CandyRun run = RunCandy("--headless --frames 302 --seed 1 --leaderboard slow --script " + (dir / "script").string() +
                         " --dump " + (dir / "state.json").string());
   ASSERT_EQ(run.status, 0) << run.out;
   std::ifstream in(dir / "state.json");

@@ -117,7 +117,9 @@ TEST_P(MapScroll, NextLevelOpensTheMapScrolledByTheBestLevel) {
   auto* content = Find("Content")->GetComponent<platform::Widget>();
   while (platform::Time::NowSeconds() < 0.1) {
     RunFrames(1);
-    if (GetParam().best > 0) EXPECT_FLOAT_EQ(ScrollValue(), 1.0f) << "at " << platform::Time::NowSeconds();
+    if (GetParam().best > 0) {
+      EXPECT_FLOAT_EQ(ScrollValue(), 1.0f) << "at " << platform::Time::NowSeconds();
+    }
   }
   RunFrames(1);
   EXPECT_FLOAT_EQ(ScrollValue(), GetParam().value);
