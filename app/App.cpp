@@ -261,6 +261,9 @@ int RunWindow(const Options& options) {
   StartGame(options, runtime);
   runtime.Frame();
   NoteFirstFrame();
+  // What a first start has set so far (its gold) is made again by the next first start, so a
+  // new store file can wait until the window shows something.
+  platform::Preferences::Store().FinishCreation();
   sdl.OpenSound();
   while (!runtime.QuitRequested()) {
     sdl.WaitForNextStep();
@@ -292,7 +295,7 @@ int App::Run(const Options& options, const char* argv0) {
     if (!options.board.empty() && !platform::BoardFixture::Load(options.board, kBoardSize, board, error)) return UsageError(error);
     if (!options.script.empty() && !platform::InputScript::Load(options.script, kBoardSize, script, error)) return UsageError(error);
     platform::AdvertSdk::SetLoadDelay(options.adsDelay ? *options.adsDelay : (options.Simulated() ? 0.0 : 2.0));
-    platform::Preferences::Reopen(StoreFile(options));
+    platform::Preferences::Reopen(StoreFile(options), /*deferCreation=*/!options.Simulated());
     platform::Leaderboard::SetMode(options.leaderboard);
     platform::Pictures::SetFolder(PicturesFolder(options));
     if (options.Simulated()) return RunSimulated(options, script, options.board.empty() ? nullptr : &board);

@@ -13,9 +13,9 @@ std::unique_ptr<PreferencesStore>& held() {
 
 PreferencesStore& Preferences::Store() { return *held(); }
 
-void Preferences::Reopen(const std::filesystem::path& file) {
+void Preferences::Reopen(const std::filesystem::path& file, bool deferCreation) {
   held() = std::make_unique<PreferencesStore>();
-  if (!file.empty()) held()->Open(file);
+  if (!file.empty()) held()->Open(file, deferCreation);
 }
 
 }  // namespace platform

@@ -19,8 +19,9 @@ class Preferences {
   // Writes what changed since the last save, in one transaction; no disk work if nothing did.
   static void Save() { Store().Save(); }
   static PreferencesStore& Store();
-  // Start-up and tests: a fresh store (opened on `file`, or in memory if `file` is empty).
-  static void Reopen(const std::filesystem::path& file);
+  // Start-up and tests: a fresh store (opened on `file`, or in memory if `file` is empty);
+  // `deferCreation` as in PreferencesStore::Open.
+  static void Reopen(const std::filesystem::path& file, bool deferCreation = false);
 };
 
 }  // namespace platform

@@ -101,9 +101,29 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
 
 PreferencesStore::~PreferencesStore() { Close(); }
 
-void PreferencesStore::Open(const fs::path& file) {
+void PreferencesStore::Open(const fs::path& file, bool deferCreation) {
   Close();
   path_ = file;
+  std::error_code error;
+  if (deferCreation && fs::symlink_status(path_, error).type() == fs::file_type::not_found) {
+    creationPending_ = true;
+    return;
+  }
+  AttachOrSetAside();
+}
+
+void PreferencesStore::FinishCreation() {
+  if (!creationPending_) return;
+  creationPending_ = false;
+  // Everything held so far was set here (there was no file to load), so all of it is a change.
+  std::map<std::string, int32_t, std::less<>> held = std::move(values_);
+  values_.clear();
+  AttachOrSetAside();
+  for (const auto& [key, value] : held) SetInt(key, value);
+  Save();
+}
+
+void PreferencesStore::AttachOrSetAside() {
   Outcome outcome = Attach();
   if (outcome.trouble == Trouble::kDamaged) {
     // Closing normally would copy the -wal file into the damaged file; keep both as found.
@@ -375,6 +395,7 @@ int PreferencesStore::DiskWrites() const { return diskWrites_; }
 bool PreferencesStore::IsPersistent() const { return db_ != nullptr; }
 
 void PreferencesStore::Close() {
+  creationPending_ = false;
   CloseDatabase();
   values_.clear();
 }

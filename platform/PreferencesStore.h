@@ -37,7 +37,15 @@ class PreferencesStore {
   // A location that cannot be written (a read-only file or folder, another program's
   // database): one log line, the store holds whatever could be read from the file and works
   // in memory only, and Save does no disk work for the rest of the session.
-  void Open(const std::filesystem::path& file);
+  // `deferCreation`: a file that does not exist yet is not created here but by FinishCreation,
+  // for a caller that must not wait on the disk syncs of a new file (the window, before its
+  // first picture). Until then the store works in memory and Save writes nothing; the caller
+  // makes sure that a kill in between loses only what the next start makes again. An
+  // existing file is opened at once, as without the flag.
+  void Open(const std::filesystem::path& file, bool deferCreation = false);
+  // After Open with `deferCreation`: creates the file as Open would have, and writes every
+  // value set meanwhile in one transaction. Does nothing when no creation is pending.
+  void FinishCreation();
 
   // Any time. True when the key has a value, even a value of 0.
   bool HasKey(std::string_view key) const;
@@ -73,6 +81,7 @@ class PreferencesStore {
     std::string reason;
   };
 
+  void AttachOrSetAside();
   Outcome Attach();
   Outcome FromSqlite(int code) const;
   Outcome CheckAndLoad(bool mayCreateTable);
@@ -90,6 +99,7 @@ class PreferencesStore {
   std::map<std::string, int32_t, std::less<>> values_;
   std::set<std::string, std::less<>> changed_;
   int diskWrites_ = 0;
+  bool creationPending_ = false;  // opened with deferCreation on a file that does not exist yet
 };
 
 }  // namespace platform

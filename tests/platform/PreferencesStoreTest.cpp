@@ -152,6 +152,45 @@ TEST_F(PreferencesStoreTest, KeepsSavedValuesAcrossReopeningAndDropsUnsavedOnes)
   EXPECT_TRUE(StoreLogLines().empty());
 }
 
+// The window opens its store deferring the creation of a new file until its first picture.
+TEST_F(PreferencesStoreTest, DeferredCreationWritesNothingUntilFinishedThenEverythingInOneSave) {
+  const fs::path file = dir_ / "nested" / "prefs.db";
+  {
+    PreferencesStore store;
+    store.Open(file, /*deferCreation=*/true);
+    EXPECT_FALSE(store.IsPersistent());
+    store.SetInt("THE_FIRST", 1);
+    store.SetInt("Gold", 5);
+    store.Save();
+    store.SetInt("Gold", 6);
+    store.Save();
+    EXPECT_EQ(store.GetInt("Gold"), 6);
+    EXPECT_EQ(store.DiskWrites(), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "nested")) << "nothing on disk before FinishCreation";
+    store.FinishCreation();
+    ASSERT_TRUE(store.IsPersistent());
+    EXPECT_EQ(store.DiskWrites(), 1) << "every value set meanwhile, in one transaction";
+    store.FinishCreation();  // only once
+    EXPECT_EQ(store.DiskWrites(), 1);
+    store.SetInt("LEVEL1", 1);
+    store.Save();
+    EXPECT_EQ(store.DiskWrites(), 2);
+  }
+  {
+    PreferencesStore store;
+    store.Open(file, /*deferCreation=*/true);  // an existing file opens at once
+    ASSERT_TRUE(store.IsPersistent());
+    EXPECT_EQ(store.Entries(), (Entries{{"Gold", 6}, {"LEVEL1", 1}, {"THE_FIRST", 1}}));
+    store.SetInt("Gold", 7);
+    store.Save();
+    EXPECT_EQ(store.DiskWrites(), 1);
+  }
+  PreferencesStore store;
+  store.Open(file);
+  EXPECT_EQ(store.GetInt("Gold"), 7);
+  EXPECT_TRUE(StoreLogLines().empty());
+}
+
 TEST_F(PreferencesStoreTest, StoresAnyKeyTextVerbatim) {
   const fs::path file = dir_ / "prefs.db";
   const std::vector<std::string> keys = {
