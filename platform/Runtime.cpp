@@ -30,6 +30,10 @@ void WalkRoots(const std::vector<std::unique_ptr<Object>>& roots, Visit visit) {
   for (size_t i = 0; i < roots.size(); ++i) WalkActive(*roots[i], visit);
 }
 
+void StartIfDue(Component& component) {
+  if (component.Enabled() && component.Created() && !component.Started()) component.RunStart();
+}
+
 Object* FindActive(Object& object, std::string_view name) {
   if (object.Destroyed() || !object.ActiveSelf()) return nullptr;
   if (object.name == name) return &object;
@@ -212,9 +216,11 @@ void Runtime::RunStartSteps() {
   // Cleared before the walk: a component created during it is looked for again next frame.
   if (!startsMayBeDue_) return;
   startsMayBeDue_ = false;
-  WalkRoots(roots_, [](Component& component) {
-    if (component.Enabled() && component.Created() && !component.Started()) component.RunStart();
-  });
+  WalkRoots(roots_, StartIfDue);
+}
+
+void Runtime::StartNow(Object& object) {
+  WalkActive(object, StartIfDue);
 }
 
 void Runtime::RunFrameSteps() {

@@ -7,7 +7,8 @@
 //                            leaderboard's answers that are due arrive here too, like events.
 //  2. Start steps.           Components that have not started, so every component has started
 //                            before its first per-frame step. A component added during step 3
-//                            or later gets its creation step at once and starts next frame.
+//                            or later gets its creation step at once and starts next frame
+//                            (unless started at once with StartNow, as a list's new page is).
 //  3. Per-frame steps,       in tree order; objects added during the pass are not stepped.
 //  4. Resume routines        whose wait is over; routines started in this pass wait for the
 //                            next. A one-frame wait begun in step 3 of frame N resumes in step 4
@@ -100,6 +101,11 @@ class Runtime {
   // Runtime only: a component was created or enabled, or an object activated, so some
   // component may await its start step (step 2 of the next frame looks).
   void NoteStartMayBeDue() { startsMayBeDue_ = true; }
+  // Runs at once the start steps still due in the active part of `object`'s subtree, in tree
+  // order, instead of in step 2 of the next frame. For parts brought into view mid-frame (a
+  // list's page scrolled in) that must be complete in the frame they are first drawn; being
+  // started, their components also take their per-frame step if the step-3 walk reaches them.
+  void StartNow(Object& object);
   bool QuitRequested() const;
   void RequestQuit() { quitRequested_ = true; }
   // Application-quit hooks, then every object is destroyed.

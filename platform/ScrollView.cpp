@@ -6,6 +6,7 @@
 
 #include "platform/Input.h"
 #include "platform/Object.h"
+#include "platform/Runtime.h"
 #include "platform/Time.h"
 
 namespace platform {
@@ -185,6 +186,12 @@ void ScrollView::Layout() {
   for (const ObjectRef& page : near_)
     if (!holds(active_, page))
       if (Object* object = page.Get()) object->SetActive(true);
+  // A page brought in is started at once: drawn this frame, it shows its filled-in look, not
+  // the bare one its creation leaves until the next frame's start steps.
+  if (Runtime::HasCurrent())
+    for (const ObjectRef& page : near_)
+      if (!holds(active_, page))
+        if (Object* object = page.Get()) Runtime::Current().StartNow(*object);
   active_.swap(near_);
 }
 

@@ -53,7 +53,8 @@ class ScrollView : public Widget {
   // Step 3: pointer, wheel and page keys, the glide, then the layout.
   void OnUpdate() override;
 
-  // Moves the content to the scroll bar's value and activates the pages near the viewport.
+  // Moves the content to the scroll bar's value and activates the pages near the viewport;
+  // a page brought in gets its start steps at once, so it never shows half-drawn.
   void Layout();
   // Sets the list gliding as after a flick: `pixels` is about how far it will travel (+ toward
   // the end); the glide slows down as a released drag does.

@@ -15,9 +15,11 @@ using Kind = platform::ScriptedInput::Event::Kind;
 
 class ScrollViewTest : public GameFixture {
  protected:
-  // A full-screen list of `pages` pages of 800 pixels; a release button on page 0.
-  void Build(int pages) {
+  // A full-screen list of `pages` pages of 800 pixels; a release button on page 0. A hidden
+  // list waits, not even created, until its panel is shown.
+  void Build(int pages, bool hidden = false) {
     Object& panel = runtime->CreateObject("List");
+    if (hidden) panel.SetActive(false);
     view = &panel.AddComponent<platform::ScrollView>();
     view->w = 480;
     view->h = 800;
@@ -162,6 +164,26 @@ TEST_F(ScrollViewTest, OnlyPagesNearTheViewportStayActive) {
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(entry->ActiveInHierarchy());
   EXPECT_TRUE(entry->GetComponent<platform::Widget>()->CanvasBox().top >= 0);
+}
+
+// A page brought in mid-frame (the list shown, or scrolled far at once) is drawn that same
+// frame, so its start steps must have run already, not wait for the next frame's.
+TEST_F(ScrollViewTest, APageBroughtInIsStartedAtOnce) {
+  Build(10, true);
+  RunFrames(1);
+  Object& panel = *runtime->Roots().back();
+  Object& content = *panel.FindChild("Content");
+  auto started = [&content](const char* page) { return content.FindChild(page)->GetComponent<platform::Image>()->Started(); };
+  EXPECT_FALSE(started("Page0"));
+  panel.SetActive(true);  // as a tap in step 3 shows the list
+  EXPECT_TRUE(started("Page0"));
+  EXPECT_TRUE(content.FindChild("Page0")->FindChild("Entry")->GetComponent<platform::Button>()->Started());
+  EXPECT_FALSE(started("Page9"));
+  scrollbar->SetValue(0);
+  view->Layout();  // as a jump asked for in a routine lays out before the draw
+  EXPECT_TRUE(started("Page9"));
+  EXPECT_TRUE(started("Page8"));
+  EXPECT_FALSE(started("Page5"));  // never near
 }
 
 TEST_F(ScrollViewTest, APressLandsOnlyOnTheTopmostWidget) {
