@@ -106,8 +106,10 @@ Object& AddResultPanel(platform::Runtime& runtime) {
   };
   Object& keo1 = addCounter("keo1", 90);
   Object& keo2 = addCounter("keo2", 250);
+  // Each outcome's buttons stand balanced about the middle: a win shows replay and next side by
+  // side over the map button, a failure its replay right above the map button.
   Object& replayWin = AddButton(panel, "ReplayWenWin", {60, 470, 170, 62}, "ButtonBlue", "Replay");
-  Object& replayFailed = AddButton(panel, "ReplayWenFailed", {60, 470, 170, 62}, "ButtonBlue", "Replay");
+  Object& replayFailed = AddButton(panel, "ReplayWenFailed", {155, 470, 170, 62}, "ButtonBlue", "Replay");
   Object& next = AddButton(panel, "Next", {250, 470, 170, 62}, "ButtonGreen", "Next");
   Object& cancel = AddButton(panel, "Cancel", {155, 540, 170, 62}, "ButtonRed", "Map");
 

@@ -1,6 +1,10 @@
 // A whole round on the headless runtime: the intro, the clock, pause, the end of the round with
 // its advert, the result panel and its buttons.
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
 #include <filesystem>
 #include <unistd.h>
 #include <string>
@@ -57,6 +61,32 @@ class RoundTest : public GameFixture {
     platform::Object* object = runtime->Find(name);
     ASSERT_NE(object, nullptr) << name;
     object->GetComponent<platform::Button>()->Click();
+  }
+
+  // The result panel's shown buttons, as boxes on the canvas.
+  std::vector<platform::CanvasRect> ShownResultButtons() {
+    std::vector<platform::CanvasRect> boxes;
+    PanelGameOver* panel = ResultPanel();
+    for (const platform::ObjectRef& button : {panel->ReplayWenWin, panel->ReplayWenFailed, panel->Next, panel->Cancel})
+      if (Shown(button)) boxes.push_back(button->GetComponent<platform::Button>()->CanvasBox());
+    return boxes;
+  }
+  size_t ShownButtonRows() {
+    std::set<float> tops;
+    for (const auto& box : ShownResultButtons()) tops.insert(box.top);
+    return tops.size();
+  }
+  // Each row of shown buttons spans an equal width either side of the screen's middle.
+  bool ButtonRowsCentred() {
+    std::map<float, std::pair<float, float>> rows;  // top -> leftmost, rightmost edge
+    for (const auto& box : ShownResultButtons()) {
+      auto [row, fresh] = rows.try_emplace(box.top, box.left, box.left + box.width);
+      row->second.first = std::min(row->second.first, box.left);
+      row->second.second = std::max(row->second.second, box.left + box.width);
+    }
+    for (const auto& [top, span] : rows)
+      if (std::fabs(span.first + span.second - 480.0f) > 1.0f) return false;
+    return !rows.empty();
   }
 
   void ClickReplay() {
@@ -231,6 +261,8 @@ TEST_P(ResultJudgement, JudgesTheMissionAndSavesOnlyACompletedLevel) {
   EXPECT_EQ(Shown(ResultPanel()->keo2), c.level == 14) << "the second counter shows only for two targets";
   EXPECT_EQ(Shown(ResultPanel()->Target), c.level == 3) << "the target shows only for a score mission";
   EXPECT_EQ(Shown(ResultPanel()->Next), c.completed);
+  EXPECT_EQ(ShownButtonRows(), 2u) << "replay (and next) above the map button";
+  EXPECT_TRUE(ButtonRowsCentred()) << "the buttons of each outcome stand balanced about the middle";
 }
 
 INSTANTIATE_TEST_SUITE_P(
