@@ -10,7 +10,7 @@
 #include "platform/ObjectRef.h"
 #include "state/GameData.h"
 
-class Keo : public platform::Component {
+class Keo final : public platform::Component {
  public:
   int32_t Row = 0;
   int32_t Column = 0;

@@ -21,7 +21,7 @@ struct AnimationState {
   std::vector<AnimationKey> opacity;  // sprite alpha; empty: alpha untouched
 };
 
-class Animator : public Component {
+class Animator final : public Component {
  public:
   std::vector<AnimationState> states;
   std::string defaultState;  // played from the start step, if set

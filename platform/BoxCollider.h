@@ -6,7 +6,7 @@
 
 namespace platform {
 
-class BoxCollider : public Component {
+class BoxCollider final : public Component {
  public:
   Vec2 size{1, 1};  // local units; the world size follows the object's world scale
   Vec2 offset{0, 0};

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Component.h"
@@ -95,8 +96,15 @@ T& Object::AddComponent(Args&&... args) {
 
 template <class T>
 T* Object::GetComponent() const {
-  for (const auto& component : components_)
-    if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+  for (const auto& component : components_) {
+    // A final class has no subclasses, so its exact type is all there is to ask; the pieces ask
+    // for theirs every frame, and a failed dynamic_cast walks the whole class tree.
+    if constexpr (std::is_final_v<T>) {
+      if (typeid(*component) == typeid(T)) return static_cast<T*>(component.get());
+    } else if (auto* typed = dynamic_cast<T*>(component.get())) {
+      return typed;
+    }
+  }
   return nullptr;
 }
 
