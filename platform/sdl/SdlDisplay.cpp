@@ -34,6 +34,17 @@ int WholePixels(float size) { return std::max(1, static_cast<int>(std::ceil(size
 int Round(float value) { return static_cast<int>(std::lround(value)); }
 
 std::runtime_error StartError(const char* what) { return std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
+
+// Where a label's rasterised text lands in output pixels: aligned in its box, centred vertically.
+SDL_Rect TextFill(const Letterbox& box, const TextDraw& text, const SdlTextCache::Picture& picture) {
+  float boxLeft = box.OutputX(text.x), boxTop = box.OutputY(text.y);
+  float boxW = text.w * box.scale, boxH = text.h * box.scale;
+  float left = boxLeft;
+  if (text.align == TextAlign::Center) left = boxLeft + (boxW - picture.fillW) * 0.5f;
+  if (text.align == TextAlign::Right) left = boxLeft + boxW - picture.fillW;
+  return {Round(left), Round(boxTop + (boxH - picture.fillH) * 0.5f), picture.fillW, picture.fillH};
+}
+
 }  // namespace
 
 SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle, RendererOption option,
@@ -323,12 +334,7 @@ SDL_Rect SdlDisplay::TextBounds(const TextDraw& text) {
   int outline = text.outline ? std::max(1, Round(2.0f * box_.scale)) : 0;
   SdlTextCache::Picture picture = texts_->Get(*text.text, pixels, text.bold, outline, text.align);
   if (!picture.fill) return {0, 0, 0, 0};
-  float boxLeft = box_.OutputX(text.x), boxTop = box_.OutputY(text.y);
-  float boxW = text.w * box_.scale, boxH = text.h * box_.scale;
-  float left = boxLeft;
-  if (text.align == TextAlign::Center) left = boxLeft + (boxW - picture.fillW) * 0.5f;
-  if (text.align == TextAlign::Right) left = boxLeft + boxW - picture.fillW;
-  SDL_Rect fill{Round(left), Round(boxTop + (boxH - picture.fillH) * 0.5f), picture.fillW, picture.fillH};
+  SDL_Rect fill = TextFill(box_, text, picture);
   if (!picture.outline) return fill;
   SDL_Rect ring{fill.x - picture.outlinePixels, fill.y - picture.outlinePixels, picture.outlineW, picture.outlineH};
   SDL_UnionRect(&fill, &ring, &fill);
@@ -356,12 +362,7 @@ void SdlDisplay::DrawText(const TextDraw& text) {
   SdlTextCache::Picture picture = texts_->Get(*text.text, pixels, text.bold, outline, text.align);
   if (!picture.fill) return;
 
-  float boxLeft = box_.OutputX(text.x), boxTop = box_.OutputY(text.y);
-  float boxW = text.w * box_.scale, boxH = text.h * box_.scale;
-  float left = boxLeft;
-  if (text.align == TextAlign::Center) left = boxLeft + (boxW - picture.fillW) * 0.5f;
-  if (text.align == TextAlign::Right) left = boxLeft + boxW - picture.fillW;
-  SDL_Rect fill{Round(left), Round(boxTop + (boxH - picture.fillH) * 0.5f), picture.fillW, picture.fillH};
+  SDL_Rect fill = TextFill(box_, text, picture);
   if (OffCanvas(static_cast<float>(fill.x - outline), static_cast<float>(fill.y - outline),
                 static_cast<float>(fill.w + 2 * outline), static_cast<float>(fill.h + 2 * outline)))
     return;
