@@ -249,6 +249,18 @@ TEST_F(MenuTest, TheMessageClearsTwoSecondsAfterTheFirstFailedTap) {
   EXPECT_EQ(InfoOf("BuyTime25"), "");
 }
 
+TEST_F(MenuTest, TheMessageClearsAlsoWhenTheShopClosesBeforeItsTwoSeconds) {
+  StartMenuAgain();
+  OpenShopOn("Level1");
+  Tap("BuyTime25");
+  PressBack();
+  RunSeconds(2.1);
+  Tap("Play");
+  Tap("Level1");
+  ASSERT_TRUE(Shows("Shop"));
+  EXPECT_EQ(InfoOf("BuyTime25"), "");
+}
+
 TEST_F(MenuTest, ATimeBoostSwitchesEveryTimeItemOffWithinAFrameAndStaysBought) {
   StartMenuAgain();
   OpenShopOn("Level1");

@@ -200,6 +200,65 @@ TEST_F(RuntimeTest, RoutineIsCancelledWithItsObject) {
   RunFrames(2);
 }
 
+// Counts its frames, and on the frame asked destroys its own object, then notes that the rest of
+// that resume still ran.
+class FrameCounter : public platform::Component {
+ public:
+  int frames = 0;
+  int destroyOnFrame = -1;
+  bool* ranAfterDestroy = nullptr;
+  int* destroyedLocals = nullptr;
+  void OnStart() override { StartRoutine(Run()); }
+  platform::Routine Run() {
+    Looper::Guard guard{destroyedLocals};
+    for (;;) {
+      co_await platform::WaitFrame{};
+      ++frames;
+      if (frames == destroyOnFrame) {
+        platform::Runtime::Current().DestroyImmediate(&GetObject());
+        *ranAfterDestroy = true;
+      }
+    }
+  }
+};
+
+TEST_F(RuntimeTest, HidingAnObjectLeavesItsRoutinesRunningUntilItIsDestroyed) {
+  int destroyedLocals = 0;
+  platform::Object& parent = runtime->CreateObject("panel");
+  platform::Object& object = parent.AddChild("item");
+  auto& counter = object.AddComponent<FrameCounter>();
+  counter.destroyedLocals = &destroyedLocals;
+  RunFrames(3);
+  int before = counter.frames;
+  parent.SetActive(false);
+  object.SetActive(false);
+  RunFrames(5);
+  EXPECT_EQ(counter.frames, before + 5);
+  EXPECT_EQ(runtime->Routines().Count(), 1u);
+  EXPECT_EQ(destroyedLocals, 0);
+  runtime->DestroyImmediate(&parent);
+  EXPECT_EQ(destroyedLocals, 1);
+  EXPECT_EQ(runtime->Routines().Count(), 0u);
+}
+
+TEST_F(RuntimeTest, RoutineThatDestroysItsOwnObjectFinishesThatResumeAndIsFreed) {
+  int destroyedLocals = 0;
+  bool ranAfterDestroy = false;
+  platform::Object& object = runtime->CreateObject("self");
+  auto& counter = object.AddComponent<FrameCounter>();
+  counter.destroyedLocals = &destroyedLocals;
+  counter.ranAfterDestroy = &ranAfterDestroy;
+  counter.destroyOnFrame = 1;
+  platform::Ref<FrameCounter> ref(&counter);
+  RunFrames(2);  // started on frame 1, its first resume (frame 2) destroys the object
+  EXPECT_TRUE(ranAfterDestroy);
+  EXPECT_FALSE(ref.Get());
+  EXPECT_EQ(destroyedLocals, 1);
+  EXPECT_EQ(runtime->Routines().Count(), 0u);
+  RunFrames(2);
+  EXPECT_EQ(destroyedLocals, 1);
+}
+
 TEST_F(RuntimeTest, ScreenLoadKeepsMarkedObjectsAndReplacesTheRest) {
   runtime->RegisterScreen("First", [](platform::Runtime& rt) {
     platform::Object& keeper = rt.CreateObject("keeper");

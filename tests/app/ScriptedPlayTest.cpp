@@ -1,0 +1,52 @@
+// Journeys a tester writes as input scripts, played by candy itself: what the player sees in
+// the state dumps at the frames that matter.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/support/RunCandy.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Played {
+  CandyRun run;
+  std::vector<std::string> states;  // one JSON object per dumped frame, in frame order
+};
+
+// Plays `script` headless for `frames` frames and dumps the state at each frame of `dumpAt`.
+Played Play(const std::string& name, const std::string& script, int frames, const std::string& dumpAt,
+            const std::string& extra = "") {
+  fs::path dir = fs::temp_directory_path() / ("candy-test-" + name + "-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "play.script") << script;
+  Played played;
+  played.run = RunCandy("--headless --seed 1 --frames " + std::to_string(frames) + " --script " +
+                        (dir / "play.script").string() + " --dump-at " + dumpAt + " --dump " +
+                        (dir / "s.jsonl").string() + " " + extra);
+  std::ifstream in(dir / "s.jsonl");
+  for (std::string line; std::getline(in, line);) played.states.push_back(line);
+  return played;
+}
+
+bool Has(const std::string& state, const std::string& piece) { return state.find(piece) != std::string::npos; }
+
+TEST(ScriptedPlay, ABackPressDuringTheShopsPlayWaitStillStartsTheRound) {
+  // The shop's play button, then back 10 frames later: the menu shows, and the round the
+  // player asked for still loads once the 1.4 s are over.
+  Played played = Play("shoplock", "200 click Play\n210 click Level1\n220 click ShopPlay\n230 key escape\n", 400,
+                       "240,400");
+  ASSERT_EQ(played.run.status, 0) << played.run.out;
+  ASSERT_EQ(played.states.size(), 2u);
+  EXPECT_TRUE(Has(played.states[0], "\"panel\":\"Menu\"")) << played.states[0];
+  EXPECT_TRUE(Has(played.states[1], "\"screen\":\"MainGame\"")) << played.states[1];
+}
+
+}  // namespace
