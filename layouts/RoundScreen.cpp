@@ -2,6 +2,7 @@
 // the countdown, the grey veil, and the result and pause panels.
 #include "layouts/Layouts.h"
 #include "layouts/WidgetHelpers.h"
+#include "menu/ShowWith.h"
 #include "platform/Camera.h"
 #include "platform/Runtime.h"
 #include "platform/SpriteRenderer.h"
@@ -89,29 +90,39 @@ Object& AddCountdown(platform::Runtime& runtime) {
 Object& AddResultPanel(platform::Runtime& runtime) {
   Object& panel = runtime.CreateObject("PanelGameOver");
   AddImage(panel, {0, 0, 480, 800}, nullptr, {0, 0, 0, 0});
+  // Shown alone in the second between the time running out and the result.
+  Object& timesUp = panel.AddChild("TimesUp");
+  AddText(timesUp, {0, 340, 480, 90}, "Time's up!", 52, kWhite, true);
+  // Everything else belongs to the background: hidden with it until the result step, then
+  // fading in as it fills, so nothing stands alone over the board.
   Object& background = panel.AddChild("BG_GameOver");
-  AddImage(background, {40, 150, 400, 460}, "PanelResult");
-  Object& message = panel.AddChild("ThongBao");
-  AddText(message, {60, 170, 360, 50}, "", 26, kWhite, true);
-  Object& score = panel.AddChild("Score");
-  AddText(score, {80, 240, 320, 90}, "", 32, kInk, false);
-  Object& target = panel.AddChild("Target");
-  AddText(target, {80, 340, 320, 90}, "", 28, kInk, false);
-  auto addCounter = [&panel](const std::string& name, float left) -> Object& {
-    Object& display = panel.AddChild(name);
-    AddImage(display, {left, 360, 56, 56}, nullptr);
+  AddImage(background, {40, 150, 400, 460}, "PanelResult").childrenFollowFill = true;
+  Object& message = background.AddChild("ThongBao");
+  AddText(message, {20, 20, 360, 50}, "", 26, kWhite, true);
+  Object& score = background.AddChild("Score");
+  AddText(score, {40, 80, 320, 72}, "", 32, kInk, false);
+  Object& target = background.AddChild("Target");
+  AddText(target, {40, 154, 320, 70}, "", 28, kInk, false);
+  auto addCounter = [&background](const std::string& name, float left) -> Object& {
+    Object& display = background.AddChild(name);
+    AddImage(display, {left, 162, 56, 56}, nullptr);
     Object& count = display.AddChild("Count");
     AddText(count, {60, 6, 100, 44}, "", 28, kInk, false, platform::TextAlign::Left);
     return display;
   };
-  Object& keo1 = addCounter("keo1", 90);
-  Object& keo2 = addCounter("keo2", 250);
-  // Each outcome's buttons stand balanced about the middle: a win shows replay and next side by
-  // side over the map button, a failure its replay right above the map button.
-  Object& replayWin = AddButton(panel, "ReplayWenWin", {60, 470, 170, 62}, "ButtonBlue", "Replay");
-  Object& replayFailed = AddButton(panel, "ReplayWenFailed", {155, 470, 170, 62}, "ButtonBlue", "Replay");
-  Object& next = AddButton(panel, "Next", {250, 470, 170, 62}, "ButtonGreen", "Next");
-  Object& cancel = AddButton(panel, "Cancel", {155, 540, 170, 62}, "ButtonRed", "Map");
+  Object& keo1 = addCounter("keo1", 50);
+  Object& keo2 = addCounter("keo2", 210);
+  // Three rows, each balanced about the middle, inside the frame: a win's replay and next, a
+  // failure's replay, the menu button. Each outcome shows its row above the menu button, and a
+  // failure that turns into a win shows all four without overlap.
+  Object& replayWin = AddButton(background, "ReplayWenWin", {35, 228, 150, 56}, "ButtonBlue", "Replay");
+  Object& next = AddButton(background, "Next", {215, 228, 150, 56}, "ButtonGreen", "Next");
+  Object& replayFailed = AddButton(background, "ReplayWenFailed", {125, 292, 150, 56}, "ButtonBlue", "Replay");
+  Object& cancel = AddButton(background, "Cancel", {125, 356, 150, 56}, "ButtonRed", "Menu");
+  auto& timesUpWhile = panel.AddComponent<ShowWith>();
+  timesUpWhile.target = &timesUp;
+  timesUpWhile.panels = {&background};
+  timesUpWhile.whileNoneShows = true;
 
   auto& result = panel.AddComponent<PanelGameOver>();
   result.BG_GameOver = &background;
@@ -138,7 +149,7 @@ Object& AddPausePanel(platform::Runtime& runtime) {
   Object& title = dialog.AddChild("Title");
   AddText(title, {0, 14, 360, 52}, "Paused", 32, kWhite, true);
   Object& resume = AddButton(dialog, "Resume", {80, 100, 200, 66}, "ButtonGreen", "Resume");
-  Object& menu = AddButton(dialog, "Menu", {80, 190, 200, 66}, "ButtonRed", "Map");
+  Object& menu = AddButton(dialog, "Menu", {80, 190, 200, 66}, "ButtonRed", "Menu");
   auto& pause = panel.AddComponent<Pause>();
   pause.resume = resume.GetComponent<platform::Button>();
   pause.menu = menu.GetComponent<platform::Button>();

@@ -39,8 +39,18 @@ void Widget::SetLocalPosition(Vec2 pixels) {
   y = parentH * 0.5f - pixels.y - h * 0.5f;
 }
 
+bool Widget::RevealedByAncestors() const {
+  for (const Object* parent = GetObject().Parent(); parent; parent = parent->Parent())
+    if (const Image* image = parent->GetComponent<Image>(); image && image->childrenFollowFill) {
+      CanvasRect leader = image->CanvasBox();
+      float filledFrom = leader.top + leader.height * (1 - image->FillAmount());
+      if (CanvasBox().top < filledFrom) return false;
+    }
+  return true;
+}
+
 void Text::Draw(DrawList& list) {
-  if (text.empty() || color.a <= 0) return;
+  if (text.empty() || color.a <= 0 || !RevealedByAncestors()) return;
   TextDraw draw;
   CanvasRect box = CanvasBox();
   draw.x = box.left;
@@ -58,7 +68,7 @@ void Text::Draw(DrawList& list) {
 }
 
 void Image::Draw(DrawList& list) {
-  if (color.a <= 0 || fillAmount_ <= 0) return;
+  if (color.a <= 0 || fillAmount_ <= 0 || !RevealedByAncestors()) return;
   ImageDraw draw;
   CanvasRect box = CanvasBox();
   draw.x = box.left;

@@ -29,6 +29,11 @@ class Widget : public Component {
   // Places the box's centre at `pixels` from the centre of the parent widget's box (or of the
   // canvas), x to the right and y up, as layouts are authored; the size stays.
   void SetLocalPosition(Vec2 pixels);
+
+ protected:
+  // False while an ancestor image whose children follow its fill has not yet filled up to this
+  // widget's top edge: such a widget is not drawn.
+  bool RevealedByAncestors() const;
 };
 
 class Text : public Widget {
@@ -55,6 +60,9 @@ class Image : public Widget {
   // Resolution of the rasterised picture relative to its drawn size: soft, large art (the map)
   // looks the same at 0.5 and costs a quarter of the time to rasterise.
   float detail = 1;
+  // The widgets below it show only once its fill (from the bottom up) has reached their top
+  // edge: a panel's contents appear with the panel, never in front of what it is yet to cover.
+  bool childrenFollowFill = false;
   // How much of the picture shows, from the bottom up; kept between 0 and 1.
   float FillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount) { fillAmount_ = amount < 0 ? 0 : (amount > 1 ? 1 : amount); }

@@ -49,4 +49,20 @@ TEST(ScriptedPlay, ABackPressDuringTheShopsPlayWaitStillStartsTheRound) {
   EXPECT_TRUE(Has(played.states[1], "\"screen\":\"MainGame\"")) << played.states[1];
 }
 
+TEST(ScriptedPlay, InTheSecondAfterTimeOutNoButtonOfTheResultPanelCanBePressed) {
+  // Level 1 runs out near frame 3905 on this seed; its result is judged a second later.
+  Played played = Play("timeout", "", 4000, "3906,3920,3950,3962,4000", "--level 1");
+  ASSERT_EQ(played.run.status, 0) << played.run.out;
+  ASSERT_EQ(played.states.size(), 5u);
+  int over = 0;
+  for (size_t i = 0; i + 1 < played.states.size(); ++i) {
+    const std::string& state = played.states[i];
+    if (!Has(state, "\"isGameOver\":true")) continue;
+    ++over;
+    EXPECT_TRUE(Has(state, "\"buttons\":[]")) << state.substr(state.find("\"buttons\""), 60);
+  }
+  EXPECT_GE(over, 2) << "the time-out came later than this script expects";
+  EXPECT_TRUE(Has(played.states.back(), "\"buttons\":[\"ReplayWenFailed\",\"Cancel\"]")) << played.states.back();
+}
+
 }  // namespace

@@ -259,6 +259,43 @@ TEST_F(RuntimeTest, RoutineThatDestroysItsOwnObjectFinishesThatResumeAndIsFreed)
   EXPECT_EQ(destroyedLocals, 1);
 }
 
+// Counts the widgets drawn in the last frame.
+class WidgetCounter : public platform::Display {
+ public:
+  size_t drawn = 0;
+  void Draw(const platform::DrawList& list) override { drawn = list.widgets.size(); }
+};
+
+TEST_F(RuntimeTest, WidgetsBelowAnImageThatLeadsThemShowOnceItsFillReachesThem) {
+  WidgetCounter display;
+  runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, &display, &clock, &audio});
+  platform::Object& panel = runtime->CreateObject("panel");
+  auto& background = panel.AddComponent<platform::Image>();
+  background.w = background.h = 100;
+  background.childrenFollowFill = true;
+  auto& text = panel.AddChild("title").AddComponent<platform::Text>();  // at the top
+  text.text = "Score";
+  text.y = 10;
+  auto& icon = panel.AddChild("low").AddComponent<platform::Image>();  // its box's child, lower
+  icon.y = 70;
+  auto& grandchild = icon.GetObject().AddChild("mark").AddComponent<platform::Image>();
+  grandchild.y = 5;  // 75 from the top
+  struct Step {
+    float fill;
+    size_t drawn;
+  };
+  for (Step step : {Step{0.1f, 1}, Step{0.27f, 2}, Step{0.3f, 3}, Step{0.95f, 4}}) {
+    background.SetFillAmount(step.fill);
+    icon.color.r = step.fill;  // a new picture each time, so the frame is drawn again
+    RunFrames(1);
+    EXPECT_EQ(display.drawn, step.drawn) << "fill " << step.fill;
+  }
+  background.childrenFollowFill = false;
+  background.SetFillAmount(0.1f);
+  RunFrames(1);
+  EXPECT_EQ(display.drawn, 4u);
+}
+
 TEST_F(RuntimeTest, ScreenLoadKeepsMarkedObjectsAndReplacesTheRest) {
   runtime->RegisterScreen("First", [](platform::Runtime& rt) {
     platform::Object& keeper = rt.CreateObject("keeper");

@@ -89,6 +89,27 @@ class RoundTest : public GameFixture {
     return !rows.empty();
   }
 
+  // No two shown buttons overlap, and each stands inside the background's frame.
+  bool ButtonsApartInsideTheFrame() {
+    platform::CanvasRect frame = ResultPanel()->BG_GameOver->GetComponent<platform::Image>()->CanvasBox();
+    constexpr float kFrameEdge = 20;  // the drawn border of the panel's picture
+    auto boxes = ShownResultButtons();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const auto& a = boxes[i];
+      if (a.left < frame.left + kFrameEdge || a.top < frame.top + kFrameEdge ||
+          a.left + a.width > frame.left + frame.width - kFrameEdge ||
+          a.top + a.height > frame.top + frame.height - kFrameEdge)
+        return false;
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const auto& b = boxes[j];
+        if (a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+            b.top < a.top + a.height)
+          return false;
+      }
+    }
+    return true;
+  }
+
   void ClickReplay() {
     Click(runtime->Find("ReplayWenWin") ? "ReplayWenWin" : "ReplayWenFailed");
   }
@@ -263,6 +284,7 @@ TEST_P(ResultJudgement, JudgesTheMissionAndSavesOnlyACompletedLevel) {
   EXPECT_EQ(Shown(ResultPanel()->Next), c.completed);
   EXPECT_EQ(ShownButtonRows(), 2u) << "replay (and next) above the map button";
   EXPECT_TRUE(ButtonRowsCentred()) << "the buttons of each outcome stand balanced about the middle";
+  EXPECT_TRUE(ButtonsApartInsideTheFrame());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,6 +316,26 @@ TEST_F(RoundTest, TheResultVeilDarkensAndTheBackgroundFillsFrameByFrame) {
   EXPECT_NEAR(background->FillAmount(), 2 / 60.0f, 1e-5f) << "one frame time more each frame";
   RunSeconds(1.0);
   EXPECT_EQ(background->FillAmount(), 1.0f) << "full after about a second, and no more";
+}
+
+TEST_F(RoundTest, TheSecondAfterTimeOutSaysTimesUpAndOffersNoButton) {
+  StartRound(1, 2);
+  RunUntil([&] { return GameControll::isGameOver; });
+  PanelGameOver* panel = ResultPanel();
+  platform::Object* timesUp = panel->GetObject().FindChild("TimesUp");
+  for (int frame = 0; frame < 55; ++frame) {
+    RunFrames(1);
+    ASSERT_NE(timesUp, nullptr);
+    EXPECT_TRUE(timesUp->ActiveInHierarchy()) << frame;
+    for (const platform::ObjectRef* part : {&panel->Cancel, &panel->Score, &panel->ThongBao})
+      EXPECT_FALSE(Shown(*part)) << (*part)->name << " on frame " << frame << " after the time-out";
+  }
+  RunSeconds(0.2);
+  EXPECT_FALSE(timesUp->ActiveInHierarchy());
+  EXPECT_TRUE(Shown(panel->Cancel));
+  EXPECT_TRUE(Shown(panel->Score));
+  EXPECT_EQ(runtime->Find("Cancel")->FindChild("Label")->GetComponent<platform::Text>()->text, "Menu")
+      << "it goes to the menu screen's main panel";
 }
 
 TEST_F(RoundTest, TheResultPanelsMapButtonGoesBackToTheMap) {
@@ -375,6 +417,8 @@ TEST_F(RoundTest, AScoreMissionTurnsCompletedWhilePointsDrain) {
   EXPECT_EQ(ResultMessage(), "Level 3  completed");
   EXPECT_TRUE(Shown(ResultPanel()->ReplayWenFailed)) << "the failed replay button stays";
   EXPECT_TRUE(Shown(ResultPanel()->Next));
+  EXPECT_EQ(ShownResultButtons().size(), 4u);
+  EXPECT_TRUE(ButtonsApartInsideTheFrame()) << "both replay buttons, next and menu, side by side";
   EXPECT_EQ(platform::Preferences::GetInt("HIGH3"), GameData::TargetScore);
   EXPECT_EQ(Played("FAIL"), 1) << "heard once, when the round was first judged";
   EXPECT_EQ(Played("WIN"), 1) << "heard once, when the draining points reached the target";
