@@ -8,6 +8,7 @@
 #include "platform/BoxCollider.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/Time.h"
 #include "state/GameStatics.h"
 
@@ -29,6 +30,12 @@ void Keo::OnUpdate() {
     return;
   }
   if (isCombo) {
+    // A combo piece flies out of the board to the mission display in the top bar.
+    if (!flying_) {
+      flying_ = true;
+      if (auto* sprite = object.GetComponentInChildren<platform::SpriteRenderer>())
+        sprite->clipAboveWorldY = platform::SpriteDraw::kNoClip;
+    }
     if (platform::Object* target = GameData::TargetCombo.Get()) StepToward(target->WorldPosition());
     return;
   }

@@ -37,6 +37,8 @@ class Keo final : public platform::Component {
   void StepToward(platform::Vec3 target);
   static void ForgetGoneExplosions();
 
+  bool flying_ = false;  // a combo piece's clip to the board is lifted once
+
   static inline std::vector<platform::ObjectRef> explosions;
   static const bool startValuesKept;  // for GameStatics::Reset
 };

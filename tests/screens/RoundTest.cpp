@@ -12,6 +12,11 @@
 #include "audio/SoundController.h"
 #include "board/GameControll.h"
 #include "layouts/Layouts.h"
+#include "board/BoardRules.h"
+#include "board/Keo.h"
+#include "platform/BoxCollider.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "screens/MainGame.h"
@@ -336,6 +341,29 @@ TEST_F(RoundTest, TheSecondAfterTimeOutSaysTimesUpAndOffersNoButton) {
   EXPECT_TRUE(Shown(panel->Score));
   EXPECT_EQ(runtime->Find("Cancel")->FindChild("Label")->GetComponent<platform::Text>()->text, "Menu")
       << "it goes to the menu screen's main panel";
+}
+
+TEST_F(RoundTest, PiecesFallingInAreCutOffBetweenTheTopBarAndTheBoardsTopRow) {
+  StartRound(1);
+  RunUntil([&] { return Controller() != nullptr && Controller()->Keos.size() == 9 && Controller()->Keos[8][6].Get() != nullptr; });
+  RunFrames(1);
+  const platform::Camera& camera = platform::Camera::Main();
+  float hudBottom = runtime->Find("HudPanel")->GetComponent<platform::Image>()->CanvasBox().top +
+                    runtime->Find("HudPanel")->GetComponent<platform::Image>()->CanvasBox().height;
+  bool someAbove = false;
+  for (int c = 0; c < BoardRules::kColumns; ++c) {
+    platform::Object* piece = Controller()->Keos[8][c].Get();
+    ASSERT_NE(piece, nullptr);
+    auto* sprite = piece->GetComponentInChildren<platform::SpriteRenderer>();
+    float clipRow = camera.WorldToScreen({0, sprite->clipAboveWorldY}).y;
+    EXPECT_GE(clipRow, hudBottom) << "the cut lies below the top bar";
+    auto* collider = piece->GetComponent<platform::BoxCollider>();
+    platform::Vec3 rest = Keo::CellPosition(8, c, collider->WorldBounds().size);
+    float restingTop = camera.WorldToScreen({0, rest.y + sprite->size.y * piece->WorldScale().y / 2}).y;
+    EXPECT_LE(clipRow, restingTop + 0.5f) << "a resting piece of the top row shows whole";
+    someAbove = someAbove || piece->WorldPosition().y > sprite->clipAboveWorldY;
+  }
+  EXPECT_TRUE(someAbove) << "pieces are still falling in";
 }
 
 TEST_F(RoundTest, TheResultPanelsMapButtonGoesBackToTheMap) {

@@ -194,6 +194,24 @@ TEST_F(OffscreenDisplay, WorldSpritesGoThroughTheCamera) {
   ExpectColor(moved, 277, 400, kBlue);
 }
 
+TEST_F(OffscreenDisplay, ASpriteClippedAtAHeightShowsNothingAboveIt) {
+  SpriteDraw clipped = Sprite("Split", {0, 0}, {2, 2});  // canvas 160..320 x 320..480
+  clipped.clipAboveWorldY = 0.5f;                         // canvas row 360
+  list_.sprites.push_back(clipped);
+  SpriteDraw above = Sprite("Split", {0, 3});  // wholly above its clip: not drawn at all
+  above.clipAboveWorldY = 1;
+  list_.sprites.push_back(above);
+  Frame frame = Draw();
+  for (int y : {322, 340, 357}) ExpectColor(frame, 170, y, kClear);
+  for (int y : {363, 400, 477}) ExpectColor(frame, 170, y, kRed);
+  ExpectColor(frame, 210, 160, kClear);
+  // Nothing else is clipped after it.
+  list_.sprites.push_back(Sprite("Split", {0, 3}));
+  Frame after = Draw();
+  ExpectColor(after, 210, 160, kRed);
+  ExpectColor(after, 170, 340, kClear);
+}
+
 TEST_F(OffscreenDisplay, TurnsFlipsAndTints) {
   struct Case {
     const char* what;
