@@ -11,10 +11,12 @@
 #include "layouts/Layouts.h"
 #include "menu/BuyControll.h"
 #include "menu/LevelControll.h"
+#include "platform/AdvertSdk.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/ScrollView.h"
+#include "services/Admanager2.h"
 #include "state/GameData.h"
 #include "state/GameStatics.h"
 #include "state/LevelTable.h"
@@ -192,6 +194,21 @@ TEST_F(MenuTest, SoundToggleAndFreeGold) {
   runtime->LoadScreen("Map");
   RunFrames(2);
   EXPECT_EQ(Find("Sound")->GetComponent<platform::Image>()->sprite->name, "SoundOff");
+}
+
+TEST_F(MenuTest, ALaterLoadOfTheMenuShowsTheBalanceTheSoundAndNoBannerInItsFirstPicture) {
+  layouts::AddServices(*runtime);
+  StartMenuAgain();
+  RunFrames(2);
+  GameData::Gold = 37;
+  PlayerPrefsControll::SaveGold(37);
+  GameData::Mute = true;
+  Admanager2::instance->ShowBanneAd();  // as the round shows it
+  runtime->LoadScreen("Map");
+  RunFrames(1);  // loaded at the end of this frame, and drawn before any of its per-frame steps
+  EXPECT_EQ(Gold(), "37");
+  EXPECT_EQ(Find("Sound")->GetComponent<platform::Image>()->sprite->name, "SoundOff");
+  EXPECT_FALSE(platform::AdvertSdk::BannerShowing());
 }
 
 struct PurchaseCase {
