@@ -141,6 +141,11 @@ void QueueScript(const platform::InputScript& script, platform::ScriptedInput& i
       case platform::ScriptLine::Action::Click:
         event.resolve = [&runtime, name = line.name] { return CanvasPointOfButton(runtime, name); };
         break;
+      case Action::Press:
+      case Action::Release:
+        event.kind = line.action == Action::Press ? Kind::Down : Kind::Up;
+        event.canvas = {line.x, line.y};
+        break;
       case platform::ScriptLine::Action::Message:
         event.call = [&runtime, object = line.name, method = line.method] { runtime.SendMessage(object, method); };
         break;

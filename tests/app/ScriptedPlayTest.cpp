@@ -65,4 +65,39 @@ TEST(ScriptedPlay, InTheSecondAfterTimeOutNoButtonOfTheResultPanelCanBePressed) 
   EXPECT_TRUE(Has(played.states.back(), "\"buttons\":[\"ReplayWenFailed\",\"Cancel\"]")) << played.states.back();
 }
 
+TEST(ScriptedPlay, TheMenusPlayButtonActsOnReleaseOnItAndAPressSlidOffIsCancelled) {
+  // Play spans 110..370 x 430..540 on the canvas.
+  Played played = Play("release",
+                       "200 press 240 485\n230 release 240 700\n"  // slid off: nothing
+                       "260 press 240 485\n300 release 250 490\n",  // held 40 frames, let go on it
+                       310, "250,299,300");
+  ASSERT_EQ(played.run.status, 0) << played.run.out;
+  ASSERT_EQ(played.states.size(), 3u);
+  EXPECT_TRUE(Has(played.states[0], "\"panel\":\"Menu\"")) << "the press slid off did nothing";
+  EXPECT_TRUE(Has(played.states[1], "\"panel\":\"Menu\"")) << "held, not yet released";
+  EXPECT_TRUE(Has(played.states[2], "\"panel\":\"Map\"")) << "released on it";
+}
+
+TEST(ScriptedPlay, AHeldButtonLooksPressedInThePicture) {
+  fs::path dir = fs::temp_directory_path() / ("candy-test-pressed-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  auto picture = [&dir](const std::string& name, const std::string& script) {
+    std::ofstream(dir / (name + ".script")) << script;
+    fs::path png = dir / (name + ".png");
+    CandyRun run = RunCandy("--screenshot " + png.string() + " --frames 250 --seed 1 --script " +
+                            (dir / (name + ".script")).string());
+    EXPECT_EQ(run.status, 0) << run.out;
+    std::ifstream in(png, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  };
+  std::string untouched = picture("untouched", "");
+  std::string heldOnPlay = picture("held", "200 press 240 485\n");
+  std::string heldBesideIt = picture("beside", "200 press 240 380\n");
+  ASSERT_FALSE(untouched.empty());
+  EXPECT_NE(heldOnPlay, untouched) << "the held button is drawn otherwise";
+  EXPECT_EQ(heldBesideIt, untouched) << "a press off every button changes nothing";
+}
+
 }  // namespace

@@ -210,4 +210,62 @@ TEST_F(ScrollViewTest, APressLandsOnlyOnTheTopmostWidget) {
   EXPECT_EQ(under, 2);
 }
 
+// Records the widgets' draws of the last frame drawn.
+class ImageProbe : public platform::Display {
+ public:
+  std::vector<platform::ImageDraw> images;
+  void Draw(const platform::DrawList& list) override { images = list.images; }
+};
+
+TEST_F(ScrollViewTest, AButtonActsOnReleaseOnItLooksPressedWhileHeldAndSlidingOffCancels) {
+  ImageProbe probe;
+  runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, &probe, &clock, &audio});
+  int clicks = 0;
+  Object& object = runtime->CreateObject("Button");
+  auto& look = object.AddComponent<platform::Image>();
+  look.x = 100, look.y = 100, look.w = 100, look.h = 60;
+  look.color = {1, 0.5f, 0.5f, 1};
+  auto& button = object.AddComponent<platform::Button>();
+  button.x = 100, button.y = 100, button.w = 100, button.h = 60;
+  button.AddListener([&clicks] { ++clicks; });
+  RunFrames(1);
+  ASSERT_EQ(probe.images.size(), 1u);
+  const platform::ImageDraw resting = probe.images[0];
+
+  struct Step {
+    Kind kind;
+    float x, y;
+    int clicks;    // after the frame
+    bool pressed;  // drawn pressed in that frame
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"press, hold, release on it", {{Kind::Down, 150, 130, 0, true}, {Kind::Move, 160, 140, 0, true},
+                                      {Kind::Up, 160, 140, 1, false}}},
+      {"slid off and back before the release", {{Kind::Down, 150, 130, 0, true}, {Kind::Move, 250, 130, 0, false},
+                                               {Kind::Move, 150, 130, 0, false}, {Kind::Up, 150, 130, 0, false}}},
+      {"released off it", {{Kind::Down, 150, 130, 0, true}, {Kind::Up, 300, 400, 0, false}}},
+      {"pressed elsewhere, released on it", {{Kind::Down, 300, 400, 0, false}, {Kind::Up, 150, 130, 0, false}}},
+      {"a tap within one frame", {{Kind::Tap, 150, 130, 1, false}}},
+  };
+  for (const Case& c : cases) {
+    clicks = 0;
+    for (const Step& step : c.steps) {
+      Pointer(step.kind, step.x, step.y, Frame() + 1);
+      RunFrames(1);
+      EXPECT_EQ(clicks, step.clicks) << c.what;
+      EXPECT_EQ(button.Pressed(), step.pressed) << c.what;
+      if (step.pressed) {
+        EXPECT_LT(probe.images[0].color.g, resting.color.g) << c.what << ": darker while held";
+        EXPECT_GT(probe.images[0].y, resting.y) << c.what << ": sunk while held";
+      } else {
+        EXPECT_EQ(probe.images[0], resting) << c.what;
+      }
+    }
+  }
+}
+
 }  // namespace
