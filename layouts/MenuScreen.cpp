@@ -104,10 +104,10 @@ struct EntryArt {
   const platform::SpriteAsset *locked, *open, *done;
 };
 
-Object& AddKindIcon(Object& card, const std::string& name, Box box, float countWidth) {
+Object& AddKindIcon(Object& card, const std::string& name, Box box, float countWidth, float fontPixels) {
   Object& icon = card.AddChild(name);
   AddImage(icon, box, nullptr).raycastTarget = false;
-  AddText(icon.AddChild("Count"), {box.w + 2, 0, countWidth, box.h}, "", 17, kInk, false,
+  AddText(icon.AddChild("Count"), {box.w + 1, 0, countWidth, box.h}, "", fontPixels, kInk, false,
           platform::TextAlign::Left);
   return icon;
 }
@@ -140,9 +140,10 @@ void AddEntry(Object& tile, const LevelSettings& level, int slot, const EntryArt
   Object& card = entry.AddChild("Mission");
   AddImage(card, {left ? -132.0f : kBadgeSize + 8, 6, 124, 64}, "MissionBadge").raycastTarget = false;
   auto& target = AddText(card.AddChild("txtTarget"), {8, 3, 108, 38}, "", 14, kInk, false);
-  Object& keo0 = AddKindIcon(card, "keo0", {18, 6, 32, 32}, 60);
-  Object& keo1 = AddKindIcon(card, "keo1", {10, 8, 28, 28}, 30);
-  Object& keo2 = AddKindIcon(card, "keo2", {66, 8, 28, 28}, 30);
+  // Two kinds share the card's width: each icon with room for a three-digit count beside it.
+  Object& keo0 = AddKindIcon(card, "keo0", {18, 6, 32, 32}, 60, 17);
+  Object& keo1 = AddKindIcon(card, "keo1", {4, 9, 26, 26}, 32, 15);
+  Object& keo2 = AddKindIcon(card, "keo2", {63, 9, 26, 26}, 32, 15);
   AddImage(card.AddChild("Star"), {22, 41, 15, 15}, "Star").raycastTarget = false;
   AddText(card.AddChild("High"), {40, 39, 76, 19}, "-", 14, kInk, false, platform::TextAlign::Left);
 

@@ -343,6 +343,24 @@ TEST_F(MenuTest, UnlockAllOpensEveryLevel) {
   EXPECT_EQ(GameData::Level, 50);
 }
 
+TEST_F(MenuTest, AnEntrysFirstCountHasRoomForThreeDigitsBeforeTheSecondKind) {
+  StartMenuAgain();
+  RunFrames(1);
+  Tap("Play");
+  Object* card = FindHidden("Level14")->FindChild("Mission");
+  auto box = [card](const char* name) { return card->FindChild(name)->GetComponent<platform::Image>()->CanvasBox(); };
+  auto* count = card->FindChild("keo1")->FindChild("Count")->GetComponent<platform::Text>();
+  platform::CanvasRect first = count->CanvasBox(), second = box("keo2");
+  platform::CanvasRect frame = card->GetComponent<platform::Image>()->CanvasBox();
+  // A bold digit of the game's font is about 0.7 of its size wide.
+  EXPECT_GE(first.width, 3 * 0.7f * count->fontPixels);
+  EXPECT_LE(first.left + first.width, second.left) << "the count ends before the second kind's icon";
+  platform::Text* secondCount = card->FindChild("keo2")->FindChild("Count")->GetComponent<platform::Text>();
+  platform::CanvasRect last = secondCount->CanvasBox();
+  EXPECT_GE(last.width, 3 * 0.7f * secondCount->fontPixels);
+  EXPECT_LE(last.left + last.width, frame.left + frame.width) << "the second count stays on the card";
+}
+
 TEST_F(MenuTest, EntriesShowTheirMissionAndTheirHighScore) {
   PlayerPrefsControll::SaveHigh(2, 1234);
   StartMenuAgain();
