@@ -369,17 +369,21 @@ Object& AddShop(platform::Runtime& runtime) {
     if (Object* shop = shopRef.Get()) shop->SetActive(false);
   });
 
-  // Shown from the play button until the round screen takes over; it swallows every press.
-  Object& gray = panel.AddChild("panelGray");
-  AddImage(gray, {0, 0, 480, 800}, nullptr, {0.22f, 0.2f, 0.26f, 0.8f});
-  AddText(gray.AddChild("Caption"), {0, 360, 480, 80}, "Loading...", 36, kWhite, true);
-  gray.SetActive(false);
-
   auto& shop = panel.AddComponent<Shop>();
   shop.playButton = play.GetComponent<platform::Button>();
-  shop.panelGray = &gray;
   panel.SetActive(false);
   return panel;
+}
+
+// Shown from the shop's play button until the round screen takes over; it swallows every
+// press. A root of its own, over the gold bar, so that it dims everything; its caption stands
+// below the card, clear of the boosts and the play button.
+void AddShopCover(platform::Runtime& runtime, Object& shop) {
+  Object& gray = runtime.CreateObject("panelGray");
+  AddImage(gray, {0, 0, 480, 800}, nullptr, {0.22f, 0.2f, 0.26f, 0.8f});
+  AddText(gray.AddChild("Caption"), {0, 716, 480, 70}, "Loading...", 36, kWhite, true);
+  gray.SetActive(false);
+  shop.GetComponent<Shop>()->panelGray = &gray;
 }
 
 // --- Quit confirmation ---------------------------------------------------------------------
@@ -455,6 +459,7 @@ void BuildMapScreen(platform::Runtime& runtime) {
   auto& showGold = controller.AddComponent<ShowWith>();
   showGold.target = &goldBar;
   showGold.panels = {parts.panel, map.panel};
+  AddShopCover(runtime, shop);
   QuitParts quit = AddQuit(runtime);
 
   menu.loading = &loading;

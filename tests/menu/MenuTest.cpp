@@ -278,6 +278,54 @@ TEST_F(MenuTest, TheMessageClearsAlsoWhenTheShopClosesBeforeItsTwoSeconds) {
   EXPECT_EQ(InfoOf("BuyTime25"), "");
 }
 
+TEST_F(MenuTest, TheShopsLoadingCoverDimsTheGoldBarTooAndItsCaptionCrossesNoCard) {
+  StartMenuAgain();
+  OpenShopOn("Level1");
+  Tap("ShopPlay");
+  Object* cover = Find("panelGray");
+  ASSERT_NE(cover, nullptr);
+  const auto& roots = runtime->Roots();
+  auto drawnAt = [&roots](const Object* object) {
+    for (size_t i = 0; i < roots.size(); ++i)
+      for (const Object* o = object; o; o = o->Parent())
+        if (o == roots[i].get()) return i;
+    return roots.size();
+  };
+  EXPECT_GT(drawnAt(cover), drawnAt(Find("GoldBar"))) << "drawn over the gold bar";
+  platform::CanvasRect caption = cover->FindChild("Caption")->GetComponent<platform::Text>()->CanvasBox();
+  platform::CanvasRect card = Find("Card")->GetComponent<platform::Image>()->CanvasBox();
+  EXPECT_GE(caption.top, card.top + card.height) << "below the shop's card";
+}
+
+// The collect line's words and pictures, from the left edge of "Collect" (as wide as the font
+// draws it) to the end of the last count's digits, centred on the card.
+class CollectLine : public MenuTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CollectLine, StandsCentredOnTheShopsCard) {
+  platform::Preferences::Store().SetInt("THE_FIRST", 1);
+  StartMenuAgain();
+  layouts::SetMenuTestModel(true);
+  RunFrames(1);
+  LevelTable::Choose(*LevelTable::Find(GetParam()));
+  Object* shop = FindHidden("Shop");
+  shop->SetActive(true);
+  RunFrames(2);
+  auto* collect = Find("Collect")->GetComponent<platform::Text>();
+  constexpr float kDigit = 0.68f, kLetter = 0.55f;  // of the font's size, bold
+  float left = collect->CanvasBox().left + collect->CanvasBox().width - 7 * kLetter * collect->fontPixels;
+  float right = 0;
+  for (const char* kind : {"GoalKind0", "GoalKind1"}) {
+    Object* shown = Find(kind);
+    if (!shown || !shown->ActiveInHierarchy()) continue;
+    auto* count = shown->FindChild("Count")->GetComponent<platform::Text>();
+    right = count->CanvasBox().left + static_cast<float>(count->text.size()) * kDigit * count->fontPixels;
+  }
+  ASSERT_GT(right, 0);
+  EXPECT_NEAR((left + right) / 2, 240, 4) << "level " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CollectLine, ::testing::Values(1, 2));
+
 TEST_F(MenuTest, ATimeBoostSwitchesEveryTimeItemOffWithinAFrameAndStaysBought) {
   StartMenuAgain();
   OpenShopOn("Level1");
