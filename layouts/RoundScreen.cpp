@@ -170,8 +170,11 @@ void AddScreenshotPanel(platform::Runtime& runtime, Object& camera) {
   auto& picture = AddImage(panel.AddChild("ScreenshotPicture"), {120, 197, 240, 400}, nullptr);
   Object& share = AddButton(panel, "ShareScreenshot", {72, 642, 160, 60}, "ButtonGreen", "Share");
   Object& cancel = AddButton(panel, "CancelScreenshot", {248, 642, 160, 60}, "ButtonRed", "Cancel");
+  // The message stands on a plate over the button row: the buttons of a later capture's wait
+  // that come up while it shows stay under it, neither seen nor pressed.
   Object& message = panel.AddChild("ShareMessage");
-  auto& messageText = AddText(message, {50, 620, 380, 90}, "", 17, kInk, false);
+  AddImage(message, {52, 616, 376, 104}, "MissionBadge");
+  auto& messageText = AddText(message, {64, 622, 352, 92}, "", 15, kInk, false);
   share.SetActive(false);
   cancel.SetActive(false);
   message.SetActive(false);
