@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Assets.h"
+#include "tests/support/GameFixture.h"
 #include "state/LevelTable.h"
 #include "state/GameStatics.h"
 #include "tools/balance/BalanceReport.h"
@@ -56,7 +57,7 @@ class BalanceTest : public ::testing::Test {
   }
   void TearDown() override {
     GameStatics::Reset();
-    LevelTable::Load(fs::path(CANDY_BUILD_DIR) / "assets" / "levels.xml");
+    LevelTable::Load(TestLevelTable());
   }
 };
 
