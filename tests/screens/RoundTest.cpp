@@ -418,6 +418,8 @@ TEST_F(RoundTest, PauseMenuButtonLeavesForTheMapAndTheNextRoundStartsUnpaused) {
   RunUntil([&] { return Controller() != nullptr; });
   PressBack();
   RunFrames(3);
+  EXPECT_EQ(runtime->Find("Menu")->FindChild("Label")->GetComponent<platform::Text>()->text, "Menu")
+      << "it goes to the menu screen's main panel";
   Click("Menu");
   RunFrames(1);
   EXPECT_EQ(runtime->ScreenName(), "Map");
