@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 #include "state/GameData.h"
 
 void LevelCaption::OnUpdate() {

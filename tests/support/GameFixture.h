@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Runtime.h"
+#include "platform/core/Runtime.h"
 #include "platform/headless/HeadlessDevice.h"
 
 // The tests' own level table (the shipped one is tuned without touching a test).

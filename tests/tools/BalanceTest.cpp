@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Assets.h"
-#include "tests/support/GameFixture.h"
-#include "state/LevelTable.h"
+#include "platform/core/Assets.h"
 #include "state/GameStatics.h"
+#include "state/LevelTable.h"
+#include "tests/support/GameFixture.h"
 #include "tools/balance/BalanceReport.h"
 #include "tools/balance/BalanceRun.h"
 #include "tools/balance/Bot.h"
