@@ -1,0 +1,30 @@
+// What a shop item says before it is tapped: a price the balance cannot pay is muted, a bought
+// item wears a tick, and a time item tells the round's time with and without it.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/ObjectRef.h"
+#include "platform/Widgets.h"
+
+class BuyControll;
+
+class BuyLook final : public platform::Component {
+ public:
+  static constexpr platform::Color kPriceColor{1, 1, 1, 1};
+  static constexpr platform::Color kMutedPriceColor{0.62f, 0.55f, 0.66f, 1};
+
+  platform::ObjectRef tick;
+  // The time item's line that tells the round's time; empty for the doubler.
+  platform::Ref<platform::Text> roundTime;
+
+  void OnUpdate() override;
+
+  // True when the balance pays the item's price.
+  bool Affordable() const;
+  // True when this item is the boost bought for the coming round.
+  bool Bought() const;
+
+ private:
+  BuyControll* Item() const;
+};
