@@ -117,10 +117,10 @@ Object& AddKindIcon(Object& card, const std::string& name, Box box, float countW
 // A completed level's stars, along the bottom rim of its badge, the middle one a little higher.
 void AddEntryStars(Object& entry, const LevelSettings& level) {
   Object& row = entry.AddChild("Stars");
-  Place(row.AddComponent<platform::Widget>(), {6, 54, 64, 24});
+  Place(row.AddComponent<platform::Widget>(), {2, 53, 72, 26});
   auto& stars = entry.AddComponent<EntryStars>();
   stars.level = level;
-  const Box slots[] = {{0, 3, 21, 21}, {20, 0, 24, 24}, {43, 3, 21, 21}};
+  const Box slots[] = {{0, 3, 23, 23}, {23, 0, 26, 26}, {49, 3, 23, 23}};
   for (size_t i = 0; i < 3; ++i) {
     Object& slot = row.AddChild("Slot" + std::to_string(i));
     AddImage(slot, slots[i], "StarEmpty").raycastTarget = false;

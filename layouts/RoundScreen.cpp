@@ -54,10 +54,10 @@ void AddBoostBadges(Object& hud) {
   auto badge = [&hud](const std::string& name, Box box, const std::string& text) -> platform::Text& {
     Object& pill = hud.AddChild(name);
     AddImage(pill, box, "ButtonGreen").raycastTarget = false;
-    return AddText(pill.AddChild("Label"), {0, 1, box.w, box.h - 4}, text, 15, kWhite, true);
+    return AddText(pill.AddChild("Label"), {0, 0, box.w, box.h - 3}, text, 14, kWhite, true);
   };
-  badge("BoostX2", {328, 64, 62, 26}, "x2");
-  platform::Text& seconds = badge("BoostTime", {328, 92, 62, 26}, "");
+  badge("BoostX2", {330, 74, 60, 23}, "x2");
+  platform::Text& seconds = badge("BoostTime", {330, 99, 60, 23}, "");
   auto& boosts = hud.AddComponent<BoostBadges>();
   boosts.x2 = hud.FindChild("BoostX2");
   boosts.time = hud.FindChild("BoostTime");

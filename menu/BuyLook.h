@@ -12,7 +12,7 @@ class BuyControll;
 class BuyLook final : public platform::Component {
  public:
   static constexpr platform::Color kPriceColor{1, 1, 1, 1};
-  static constexpr platform::Color kMutedPriceColor{0.62f, 0.55f, 0.66f, 1};
+  static constexpr platform::Color kMutedPriceColor{0.2f, 0.46f, 0.24f, 1};
 
   platform::ObjectRef tick;
   // The time item's line that tells the round's time; empty for the doubler.
