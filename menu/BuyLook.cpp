@@ -20,7 +20,11 @@ bool BuyLook::Bought() const {
   return item->isX2 ? GameData::X2 : GameData::TimePlus > 0 && GameData::TimePlus == item->time;
 }
 
-void BuyLook::OnUpdate() {
+void BuyLook::OnCreate() { Refresh(); }
+
+void BuyLook::OnUpdate() { Refresh(); }
+
+void BuyLook::Refresh() {
   const BuyControll* item = Item();
   if (!item) return;
   if (platform::Text* price = item->txtPrice.Get()) {

@@ -18,6 +18,7 @@ class BuyLook final : public platform::Component {
   // The time item's line that tells the round's time; empty for the doubler.
   platform::Ref<platform::Text> roundTime;
 
+  void OnCreate() override;  // so that the shop's first picture already says it
   void OnUpdate() override;
 
   // True when the balance pays the item's price.
@@ -27,4 +28,5 @@ class BuyLook final : public platform::Component {
 
  private:
   BuyControll* Item() const;
+  void Refresh();
 };
