@@ -24,11 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Level 1 and 2 collect Tao; level 3 is a score level with stars at 150 and 300 points.
+// Levels 1 and 2 collect Tao; level 3 is a score level with stars at 150 and 300 points; level
+// 4 collects Tao and Hanh.
 const char* kTable = R"(<levels>
   <level number="1" mission="collection" time="60"><collect kind="Tao" count="3"/></level>
   <level number="2" mission="collection" time="60"><collect kind="Tao" count="6"/></level>
   <level number="3" mission="score" target="100" time="2" star2="150" star3="300"/>
+  <level number="4" mission="collection" time="60"><collect kind="Tao" count="3"/><collect kind="Hanh" count="3"/></level>
 </levels>)";
 
 // A Tao group of three in the bottom left corner, the rest without a group.
@@ -41,9 +43,10 @@ class RoundFeedbackTest : public GameFixture {
     fs::remove(table_);
   }
 
-  // The round screen of `level` on `rowsFromTop`, run until the board takes taps and its
-  // pieces have landed.
-  void StartRound(int level, const std::vector<std::string>& rowsFromTop, const std::string& refill = "") {
+  // The round screen of `level` on `rowsFromTop`, run until the board takes taps and then
+  // `settleSeconds` for its pieces to land.
+  void StartRound(int level, const std::vector<std::string>& rowsFromTop, const std::string& refill = "",
+                  double settleSeconds = 1.5) {
     std::ofstream(table_) << kTable;
     LevelTable::Load(table_);
     layouts::RegisterGameContent(*runtime);
@@ -56,7 +59,7 @@ class RoundFeedbackTest : public GameFixture {
     LevelTable::Choose(*LevelTable::Find(level));
     runtime->StartFirstScreen("MainGame");
     RunUntil([] { return GameControll::Current() && GameControll::Current()->AcceptsTaps(); });
-    RunSeconds(1.5);
+    RunSeconds(settleSeconds);
   }
   template <class Done>
   void RunUntil(Done done, int limit = 20000) {
@@ -99,8 +102,10 @@ TEST_F(RoundFeedbackTest, TheHandShowsOnLevelOneUntilItIsCompletedAndGoesWithThe
     TearDown();
     SetUp();
     if (c.completedBefore) platform::Preferences::SetInt("LEVEL1", 1);
-    StartRound(c.level, kThreeTao);
+    StartRound(c.level, kThreeTao, "", 0.1);
     FirstRoundHand& hand = Find<FirstRoundHand>();
+    EXPECT_FALSE(hand.Showing()) << "not while the pieces still pour in";
+    RunSeconds(1.4);
     EXPECT_EQ(hand.Showing(), c.shows);
     EXPECT_EQ(Shows("Line"), c.shows);
     if (!c.shows) continue;
@@ -208,6 +213,14 @@ TEST_F(RoundFeedbackTest, TheMissionPillTicksOnceTheMissionIsMetAndTheRoundRunsO
   EXPECT_FALSE(GameControll::isGameOver);
   RunSeconds(1);
   EXPECT_TRUE(Controller().AcceptsTaps());
+  // Two kinds: the three Tao alone do not meet it.
+  TearDown();
+  SetUp();
+  StartRound(4, kThreeTao);
+  TapCell(0, 0);
+  RunFrames(1);
+  EXPECT_EQ(GameData::NumKeo1, 3);
+  EXPECT_FALSE(Shows("MissionTick"));
 }
 
 TEST_F(RoundFeedbackTest, TheTopBarShowsTheBoostsOfTheRound) {
@@ -226,7 +239,7 @@ TEST_F(RoundFeedbackTest, TheTopBarShowsTheBoostsOfTheRound) {
     GameData::TimePlus = c.plus;
     StartRound(2, kThreeTao);
     EXPECT_EQ(Shows("BoostX2"), c.showsX2);
-    EXPECT_EQ(Shows("BoostTime"), c.showsTime);
+    ASSERT_EQ(Shows("BoostTime"), c.showsTime);
     if (c.showsTime) EXPECT_EQ(runtime->Find("BoostTime")->GetComponentInChildren<platform::Text>()->text, c.seconds);
   }
 }
