@@ -48,13 +48,12 @@ bool FirstRoundHand::Showing() const {
 }
 
 bool FirstRoundHand::Aim(const GameControll& controller) {
-  std::vector<BoardCell> group;
-  if (!controller.FindGroupOfThree(group)) return false;
-  for (const BoardCell& cell : group) {
+  if (!controller.FindGroupOfThree(group_)) return false;
+  for (const BoardCell& cell : group_) {
     const platform::Object* member = controller.Keos[cell.row][cell.col].Get();
     if (!member || !Landed(*member)) return false;
   }
-  piece_ = controller.Keos[group[0].row][group[0].col].Get();
+  piece_ = controller.Keos[group_[0].row][group_[0].col].Get();
   seconds_ = 0;
   return true;
 }

@@ -3,6 +3,9 @@
 // soon as the first group is eaten.
 #pragma once
 
+#include <vector>
+
+#include "board/BoardRules.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/ObjectRef.h"
@@ -35,6 +38,7 @@ class FirstRoundHand final : public platform::Component {
   void SetShown(bool shown);
 
   bool wanted_ = false;
+  std::vector<BoardCell> group_;  // kept, so that looking each frame while pieces fall costs no heap
   platform::ObjectRef piece_;
   float seconds_ = 0;
 };

@@ -32,9 +32,10 @@ void BuyLook::Refresh() {
     price->outline = price->color == kPriceColor;
   }
   if (platform::Object* mark = tick.Get(); mark && mark->ActiveSelf() != Bought()) mark->SetActive(Bought());
-  if (platform::Text* line = roundTime.Get()) {
-    std::string text = "Round " + std::to_string(GameData::TimePlay) + " s \u2192 " +
-                       std::to_string(GameData::TimePlay + item->time) + " s";
-    if (line->text != text) line->text = text;
+  platform::Text* line = roundTime.Get();
+  if (line && shownTimePlay_ != GameData::TimePlay) {
+    shownTimePlay_ = GameData::TimePlay;
+    line->text = "Round " + std::to_string(GameData::TimePlay) + " s \u2192 " +
+                 std::to_string(GameData::TimePlay + item->time) + " s";
   }
 }

@@ -29,4 +29,6 @@ class BuyLook final : public platform::Component {
  private:
   BuyControll* Item() const;
   void Refresh();
+
+  int32_t shownTimePlay_ = -1;  // the round time the line was written for
 };
