@@ -1,5 +1,6 @@
-// The round screen "MainGame": background, the score and time bar with the mission displays,
-// the countdown, the grey veil, and the result and pause panels.
+// The round screen "MainGame": background, the score and time bar with the mission displays and
+// boosts, what answers taps over the board, the countdown, the grey veil, and the result (with
+// its stars) and pause panels.
 #include "board/FirstRoundHand.h"
 #include "board/IdleHint.h"
 #include "board/TapFeedback.h"
