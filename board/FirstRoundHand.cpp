@@ -7,10 +7,10 @@
 
 #include "board/GameControll.h"
 #include "board/Keo.h"
-#include "platform/BoxCollider.h"
-#include "platform/Camera.h"
-#include "platform/Object.h"
-#include "platform/Time.h"
+#include "platform/world/BoxCollider.h"
+#include "platform/world/Camera.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
 #include "state/GameData.h"
 #include "state/PlayerPrefsControll.h"
 

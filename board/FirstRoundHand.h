@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "board/BoardRules.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/ObjectRef.h"
-#include "platform/Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/widgets/Widgets.h"
 
 class GameControll;
 

@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "board/GameControll.h"
-#include "platform/Input.h"
-#include "platform/Object.h"
-#include "platform/Time.h"
+#include "platform/core/Input.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
 
 void IdleHint::OnUpdate() {
   GameControll* controller = GameControll::Current();

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "board/BoardRules.h"
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
 
 class GameControll;
 

@@ -5,11 +5,11 @@
 #include "board/GameControll.h"
 #include "board/PieceShake.h"
 #include "misc/AutoDestroy.h"
-#include "platform/Animator.h"
-#include "platform/BoxCollider.h"
-#include "platform/Object.h"
-#include "platform/Runtime.h"
-#include "platform/Time.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/world/Animator.h"
+#include "platform/world/BoxCollider.h"
 #include "state/GameStatics.h"
 
 using platform::Vec3;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/Object.h"
-#include "platform/Time.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
 
 void PieceShake::Begin() { secondsLeft_ = kSeconds; }
 

@@ -2,7 +2,7 @@
 // eat. It moves the picture only, so the piece's cell, collider and pulse are untouched.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class PieceShake final : public platform::Component {
  public:

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "board/GameControll.h"
-#include "platform/Camera.h"
-#include "platform/Object.h"
-#include "platform/Runtime.h"
-#include "platform/Time.h"
+#include "platform/world/Camera.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
 
 namespace {
 constexpr platform::Color kPointsColor{1, 1, 1, 1};

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "menu/BuyControll.h"
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 #include "state/GameData.h"
 
 BuyControll* BuyLook::Item() const { return GetObject().GetComponent<BuyControll>(); }

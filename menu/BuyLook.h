@@ -2,10 +2,10 @@
 // item wears a tick, and a time item tells the round's time with and without it.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/ObjectRef.h"
-#include "platform/Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/widgets/Widgets.h"
 
 class BuyControll;
 

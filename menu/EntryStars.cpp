@@ -1,7 +1,7 @@
 // Filling in an entry's stars when its part of the map is first shown.
 #include "menu/EntryStars.h"
 
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 
 void EntryStars::OnStart() {
   int32_t count = Count();

@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
-#include "platform/Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/widgets/Widgets.h"
 #include "state/LevelTable.h"
 
 class EntryStars final : public platform::Component {

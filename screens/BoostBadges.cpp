@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 #include "state/GameData.h"
 #include "state/LevelTable.h"
 

@@ -2,9 +2,9 @@
 // seconds a time boost added ("+10 s").
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
-#include "platform/Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/widgets/Widgets.h"
 
 class BoostBadges final : public platform::Component {
  public:

@@ -2,7 +2,7 @@
 #include "screens/MissionTick.h"
 
 #include "board/GameControll.h"
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 #include "state/GameData.h"
 
 void MissionTick::OnCreate() {

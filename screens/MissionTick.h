@@ -2,8 +2,8 @@
 // still runs to the end of its time.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
 
 class MissionTick final : public platform::Component {
  public:

@@ -2,8 +2,8 @@
 #include "screens/ResultStars.h"
 
 #include "audio/SoundController.h"
-#include "platform/Object.h"
-#include "platform/Time.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
 #include "screens/PanelGameOver.h"
 #include "state/GameData.h"
 #include "state/LevelTable.h"

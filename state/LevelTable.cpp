@@ -10,8 +10,8 @@
 
 #include <pugixml.hpp>
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "state/GameStatics.h"
 #include "state/PlayerPrefsControll.h"
 

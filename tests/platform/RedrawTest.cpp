@@ -6,9 +6,9 @@
 
 #include "board/GameControll.h"
 #include "layouts/Layouts.h"
-#include "platform/Preferences.h"
-#include "platform/Routine.h"
-#include "platform/Widgets.h"
+#include "platform/core/Routine.h"
+#include "platform/store/Preferences.h"
+#include "platform/widgets/Widgets.h"
 #include "state/LevelTable.h"
 #include "tests/support/BoardTestBase.h"
 #include "tests/support/DrawCounter.h"
