@@ -1,14 +1,21 @@
-// The round screen "MainGame": background, the score and time bar with the mission displays,
-// the countdown, the grey veil, and the result and pause panels.
+// The round screen "MainGame": background, the score and time bar with the mission displays and
+// boosts, what answers taps over the board, the countdown, the grey veil, and the result (with
+// its stars) and pause panels.
+#include "board/FirstRoundHand.h"
+#include "board/IdleHint.h"
+#include "board/TapFeedback.h"
 #include "layouts/Layouts.h"
 #include "layouts/WidgetHelpers.h"
 #include "menu/ShowWith.h"
 #include "platform/core/Runtime.h"
 #include "platform/world/Camera.h"
 #include "platform/world/SpriteRenderer.h"
+#include "screens/BoostBadges.h"
 #include "screens/MainGame.h"
+#include "screens/MissionTick.h"
 #include "screens/PanelGameOver.h"
 #include "screens/Pause.h"
+#include "screens/ResultStars.h"
 #include "services/ScreenShot.h"
 
 namespace layouts {
@@ -44,6 +51,21 @@ Object& AddCollectionDisplay(Object& hud, const std::string& name, float left) {
   return display;
 }
 
+// The boosts of the round, stacked between the mission pill and the camera.
+void AddBoostBadges(Object& hud) {
+  auto badge = [&hud](const std::string& name, Box box, const std::string& text) -> platform::Text& {
+    Object& pill = hud.AddChild(name);
+    AddImage(pill, box, "ButtonGreen").raycastTarget = false;
+    return AddText(pill.AddChild("Label"), {0, 0, box.w, box.h - 3}, text, 14, kWhite, true);
+  };
+  badge("BoostX2", {330, 74, 60, 23}, "x2");
+  platform::Text& seconds = badge("BoostTime", {330, 99, 60, 23}, "");
+  auto& boosts = hud.AddComponent<BoostBadges>();
+  boosts.x2 = hud.FindChild("BoostX2");
+  boosts.time = hud.FindChild("BoostTime");
+  boosts.timeText = &seconds;
+}
+
 struct Hud {
   Object* target;
   Object* keo1;
@@ -70,11 +92,33 @@ Hud AddHud(platform::Runtime& runtime) {
   parts.target = &target;
   parts.keo1 = &AddCollectionDisplay(hud, "Keo1", 40);
   parts.keo2 = &AddCollectionDisplay(hud, "Keo2", 180);
+  AddImage(hud.AddChild("MissionTick"), {286, 70, 38, 38}, "Tick").raycastTarget = false;
+  hud.AddComponent<MissionTick>().tick = hud.FindChild("MissionTick");
+  AddBoostBadges(hud);
   parts.camera = &hud.AddChild("Screenshot");
   Box camera{398, 72, 50, 50};
   AddImage(*parts.camera, camera, "ButtonCamera");
   Place(parts.camera->AddComponent<platform::Button>(), camera);
   return parts;
+}
+
+// What answers the player over the board: the idle hint, the floating words and the first
+// round's hand with its line. Under the countdown and the panels, over the pieces.
+void AddRoundFeedback(platform::Runtime& runtime) {
+  runtime.CreateObject("Hint").AddComponent<IdleHint>();
+  runtime.CreateObject("Popups").AddComponent<TapFeedback>();
+  Object& tutorial = runtime.CreateObject("TutorialHand");
+  Object& line = tutorial.AddChild("Line");
+  // Below the board, above the advert's place.
+  AddImage(line, {20, 703, 440, 44}, "MissionBadge").raycastTarget = false;
+  AddText(line.AddChild("Text"), {0, 5, 440, 34}, FirstRoundHand::kLine, 17, kInk, false);
+  Object& hand = tutorial.AddChild("Hand");
+  auto& picture = AddImage(hand, {0, 0, 80, 93}, "Hand");
+  picture.raycastTarget = false;
+  auto& guide = tutorial.AddComponent<FirstRoundHand>();
+  guide.hand = &picture;
+  guide.fingertip = {22.0f * 80 / 96, 8.0f * 93 / 112};
+  guide.line = &line;
 }
 
 Object& AddCountdown(platform::Runtime& runtime) {
@@ -87,6 +131,22 @@ Object& AddCountdown(platform::Runtime& runtime) {
   return veil;
 }
 
+// Three star slots under the title, the middle one larger and higher; each slot's golden star
+// waits hidden inside it. They belong to the result panel's background (boxes relative to it).
+ResultStars& AddResultStars(Object& background) {
+  Object& row = background.AddChild("Stars");
+  auto& stars = row.AddComponent<ResultStars>();
+  const Box slots[] = {{120, 90, 44, 44}, {172, 82, 56, 56}, {236, 90, 44, 44}};
+  for (size_t i = 0; i < 3; ++i) {
+    Object& slot = row.AddChild("Slot" + std::to_string(i));
+    AddImage(slot, slots[i], "StarEmpty").raycastTarget = false;
+    Object& gold = slot.AddChild("Star");
+    stars.stars[i] = &AddImage(gold, {0, 0, slots[i].w, slots[i].h}, "Star");
+    stars.stars[i].Get()->raycastTarget = false;
+  }
+  return stars;
+}
+
 Object& AddResultPanel(platform::Runtime& runtime) {
   Object& panel = runtime.CreateObject("PanelGameOver");
   AddImage(panel, {0, 0, 480, 800}, nullptr, {0, 0, 0, 0});
@@ -96,16 +156,17 @@ Object& AddResultPanel(platform::Runtime& runtime) {
   // Everything else belongs to the background: hidden with it until the result step, then
   // fading in as it fills, so nothing stands alone over the board.
   Object& background = panel.AddChild("BG_GameOver");
-  AddImage(background, {40, 150, 400, 460}, "PanelResult").childrenFollowFill = true;
+  AddImage(background, {40, 130, 400, 500}, "PanelResult").childrenFollowFill = true;
   Object& message = background.AddChild("ThongBao");
-  AddText(message, {20, 20, 360, 50}, "", 26, kWhite, true);
+  AddText(message, {20, 24, 360, 50}, "", 26, kWhite, true);
+  ResultStars& stars = AddResultStars(background);
   Object& score = background.AddChild("Score");
-  AddText(score, {40, 80, 320, 72}, "", 32, kInk, false);
+  AddText(score, {40, 140, 320, 70}, "", 32, kInk, false);
   Object& target = background.AddChild("Target");
-  AddText(target, {40, 154, 320, 70}, "", 28, kInk, false);
+  AddText(target, {40, 212, 320, 62}, "", 28, kInk, false);
   auto addCounter = [&background](const std::string& name, float left) -> Object& {
     Object& display = background.AddChild(name);
-    AddImage(display, {left, 162, 56, 56}, nullptr);
+    AddImage(display, {left, 214, 56, 56}, nullptr);
     Object& count = display.AddChild("Count");
     AddText(count, {60, 6, 100, 44}, "", 28, kInk, false, platform::TextAlign::Left);
     return display;
@@ -115,16 +176,17 @@ Object& AddResultPanel(platform::Runtime& runtime) {
   // Three rows, each balanced about the middle, inside the frame: a win's replay and next, a
   // failure's replay, the menu button. Each outcome shows its row above the menu button, and a
   // failure that turns into a win shows all four without overlap.
-  Object& replayWin = AddButton(background, "ReplayWenWin", {35, 228, 150, 56}, "ButtonBlue", "Replay");
-  Object& next = AddButton(background, "Next", {215, 228, 150, 56}, "ButtonGreen", "Next");
-  Object& replayFailed = AddButton(background, "ReplayWenFailed", {125, 292, 150, 56}, "ButtonBlue", "Replay");
-  Object& cancel = AddButton(background, "Cancel", {125, 356, 150, 56}, "ButtonRed", "Menu");
+  Object& replayWin = AddButton(background, "ReplayWenWin", {35, 280, 150, 54}, "ButtonBlue", "Replay");
+  Object& next = AddButton(background, "Next", {215, 280, 150, 54}, "ButtonGreen", "Next");
+  Object& replayFailed = AddButton(background, "ReplayWenFailed", {125, 342, 150, 54}, "ButtonBlue", "Replay");
+  Object& cancel = AddButton(background, "Cancel", {125, 404, 150, 54}, "ButtonRed", "Menu");
   auto& timesUpWhile = panel.AddComponent<ShowWith>();
   timesUpWhile.target = &timesUp;
   timesUpWhile.panels = {&background};
   timesUpWhile.whileNoneShows = true;
 
   auto& result = panel.AddComponent<PanelGameOver>();
+  stars.panel = &result;
   result.BG_GameOver = &background;
   result.keo1 = &keo1;
   result.keo2 = &keo2;
@@ -199,6 +261,7 @@ void BuildRoundScreen(platform::Runtime& runtime) {
   auto& intro = round.AddComponent<MainGame>();
   AddBackground(runtime);
   Hud hud = AddHud(runtime);
+  AddRoundFeedback(runtime);
   Object& veil = AddCountdown(runtime);
   Object& result = AddResultPanel(runtime);
   Object& pause = AddPausePanel(runtime);
