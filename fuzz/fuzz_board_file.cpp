@@ -4,6 +4,7 @@
 
 #include "fuzz/FuzzInput.h"
 #include "platform/headless/BoardFixture.h"
+#include "state/CandyKinds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& file = WriteFuzzInput(data, size);
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (platform::BoardFixture::Load(file, {9, 7}, board, error)) {
     if (board.kinds.size() < 63 || !error.empty()) std::abort();
     for (const std::string& kind : board.kinds)
-      if (kind != "Dau" && kind != "Dua" && kind != "Ot" && kind != "Tao" && kind != "Hanh" && kind != "Ngo") std::abort();
+      if (!CandyKindNamed(kind)) std::abort();
   } else if (error.rfind(file, 0) != 0) {
     std::abort();  // every refusal names the file
   }

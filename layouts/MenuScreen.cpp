@@ -100,7 +100,7 @@ Object& AddLoading(platform::Runtime& runtime) {
 // --- World map -------------------------------------------------------------------------
 
 struct EntryArt {
-  const platform::SpriteAsset* kinds[6];  // by KEOCOLLECTION
+  std::array<const platform::SpriteAsset*, kCandyKinds.size()> kinds;  // by KEOCOLLECTION
   const platform::SpriteAsset *locked, *open, *done;
 };
 
@@ -152,12 +152,12 @@ void AddEntry(Object& tile, const LevelSettings& level, int slot, const EntryArt
   show.keo0 = keo0.GetComponent<platform::Image>();
   show.keo1 = keo1.GetComponent<platform::Image>();
   show.keo2 = keo2.GetComponent<platform::Image>();
-  show.dau = art.kinds[0];
-  show.dua = art.kinds[1];
-  show.ot = art.kinds[2];
-  show.tao = art.kinds[3];
-  show.hanh = art.kinds[4];
-  show.ngo = art.kinds[5];
+  show.dau = art.kinds[static_cast<size_t>(KEOCOLLECTION::DAU)];
+  show.dua = art.kinds[static_cast<size_t>(KEOCOLLECTION::DUA)];
+  show.ot = art.kinds[static_cast<size_t>(KEOCOLLECTION::OT)];
+  show.tao = art.kinds[static_cast<size_t>(KEOCOLLECTION::TAO)];
+  show.hanh = art.kinds[static_cast<size_t>(KEOCOLLECTION::HANH)];
+  show.ngo = art.kinds[static_cast<size_t>(KEOCOLLECTION::NGO)];
   show.playOn = art.open;
   show.playOff = art.locked;
   show.playDone = art.done;
@@ -177,8 +177,8 @@ WorldMapParts AddWorldMap(platform::Runtime& runtime, const platform::Ref<MainMe
   float tilesHeight = static_cast<float>(tiles) * kTileHeight;
   view.contentHeight = kMapTopPixels + tilesHeight + kMapBottomPixels;
 
-  EntryArt art{{Sprite("Dau"), Sprite("Dua"), Sprite("Ot"), Sprite("Tao"), Sprite("Hanh"), Sprite("Ngo")},
-               Sprite("EntryLocked"), Sprite("EntryOpen"), Sprite("EntryDone")};
+  EntryArt art{{}, Sprite("EntryLocked"), Sprite("EntryOpen"), Sprite("EntryDone")};
+  for (const CandyKind& kind : kCandyKinds) art.kinds[static_cast<size_t>(kind.kind)] = Sprite(kind.sprite);
   Object& content = panel.AddChild("Content");
   Place(content.AddComponent<platform::Widget>(), {0, 0, 480, view.contentHeight});
   // Above the first tile, the bottom of that same tile continues the path upward (tiles join in

@@ -9,6 +9,7 @@
 #include "screens/PanelGameOver.h"
 #include "screens/Pause.h"
 #include "services/ScreenShot.h"
+#include "state/LevelTable.h"
 
 namespace layouts {
 namespace {
@@ -197,6 +198,13 @@ void BuildRoundScreen(platform::Runtime& runtime) {
   intro.panelGray = &veil;
   intro.panelGameOver = &result;
   intro.panelPause = &pause;
+}
+
+void StartRound(platform::Runtime& runtime, const LevelSettings& level) {
+  // The services the menu screen would have brought come first.
+  AddServices(runtime);
+  LevelTable::Choose(level);
+  runtime.StartFirstScreen("MainGame");
 }
 
 }  // namespace layouts

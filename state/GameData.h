@@ -11,10 +11,9 @@
 #include "platform/ObjectRef.h"
 #include "platform/Templates.h"
 #include "platform/Texture.h"
+#include "state/CandyKinds.h"
 
 enum class MISSIONTYPE : int32_t { COLLECTION = 0, SCORE = 1 };
-
-enum class KEOCOLLECTION : int32_t { DAU = 0, DUA = 1, OT = 2, TAO = 3, HANH = 4, NGO = 5 };
 
 // The kind name of a candy kind ("Dau" ... "Ngo"); empty for a value outside the six.
 const char* KindName(KEOCOLLECTION kind);

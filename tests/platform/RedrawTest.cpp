@@ -20,9 +20,7 @@ class RoundRedraw : public GameFixture {
     display = &counter;
     GameFixture::SetUp();
     LoadGameContent();
-    layouts::AddServices(*runtime);
-    LevelTable::Choose(*LevelTable::Find(1));
-    runtime->StartFirstScreen("MainGame");
+    layouts::StartRound(*runtime, *LevelTable::Find(1));
   }
   const std::string& Clock() { return runtime->Find("Timer")->GetComponent<platform::Text>()->text; }
   DrawCounter counter;

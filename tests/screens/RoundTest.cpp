@@ -27,12 +27,11 @@ class RoundTest : public GameFixture {
  protected:
   void StartRound(int level, int timePlay = 0, bool banner = true) {
     LoadGameContent();
-    layouts::AddServices(*runtime);
-    Admanager2::instance->IsbannerAd = banner;
+    LevelSettings settings = *LevelTable::Find(level);
+    if (timePlay > 0) settings.TimePlay = timePlay;
+    layouts::StartRound(*runtime, settings);
+    Admanager2::instance->IsbannerAd = banner;  // read at the round's first frame
     audio.TakeNew();  // only the round's sounds count
-    LevelTable::Choose(*LevelTable::Find(level));
-    if (timePlay > 0) GameData::TimePlay = timePlay;
-    runtime->StartFirstScreen("MainGame");
   }
   GameControll* Controller() { return GameControll::Current(); }
   // Runs frames until `done` holds (at most `limit` frames); returns the frames run.

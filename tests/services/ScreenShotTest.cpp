@@ -93,9 +93,7 @@ class ScreenShotTest : public GameFixture {
   // Level 1 with its board settled and taking taps.
   void StartSettledRound() {
     LoadGameContent();
-    layouts::AddServices(*runtime);
-    LevelTable::Choose(*LevelTable::Find(1));
-    runtime->StartFirstScreen("MainGame");
+    layouts::StartRound(*runtime, *LevelTable::Find(1));
     for (int i = 0; i < 2000 && !(Controller() && Controller()->AcceptsTaps()); ++i) runtime->Frame();
     ASSERT_TRUE(Controller() && Controller()->AcceptsTaps());
     RunSeconds(2);  // the pieces glide into their cells
