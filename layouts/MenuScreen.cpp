@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "audio/SoundController.h"
+#include "generated/SoundClipFiles.h"
 #include "layouts/Layouts.h"
 #include "layouts/WidgetHelpers.h"
 #include "menu/BuyControll.h"
@@ -404,20 +405,20 @@ QuitParts AddQuit(platform::Runtime& runtime) {
 
 }  // namespace
 
+// The sound controller's clip fields, in the order of its CLIP values (and of the generator's
+// clip table).
+constexpr const platform::ClipAsset* SoundController::*kClipFields[] = {
+    &SoundController::MainMenuMorning, &SoundController::MainMenuNight, &SoundController::BackGroundMorning,
+    &SoundController::BackGroundNight, &SoundController::Click,         &SoundController::Eat,
+    &SoundController::Combo,           &SoundController::Clear,         &SoundController::Seven,
+    &SoundController::Win,             &SoundController::Fail};
+static_assert(std::size(kClipFields) == kSoundClipFiles.size(), "a clip of the generator without a field, or the reverse");
+
 void AddServices(platform::Runtime& runtime) {
   platform::Object& services = runtime.CreateObject("Services");
   auto& sound = services.AddComponent<SoundController>();
-  sound.MainMenuMorning = platform::Assets::Clip("menu_day.wav");
-  sound.MainMenuNight = platform::Assets::Clip("menu_night.wav");
-  sound.BackGroundMorning = platform::Assets::Clip("round_day.wav");
-  sound.BackGroundNight = platform::Assets::Clip("round_night.wav");
-  sound.Click = platform::Assets::Clip("click.wav");
-  sound.Eat = platform::Assets::Clip("eat.wav");
-  sound.Combo = platform::Assets::Clip("combo.wav");
-  sound.Clear = platform::Assets::Clip("clear.wav");
-  sound.Seven = platform::Assets::Clip("seven.wav");
-  sound.Win = platform::Assets::Clip("win.wav");
-  sound.Fail = platform::Assets::Clip("fail.wav");
+  for (size_t clip = 0; clip < kSoundClipFiles.size(); ++clip)
+    sound.*kClipFields[clip] = platform::Assets::Clip(kSoundClipFiles[clip]);
   auto& ads = services.AddComponent<Admanager2>();
   ads.AppId = "candy-harvest-app";
   ads.BannerAdID = "candy-harvest-banner";
