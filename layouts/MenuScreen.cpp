@@ -41,7 +41,7 @@ const Color kVeil{0.12f, 0.05f, 0.16f, 0.6f};
 
 // One tile of the map picture holds ten entries along its path.
 constexpr int kEntriesPerTile = 10;
-constexpr float kTileHeight = 800;
+constexpr float kTileHeight = kCanvasH;  // a map picture is one canvas tall
 constexpr float kBadgeSize = 76;
 constexpr int kTilesPerSection = 10;
 // Full-screen scenery (the map, the menu's backdrop) is soft: rasterised at half resolution it
@@ -94,7 +94,7 @@ Object& AddLoading(platform::Runtime& runtime) {
     item.localPosition = {-0.6f + 0.6f * static_cast<float>(i), -0.45f, 0};
     item.AddComponent<ItemLoading>();
   }
-  AddText(panel.AddChild("Caption"), {0, 650, 480, 50}, "Loading...", 30, kWhite, true);
+  AddText(panel.AddChild("Caption"), {0, 650, kCanvasW, 50}, "Loading...", 30, kWhite, true);
   return panel;
 }
 
@@ -174,20 +174,20 @@ WorldMapParts AddWorldMap(platform::Runtime& runtime, const platform::Ref<MainMe
   Object& panel = runtime.CreateObject("WorldMap");
   const auto& levels = LevelTable::Levels();
   int tiles = std::max(1, static_cast<int>((levels.size() + kEntriesPerTile - 1) / kEntriesPerTile));
-  auto& view = Place(panel.AddComponent<platform::ScrollView>(), {0, 0, 480, 800});
+  auto& view = Place(panel.AddComponent<platform::ScrollView>(), kWholeCanvas);
   float tilesHeight = static_cast<float>(tiles) * kTileHeight;
   view.contentHeight = kMapTopPixels + tilesHeight + kMapBottomPixels;
 
   EntryArt art{{}, Sprite("EntryLocked"), Sprite("EntryOpen"), Sprite("EntryDone")};
   for (const CandyKind& kind : kCandyKinds) art.kinds[static_cast<size_t>(kind.kind)] = Sprite(kind.sprite);
   Object& content = panel.AddChild("Content");
-  Place(content.AddComponent<platform::Widget>(), {0, 0, 480, view.contentHeight});
+  Place(content.AddComponent<platform::Widget>(), {0, 0, kCanvasW, view.contentHeight});
   // Above the first tile, the bottom of that same tile continues the path upward (tiles join in
   // any order; the fill shows only the picture's lower part, and the picture is rasterised once
   // for both); below the last tile the next one begins.
   Object& top = content.AddChild("MapTop");
-  Place(top.AddComponent<platform::Widget>(), {0, 0, 480, kMapTopPixels});
-  auto& cap = AddImage(top.AddChild("Picture"), {0, kMapTopPixels - kTileHeight, 480, kTileHeight}, "MapTileA");
+  Place(top.AddComponent<platform::Widget>(), {0, 0, kCanvasW, kMapTopPixels});
+  auto& cap = AddImage(top.AddChild("Picture"), {0, kMapTopPixels - kTileHeight, kCanvasW, kTileHeight}, "MapTileA");
   cap.SetFillAmount(kMapTopPixels / kTileHeight);
   cap.detail = kMapDetail;
   // Tiles come in sections of ten (a hundred levels): a long table costs a frame little more
@@ -197,10 +197,10 @@ WorldMapParts AddWorldMap(platform::Runtime& runtime, const platform::Ref<MainMe
     int count = std::min(kTilesPerSection, tiles - first);
     Object& section = content.AddChild("Section" + std::to_string(first / kTilesPerSection));
     float sectionTop = kMapTopPixels + static_cast<float>(first) * kTileHeight;
-    Place(section.AddComponent<platform::Widget>(), {0, sectionTop, 480, static_cast<float>(count) * kTileHeight});
+    Place(section.AddComponent<platform::Widget>(), {0, sectionTop, kCanvasW, static_cast<float>(count) * kTileHeight});
     for (int t = first; t < first + count; ++t) {
       Object& tile = section.AddChild("Tile" + std::to_string(t));
-      AddImage(tile, {0, static_cast<float>(t - first) * kTileHeight, 480, kTileHeight},
+      AddImage(tile, {0, static_cast<float>(t - first) * kTileHeight, kCanvasW, kTileHeight},
                t % 2 == 0 ? "MapTileA" : "MapTileB")
           .detail = kMapDetail;
       for (int slot = 0; slot < kEntriesPerTile; ++slot) {
@@ -213,14 +213,14 @@ WorldMapParts AddWorldMap(platform::Runtime& runtime, const platform::Ref<MainMe
     section.SetActive(false);
   }
   Object& bottom = content.AddChild("MapBottom");
-  AddImage(bottom, {0, kMapTopPixels + tilesHeight, 480, kTileHeight}, tiles % 2 == 0 ? "MapTileA" : "MapTileB")
+  AddImage(bottom, {0, kMapTopPixels + tilesHeight, kCanvasW, kTileHeight}, tiles % 2 == 0 ? "MapTileA" : "MapTileB")
       .detail = kMapDetail;
   bottom.SetActive(false);
   view.content = &content;
 
   Object& bar = panel.AddChild("Scrollbar");
   auto& scrollbar = Place(bar.AddComponent<platform::Scrollbar>(), {466, 96, 8, 600});
-  scrollbar.handleShare = std::min(1.0f, 800.0f / view.contentHeight);
+  scrollbar.handleShare = std::min(1.0f, kCanvasH / view.contentHeight);
   scrollbar.trackColor = {0.29f, 0.12f, 0.35f, 0.25f};
   scrollbar.handleColor = {1, 1, 1, 0.9f};
   view.scrollbar = &scrollbar;
@@ -256,7 +256,7 @@ struct MenuParts {
 
 MenuParts AddMenu(platform::Runtime& runtime, const platform::Ref<MainMenu>& menu) {
   Object& panel = runtime.CreateObject("Menu");
-  AddImage(panel, {0, 0, 480, 800}, "MenuBackground").detail = kMapDetail;
+  AddImage(panel, kWholeCanvas, "MenuBackground").detail = kMapDetail;
   Object& logo = panel.AddChild("Logo");
   AddImage(logo, {30, 120, 420, 200}, "Logo");
   AddText(logo.AddChild("Title"), {20, 62, 380, 80}, "Candy Harvest", 40, kWhite, true);
@@ -330,7 +330,7 @@ void AddShopItem(Object& card, const ShopItem& item, float top) {
 
 Object& AddShop(platform::Runtime& runtime) {
   Object& panel = runtime.CreateObject("Shop");
-  AddImage(panel, {0, 0, 480, 800}, nullptr, kVeil);
+  AddImage(panel, kWholeCanvas, nullptr, kVeil);
   Object& card = panel.AddChild("Card");
   AddImage(card, {20, 92, 440, 620}, "PanelShop");
   Object& title = card.AddChild("Title");
@@ -371,8 +371,8 @@ Object& AddShop(platform::Runtime& runtime) {
 
   // Shown from the play button until the round screen takes over; it swallows every press.
   Object& gray = panel.AddChild("panelGray");
-  AddImage(gray, {0, 0, 480, 800}, nullptr, {0.22f, 0.2f, 0.26f, 0.8f});
-  AddText(gray.AddChild("Caption"), {0, 360, 480, 80}, "Loading...", 36, kWhite, true);
+  AddImage(gray, kWholeCanvas, nullptr, {0.22f, 0.2f, 0.26f, 0.8f});
+  AddText(gray.AddChild("Caption"), {0, 360, kCanvasW, 80}, "Loading...", 36, kWhite, true);
   gray.SetActive(false);
 
   auto& shop = panel.AddComponent<Shop>();
@@ -392,7 +392,7 @@ struct QuitParts {
 
 QuitParts AddQuit(platform::Runtime& runtime) {
   Object& panel = runtime.CreateObject("Quit");
-  AddImage(panel, {0, 0, 480, 800}, nullptr, kVeil);
+  AddImage(panel, kWholeCanvas, nullptr, kVeil);
   Object& card = panel.AddChild("Card");
   AddImage(card, {40, 270, 400, 260}, "PanelQuit");
   AddText(card.AddChild("Title"), {0, 14, 400, 56}, "Quit", 30, kWhite, true);

@@ -79,17 +79,17 @@ Hud AddHud(platform::Runtime& runtime) {
 
 Object& AddCountdown(platform::Runtime& runtime) {
   Object& veil = runtime.CreateObject("panelGray");
-  AddImage(veil, {0, 0, 480, 800}, nullptr, {0.2f, 0.2f, 0.25f, 0.55f});
+  AddImage(veil, kWholeCanvas, nullptr, {0.2f, 0.2f, 0.25f, 0.55f});
   Object& ready = veil.AddChild("Ready");
-  AddText(ready, {0, 340, 480, 80}, "Get ready!", 44, kWhite, true);
+  AddText(ready, {0, 340, kCanvasW, 80}, "Get ready!", 44, kWhite, true);
   Object& countdown = runtime.CreateObject("txtStart");
-  AddText(countdown, {0, 320, 480, 160}, "", 120, kWhite, true);
+  AddText(countdown, {0, 320, kCanvasW, 160}, "", 120, kWhite, true);
   return veil;
 }
 
 Object& AddResultPanel(platform::Runtime& runtime) {
   Object& panel = runtime.CreateObject("PanelGameOver");
-  AddImage(panel, {0, 0, 480, 800}, nullptr, {0, 0, 0, 0});
+  AddImage(panel, kWholeCanvas, nullptr, {0, 0, 0, 0});
   Object& background = panel.AddChild("BG_GameOver");
   AddImage(background, {40, 150, 400, 460}, "PanelResult");
   Object& message = panel.AddChild("ThongBao");
@@ -133,7 +133,7 @@ Object& AddPausePanel(platform::Runtime& runtime) {
   // The panel's own image dims the board while paused (the pause sets its fill amount); the
   // dialog sits on it.
   Object& panel = runtime.CreateObject("PanelPause");
-  AddImage(panel, {0, 0, 480, 800}, nullptr, {0.1f, 0.05f, 0.15f, 0.45f});
+  AddImage(panel, kWholeCanvas, nullptr, {0.1f, 0.05f, 0.15f, 0.45f});
   Object& dialog = panel.AddChild("Dialog");
   AddImage(dialog, {60, 250, 360, 300}, "PanelPause");
   Object& title = dialog.AddChild("Title");
@@ -153,8 +153,8 @@ void AddScreenshotPanel(platform::Runtime& runtime, Object& camera) {
   Object& panel = runtime.CreateObject("PanelScreenshot");
   // The veil dims everything; below the top bar it also takes presses, so that the board under
   // the card sees none while the camera button above stays within reach for another capture.
-  AddImage(panel, {0, 0, 480, 800}, nullptr, {0.1f, 0.05f, 0.15f, 0.45f}).raycastTarget = false;
-  AddImage(panel.AddChild("Blocker"), {0, 130, 480, 670}, nullptr, {0, 0, 0, 0});
+  AddImage(panel, kWholeCanvas, nullptr, {0.1f, 0.05f, 0.15f, 0.45f}).raycastTarget = false;
+  AddImage(panel.AddChild("Blocker"), {0, 130, kCanvasW, 670}, nullptr, {0, 0, 0, 0});
   AddImage(panel.AddChild("Card"), {40, 140, 400, 590}, "PanelScreenshot");
   // The frame of the card holds 324 x 400: the portrait screen fits it by its height.
   auto& picture = AddImage(panel.AddChild("ScreenshotPicture"), {120, 197, 240, 400}, nullptr);

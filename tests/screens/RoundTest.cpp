@@ -84,7 +84,7 @@ class RoundTest : public GameFixture {
       row->second.second = std::max(row->second.second, box.left + box.width);
     }
     for (const auto& [top, span] : rows)
-      if (std::fabs(span.first + span.second - 480.0f) > 1.0f) return false;
+      if (std::fabs(span.first + span.second - static_cast<float>(platform::kCanvasWidth)) > 1.0f) return false;
     return !rows.empty();
   }
 
