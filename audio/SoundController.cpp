@@ -102,7 +102,3 @@ const char* SoundController::ClipNameOfVoice(int voice) const {
     if (channels[i] && channels[i]->Voice() == voice) return ClipName(static_cast<CLIP>(i));
   return nullptr;
 }
-
-namespace {
-const bool startValuesKept = GameStatics::Remember(SoundController::Intance);
-}  // namespace

@@ -74,5 +74,3 @@ int Keo::ExplosionsShowing() {
 void Keo::ForgetGoneExplosions() {
   std::erase_if(explosions, [](const platform::ObjectRef& explosion) { return !explosion; });
 }
-
-const bool Keo::startValuesKept = GameStatics::Remember(explosions);

@@ -9,6 +9,7 @@
 #include "platform/Math.h"
 #include "platform/ObjectRef.h"
 #include "state/GameData.h"
+#include "state/GameStatics.h"
 
 class Keo final : public platform::Component {
  public:
@@ -43,6 +44,5 @@ class Keo final : public platform::Component {
   void StepToward(platform::Vec3 target);
   static void ForgetGoneExplosions();
 
-  static inline std::vector<platform::ObjectRef> explosions;
-  static const bool startValuesKept;  // for GameStatics::Reset
+  GAME_STATIC(std::vector<platform::ObjectRef>, explosions);
 };

@@ -32,8 +32,7 @@ namespace {
 using platform::Color;
 using platform::Object;
 
-bool menuTestModel = false;
-const bool startValuesKept = GameStatics::Remember(menuTestModel);
+GAME_STATIC(bool, menuTestModel, false);
 
 const Color kInk{0.29f, 0.12f, 0.35f, 1};
 const Color kWhite{1, 1, 1, 1};

@@ -29,8 +29,3 @@ const platform::Template* GameData::loadEF(const std::string& type) {
   const CandyKind* row = CandyKindOfSprite(type);
   return platform::Templates::Load(row ? row->explosion : "EF/explosionRed");
 }
-
-const bool GameData::startValuesKept =
-    GameStatics::Remember(TestGame, FirstStart, Gold, NextLevel, Mute, TimePlay, TimePlus, X2, Level, MissionType,
-                          TargetScore, KeoCollection, NumKeo1, NumKeo2, Keo1, Keo2, TypePlay, MaxRow, IMGKEO,
-                          TargetCombo, Score, BaseScore, Name, vecReset, KeoScale, ScreenShot, listIMGKEO);

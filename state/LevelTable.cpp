@@ -13,8 +13,7 @@
 #include "state/GameStatics.h"
 
 namespace {
-std::vector<LevelSettings> levels;
-const bool startValuesKept = GameStatics::Remember(levels);
+GAME_STATIC(std::vector<LevelSettings>, levels);
 
 bool ParseKind(const std::string& name, KEOCOLLECTION& kind) {
   const CandyKind* row = CandyKindNamed(name);
