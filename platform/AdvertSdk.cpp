@@ -2,6 +2,7 @@
 #include "platform/AdvertSdk.h"
 
 #include "platform/Log.h"
+#include "platform/Statics.h"
 
 namespace platform {
 namespace {
@@ -9,6 +10,7 @@ double loadDelaySeconds = 0;
 bool fullScreenShowing = false;
 const BannerView* shownBanner = nullptr;
 RewardedVideoAd* sharedVideo = nullptr;
+const bool resetRegistered = Statics::OnReset(&AdvertSdk::Reset);
 const std::string kAdvertText = "Advertisement\n(tap to close)";
 const std::string kBannerText = "Advertisement";
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/Statics.h"
 
 namespace platform {
 namespace {
@@ -22,6 +23,7 @@ bool signInRunning = false;
 Ticks signInDue = 0;
 std::vector<Answer> pending;
 std::vector<Leaderboard::Report> reports;
+const bool resetRegistered = Statics::OnReset(&Leaderboard::Reset);
 
 void Queue(Answer answer) { pending.push_back(std::move(answer)); }
 

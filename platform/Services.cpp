@@ -3,10 +3,12 @@
 
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Statics.h"
 
 namespace platform {
 namespace {
 std::vector<std::string> linkRequests;
+const bool resetRegistered = Statics::OnReset(&Services::Reset);
 }
 
 void Services::OpenLink(const std::string& url) {

@@ -1,5 +1,6 @@
 // The template registry.
 #include "platform/Templates.h"
+#include "platform/Statics.h"
 
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@ std::map<std::string, std::unique_ptr<Template>, std::less<>>& registry() {
   static std::map<std::string, std::unique_ptr<Template>, std::less<>> table;
   return table;
 }
+const bool resetRegistered = Statics::OnReset(&Templates::Clear);
 }  // namespace
 
 void Templates::Register(std::string path, std::function<void(Object&)> build) {

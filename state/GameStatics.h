@@ -3,30 +3,18 @@
 // its initial value is the value a reset brings back, and no other list names it.
 #pragma once
 
-#include <functional>
-#include <vector>
+#include "platform/Statics.h"
 
 // Declares `static inline Type name{start...}` and registers it with GameStatics::Reset. In a
 // class or at namespace scope (there it has internal linkage, as `static` does):
 //   GAME_STATIC(int32_t, Gold, 0);
-#define GAME_STATIC(Type, name, ...)        \
-  static inline Type name{__VA_ARGS__};     \
-  static inline const bool name##StartKept = GameStatics::Remember(name)
+#define GAME_STATIC(Type, name, ...)    \
+  static inline Type name{__VA_ARGS__}; \
+  static inline const bool name##StartKept = ::platform::Statics::Remember(name)
 
 class GameStatics {
  public:
   // Every static of the game, and the runtime's shared state, back to the start of a run:
   // memory-only store, empty log, time 0, seeded random, no templates, default camera.
   static void Reset();
-
-  // Remembers the static's current value (its initial one, called from GAME_STATIC) as the
-  // value Reset restores.
-  template <class Static>
-  static bool Remember(Static& value) {
-    Restorers().push_back([&value, start = value] { value = start; });
-    return true;
-  }
-
- private:
-  static std::vector<std::function<void()>>& Restorers();
 };
