@@ -16,8 +16,8 @@ std::vector<int> BoardWithGroupOf13() {
   // Dau Dua / Ot Ngo in 2 x 2 tiles: no two neighbours alike.
   const KEOCOLLECTION tile[4] = {KEOCOLLECTION::DAU, KEOCOLLECTION::DUA, KEOCOLLECTION::OT, KEOCOLLECTION::NGO};
   std::vector<int> kinds;
-  for (int r = 0; r < 9; ++r)
-    for (int c = 0; c < 7; ++c) {
+  for (int r = 0; r < BoardRules::kRows; ++r)
+    for (int c = 0; c < BoardRules::kColumns; ++c) {
       bool group = r == 0 || (r == 1 && c < 6);
       kinds.push_back(CandyDrawIndex(group ? KEOCOLLECTION::TAO : tile[(r % 2) * 2 + c % 2]));
     }
