@@ -67,7 +67,8 @@ bool StorePath(const std::string& text, Options& options) {
 
 const std::vector<OptionSpec> kOptions = {
     {"", "", "play in a window",
-     "play in a {canvas} window (resizable, letterboxed), starting on the menu screen (also headless and screenshot runs without `--level`)",
+     "play in a {canvas} window (resizable, letterboxed), starting on the menu screen (also headless and "
+     "screenshot runs without `--level`)",
      nullptr},
     {"--headless", "", "run without a display at a fixed 1/60 s frame time",
      "run with no display at a fixed 1/60 s frame time",
@@ -96,23 +97,42 @@ const std::vector<OptionSpec> kOptions = {
     {"--board", "FILE", "take the board's pieces (and optional refills) from FILE",
      "headless/screenshot: the board's pieces come from FILE (see below)",
      StorePath<&Options::board>},
-    {"--script", "FILE", "inputs, one per line: FRAME tap ROW COL | FRAME tap-at X Y |\nFRAME key escape|pageup|pagedown|f11 | FRAME click NAME |\nFRAME drag X0 Y0 X1 Y1 FRAMES | FRAME wheel STEPS (canvas pixels) |\nFRAME message OBJECT METHOD",
-     "headless/screenshot: inputs, one per line (FRAME from 1): `FRAME tap ROW COL`, `FRAME tap-at X Y` (world units), `FRAME key escape` (also `pageup`, `pagedown`, `f11`), `FRAME click NAME` (see below), `FRAME drag X0 Y0 X1 Y1 FRAMES` (pointer down at the first point, moved evenly, released at the second FRAMES frames later, at most 3600; canvas pixels 0..480 × 0..800 from the top left), `FRAME wheel STEPS` (positive scrolls toward the last levels), `FRAME message OBJECT METHOD` (sends the method to the active object of that name, as the runtime's send-a-message does; e.g. `60 message Diagnostics LoadXMLData`); a frame takes one pointer event and one back key, so more on the same frame follow on the next frames in file order",
+    {"--script", "FILE",
+     "inputs, one per line: FRAME tap ROW COL | FRAME tap-at X Y |\n"
+     "FRAME key escape|pageup|pagedown|f11 | FRAME click NAME |\n"
+     "FRAME drag X0 Y0 X1 Y1 FRAMES | FRAME wheel STEPS (canvas pixels) |\n"
+     "FRAME message OBJECT METHOD",
+     "headless/screenshot: inputs, one per line (FRAME from 1): `FRAME tap ROW COL`, `FRAME tap-at X Y` "
+     "(world units), `FRAME key escape` (also `pageup`, `pagedown`, `f11`), `FRAME click NAME` (see "
+     "below), `FRAME drag X0 Y0 X1 Y1 FRAMES` (pointer down at the first point, moved evenly, released "
+     "at the second FRAMES frames later, at most 3600; canvas pixels 0..{width} × 0..{height} from the "
+     "top left), `FRAME wheel STEPS` (positive scrolls toward the last levels), `FRAME message OBJECT "
+     "METHOD` (sends the method to the active object of that name, as the runtime's send-a-message does; "
+     "e.g. `60 message Diagnostics LoadXMLData`); a frame takes one pointer event and one back key, so "
+     "more on the same frame follow on the next frames in file order",
      StorePath<&Options::script>},
     {"--clock", "HH:MM[:SS]", "the local wall clock at start in headless and screenshot modes (12:00:00)",
      "headless/screenshot: the local wall clock starts there and runs with game time (default 12:00:00)",
      [](const std::string& t, Options& o) { return ParseClock(t, o.clock); }},
     {"--data-dir", "DIR", "where the saved progress lives",
-     "where the saved progress (`progress.sqlite`) lives; default: the platform's per-user folder in the window, memory only in headless and screenshot runs",
+     "where the saved progress (`progress.sqlite`) lives; default: the platform's per-user folder in the "
+     "window, memory only in headless and screenshot runs",
      StorePath<&Options::dataDir>},
     {"--ads-delay", "SECONDS", "how long an advert takes to load (2 in the window, 0 headless)",
      "how long the advert stand-in takes to load an advert (2 in the window, 0 headless)",
      [](const std::string& t, Options& o) { return ParseSeconds(t, o.adsDelay.emplace()); }},
-    {"--leaderboard", "MODE", "how the leaderboard stand-in answers: ready (signed in already), slow\n(signs in 1 s after it is asked, the default) or refuse",
-     "how the leaderboard stand-in answers: `ready` (signed in already), `slow` (signs in 1 s after it is first asked; the default) or `refuse` (every sign-in fails)",
+    {"--leaderboard", "MODE",
+     "how the leaderboard stand-in answers: ready (signed in already), slow\n"
+     "(signs in 1 s after it is asked, the default) or refuse",
+     "how the leaderboard stand-in answers: `ready` (signed in already), `slow` (signs in 1 s after it "
+     "is first asked; the default) or `refuse` (every sign-in fails)",
      [](const std::string& t, Options& o) { return platform::Leaderboard::ParseMode(t, o.leaderboard); }},
-    {"--pictures-dir", "DIR", "where shared screenshots are saved (default: the desktop's pictures\nfolder in the window; none in headless and screenshot runs)",
-     "where the screenshot panel's share button saves pictures (`candy-harvest-N.png`, never replacing a file); default: the desktop's pictures folder (`XDG_PICTURES_DIR`, else `~/Pictures`) in the window, none in headless and screenshot runs",
+    {"--pictures-dir", "DIR",
+     "where shared screenshots are saved (default: the desktop's pictures\n"
+     "folder in the window; none in headless and screenshot runs)",
+     "where the screenshot panel's share button saves pictures (`candy-harvest-N.png`, never replacing a "
+     "file); default: the desktop's pictures folder (`XDG_PICTURES_DIR`, else `~/Pictures`) in the "
+     "window, none in headless and screenshot runs",
      [](const std::string& t, Options& o) {
        o.picturesDir = t;  // empty: no folder
        return true;
@@ -123,18 +143,27 @@ const std::vector<OptionSpec> kOptions = {
     {"--unlock-all", "", "every level of the map can be played, whatever the saved progress",
      "every level of the map can be played, whatever the saved progress (level designers, tests)",
      [](const std::string&, Options& o) { return o.unlockAll = true; }},
-    {"--renderer", "auto|software|gpu", "the window's renderer: auto (default: the GPU unless its GL driver\ndraws in software), software, or gpu",
-     "the window's renderer: `auto` (default) uses the GPU when the GL driver is a hardware one and SDL's software renderer when GL is itself drawn in software (llvmpipe, softpipe, swrast) or missing; the choice is one log line at start-up",
+    {"--renderer", "auto|software|gpu",
+     "the window's renderer: auto (default: the GPU unless its GL driver\n"
+     "draws in software), software, or gpu",
+     "the window's renderer: `auto` (default) uses the GPU when the GL driver is a hardware one and "
+     "SDL's software renderer when GL is itself drawn in software (llvmpipe, softpipe, swrast) or "
+     "missing; the choice is one log line at start-up",
      [](const std::string& t, Options& o) { return platform::ParseRendererOption(t, o.renderer); }},
     {"--help", "", "this text",
      "the usage text",
      [](const std::string&, Options& o) { return o.help = true; }},
 };
 
-// The option texts name the canvas' size as "{canvas}".
+// The option texts name the canvas' size as "{canvas}", "{width}" and "{height}".
 std::string WithCanvas(std::string text, const char* times) {
-  const std::string size = std::to_string(platform::kCanvasWidth) + times + std::to_string(platform::kCanvasHeight);
-  for (size_t at; (at = text.find("{canvas}")) != std::string::npos;) text.replace(at, 8, size);
+  const std::string width = std::to_string(platform::kCanvasWidth), height = std::to_string(platform::kCanvasHeight);
+  auto replace = [&text](std::string_view name, const std::string& value) {
+    for (size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), value);
+  };
+  replace("{canvas}", width + times + height);
+  replace("{width}", width);
+  replace("{height}", height);
   return text;
 }
 
