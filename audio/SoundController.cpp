@@ -3,8 +3,8 @@
 
 #include <iterator>
 
-#include "platform/Object.h"
-#include "platform/Runtime.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
 #include "state/GameStatics.h"
 
 const char* SoundController::ClipName(CLIP clip) {

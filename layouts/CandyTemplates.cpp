@@ -4,11 +4,11 @@
 
 #include "board/Keo.h"
 #include "layouts/Layouts.h"
-#include "platform/Animator.h"
-#include "platform/BoxCollider.h"
-#include "platform/Object.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Templates.h"
+#include "platform/core/Object.h"
+#include "platform/core/Templates.h"
+#include "platform/world/Animator.h"
+#include "platform/world/BoxCollider.h"
+#include "platform/world/SpriteRenderer.h"
 #include "state/CandyKinds.h"
 #include "state/GameData.h"
 

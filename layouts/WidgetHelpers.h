@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/Device.h"
-#include "platform/Object.h"
-#include "platform/Widgets.h"
+#include "platform/core/Device.h"
+#include "platform/core/Object.h"
+#include "platform/widgets/Widgets.h"
 
 namespace layouts {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
-#include "platform/Widgets.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/widgets/Widgets.h"
 #include "state/GameData.h"
 
 class LevelControll;

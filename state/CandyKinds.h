@@ -26,11 +26,35 @@ inline constexpr std::array<CandyKind, 6> kCandyKinds{{
 }};
 
 // The row of a kind, of a letter, of a name or of a sprite name; nullptr for none of the six.
-const CandyKind* CandyKindOf(KEOCOLLECTION kind);
-const CandyKind* CandyKindOfLetter(char letter);
-const CandyKind* CandyKindNamed(std::string_view name);
-const CandyKind* CandyKindOfSprite(std::string_view sprite);
+// In the header, so that the readers of board files use the table without linking the game.
+constexpr const CandyKind* CandyKindOf(KEOCOLLECTION kind) {
+  for (const CandyKind& row : kCandyKinds)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+constexpr const CandyKind* CandyKindOfLetter(char letter) {
+  for (const CandyKind& row : kCandyKinds)
+    if (row.letter == letter) return &row;
+  return nullptr;
+}
+constexpr const CandyKind* CandyKindNamed(std::string_view name) {
+  for (const CandyKind& row : kCandyKinds)
+    if (row.name == name) return &row;
+  return nullptr;
+}
+constexpr const CandyKind* CandyKindOfSprite(std::string_view sprite) {
+  for (const CandyKind& row : kCandyKinds)
+    if (row.sprite == sprite) return &row;
+  return nullptr;
+}
 
 // Where the random draw of a piece lands for this kind: the templates under "Prefabs/KEO" load
-// in name order, so a scripted draw of this index gives this kind.
-int CandyDrawIndex(KEOCOLLECTION kind);
+// in name order, so a scripted draw of this index gives this kind; -1 for none of the six.
+constexpr int CandyDrawIndex(KEOCOLLECTION kind) {
+  const CandyKind* own = CandyKindOf(kind);
+  if (!own) return -1;
+  int before = 0;
+  for (const CandyKind& row : kCandyKinds)
+    if (std::string_view(row.name) < own->name) ++before;
+  return before;
+}

@@ -3,7 +3,7 @@
 // its initial value is the value a reset brings back, and no other list names it.
 #pragma once
 
-#include "platform/Statics.h"
+#include "platform/core/Statics.h"
 
 // Declares `static inline Type name{start...}` and registers it with GameStatics::Reset. In a
 // class or at namespace scope (there it has internal linkage, as `static` does):
