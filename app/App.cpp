@@ -30,7 +30,6 @@
 #include "platform/services/Pictures.h"
 #include "platform/store/Preferences.h"
 #include "platform/widgets/ScrollView.h"
-#include "platform/world/BoxCollider.h"
 #include "platform/world/Camera.h"
 #include "state/CandyKinds.h"
 #include "state/GameData.h"

@@ -8,7 +8,6 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/world/Animator.h"
-#include "platform/world/BoxCollider.h"
 #include "state/GameStatics.h"
 
 using platform::Vec3;
