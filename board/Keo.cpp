@@ -3,6 +3,7 @@
 
 #include "audio/SoundController.h"
 #include "board/GameControll.h"
+#include "board/PieceShake.h"
 #include "misc/AutoDestroy.h"
 #include "platform/core/Object.h"
 #include "platform/core/Runtime.h"
@@ -41,6 +42,7 @@ void Keo::OnUpdate() {
   if (scale) {
     scale = false;
     if (auto* animator = object.GetComponentInChildren<platform::Animator>()) animator->Play("Scale");
+    if (auto* shake = object.GetComponentInChildren<PieceShake>()) shake->Begin();
   }
   StepToward(CellPosition(Row, Column));
 }
