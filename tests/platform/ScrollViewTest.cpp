@@ -197,7 +197,7 @@ TEST_F(ScrollViewTest, APressLandsOnlyOnTheTopmostWidget) {
   press.AddListener([&under] { ++under; });
   Object& cover = runtime->CreateObject("Cover");
   auto& veil = cover.AddComponent<platform::Image>();
-  veil.w = 480, veil.h = 100;
+  veil.w = kW, veil.h = 100;
   veil.color.a = 0;  // invisible, yet it takes the press
   RunFrames(1);
   Pointer(Kind::Tap, 50, 50, Frame() + 1);
