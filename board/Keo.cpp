@@ -15,7 +15,10 @@
 
 using platform::Vec3;
 
-platform::Vec3 Keo::CellPosition(int32_t row, int32_t column, platform::Vec2 size) {
+platform::Vec2 Keo::WorldSize() { return {kColliderSide * GameData::KeoScale.x, kColliderSide * GameData::KeoScale.y}; }
+
+platform::Vec3 Keo::CellPosition(int32_t row, int32_t column) {
+  platform::Vec2 size = WorldSize();
   float x = GameControll::startPointX + static_cast<float>(column) * size.x + GameControll::Spacing * static_cast<float>(column);
   float y = GameControll::startPointY + static_cast<float>(row) * size.y + GameControll::Spacing * static_cast<float>(row);
   return {x, y, 0};
@@ -49,9 +52,7 @@ void Keo::OnUpdate() {
     if (auto* animator = object.GetComponentInChildren<platform::Animator>()) animator->Play("Scale");
     if (auto* shake = object.GetComponentInChildren<PieceShake>()) shake->Begin();
   }
-  auto* collider = object.GetComponent<platform::BoxCollider>();
-  platform::Vec2 size = collider ? collider->WorldBounds().size : platform::Vec2{0, 0};
-  StepToward(CellPosition(Row, Column, size));
+  StepToward(CellPosition(Row, Column));
 }
 
 void Keo::StepToward(Vec3 target) {
@@ -82,5 +83,3 @@ int Keo::ExplosionsShowing() {
 void Keo::ForgetGoneExplosions() {
   std::erase_if(explosions, [](const platform::ObjectRef& explosion) { return !explosion; });
 }
-
-const bool Keo::startValuesKept = GameStatics::Remember(explosions);

@@ -17,6 +17,7 @@
 #include "screens/Pause.h"
 #include "screens/ResultStars.h"
 #include "services/ScreenShot.h"
+#include "state/LevelTable.h"
 
 namespace layouts {
 namespace {
@@ -123,11 +124,11 @@ void AddRoundFeedback(platform::Runtime& runtime) {
 
 Object& AddCountdown(platform::Runtime& runtime) {
   Object& veil = runtime.CreateObject("panelGray");
-  AddImage(veil, {0, 0, 480, 800}, nullptr, {0.2f, 0.2f, 0.25f, 0.55f});
+  AddImage(veil, kWholeCanvas, nullptr, {0.2f, 0.2f, 0.25f, 0.55f});
   Object& ready = veil.AddChild("Ready");
-  AddText(ready, {0, 340, 480, 80}, "Get ready!", 44, kWhite, true);
+  AddText(ready, {0, 340, kCanvasW, 80}, "Get ready!", 44, kWhite, true);
   Object& countdown = runtime.CreateObject("txtStart");
-  AddText(countdown, {0, 320, 480, 160}, "", 120, kWhite, true);
+  AddText(countdown, {0, 320, kCanvasW, 160}, "", 120, kWhite, true);
   return veil;
 }
 
@@ -149,10 +150,10 @@ ResultStars& AddResultStars(Object& background) {
 
 Object& AddResultPanel(platform::Runtime& runtime) {
   Object& panel = runtime.CreateObject("PanelGameOver");
-  AddImage(panel, {0, 0, 480, 800}, nullptr, {0, 0, 0, 0});
+  AddImage(panel, kWholeCanvas, nullptr, {0, 0, 0, 0});
   // Shown alone in the second between the time running out and the result.
   Object& timesUp = panel.AddChild("TimesUp");
-  AddText(timesUp, {0, 340, 480, 90}, "Time's up!", 52, kWhite, true);
+  AddText(timesUp, {0, 340, kCanvasW, 90}, "Time's up!", 52, kWhite, true);
   // Everything else belongs to the background: hidden with it until the result step, then
   // fading in as it fills, so nothing stands alone over the board.
   Object& background = panel.AddChild("BG_GameOver");
@@ -205,7 +206,7 @@ Object& AddPausePanel(platform::Runtime& runtime) {
   // The panel's own image dims the board while paused (the pause sets its fill amount); the
   // dialog sits on it.
   Object& panel = runtime.CreateObject("PanelPause");
-  AddImage(panel, {0, 0, 480, 800}, nullptr, {0.1f, 0.05f, 0.15f, 0.45f});
+  AddImage(panel, kWholeCanvas, nullptr, {0.1f, 0.05f, 0.15f, 0.45f});
   Object& dialog = panel.AddChild("Dialog");
   AddImage(dialog, {60, 250, 360, 300}, "PanelPause");
   Object& title = dialog.AddChild("Title");
@@ -225,8 +226,8 @@ void AddScreenshotPanel(platform::Runtime& runtime, Object& camera) {
   Object& panel = runtime.CreateObject("PanelScreenshot");
   // The veil dims everything; below the top bar it also takes presses, so that the board under
   // the card sees none while the camera button above stays within reach for another capture.
-  AddImage(panel, {0, 0, 480, 800}, nullptr, {0.1f, 0.05f, 0.15f, 0.45f}).raycastTarget = false;
-  AddImage(panel.AddChild("Blocker"), {0, 130, 480, 670}, nullptr, {0, 0, 0, 0});
+  AddImage(panel, kWholeCanvas, nullptr, {0.1f, 0.05f, 0.15f, 0.45f}).raycastTarget = false;
+  AddImage(panel.AddChild("Blocker"), {0, 130, kCanvasW, 670}, nullptr, {0, 0, 0, 0});
   AddImage(panel.AddChild("Card"), {40, 140, 400, 590}, "PanelScreenshot");
   // The frame of the card holds 324 x 400: the portrait screen fits it by its height.
   auto& picture = AddImage(panel.AddChild("ScreenshotPicture"), {120, 197, 240, 400}, nullptr);
@@ -274,6 +275,13 @@ void BuildRoundScreen(platform::Runtime& runtime) {
   intro.panelGray = &veil;
   intro.panelGameOver = &result;
   intro.panelPause = &pause;
+}
+
+void StartRound(platform::Runtime& runtime, const LevelSettings& level) {
+  // The services the menu screen would have brought come first.
+  AddServices(runtime);
+  LevelTable::Choose(level);
+  runtime.StartFirstScreen("MainGame");
 }
 
 }  // namespace layouts

@@ -467,11 +467,9 @@ TEST_F(MenuTest, TheScrollHintIsGreyOnlyAtTheVeryEnd) {
 TEST_F(MenuTest, TheRoundsCameraAndTrayCentreOnTheBoardAndTheMenusOnTheOrigin) {
   GameData::X2 = false;
   LoadGameContent();
-  layouts::AddServices(*runtime);
-  LevelTable::Choose(*LevelTable::Find(1));
-  runtime->StartFirstScreen("MainGame");
+  layouts::StartRound(*runtime, *LevelTable::Find(1));
   while (!GameControll::Current()) RunFrames(1);
-  float middle = Keo::CellPosition(4, 3, layouts::PieceWorldSize()).x;
+  float middle = Keo::CellPosition(4, 3).x;
   EXPECT_NEAR(platform::Camera::Main().center.x, middle, 0.002f);
   EXPECT_NEAR(runtime->Find("Background")->WorldPosition().x, middle, 0.002f);
   runtime->LoadScreen("Map");

@@ -15,25 +15,27 @@ using Kind = platform::ScriptedInput::Event::Kind;
 
 class ScrollViewTest : public GameFixture {
  protected:
-  // A full-screen list of `pages` pages of 800 pixels; a release button on page 0. A hidden
+  static constexpr float kW = platform::kCanvasWidth, kH = platform::kCanvasHeight;
+
+  // A full-screen list of `pages` pages one canvas tall; a release button on page 0. A hidden
   // list waits, not even created, until its panel is shown.
   void Build(int pages, bool hidden = false) {
     Object& panel = runtime->CreateObject("List");
     if (hidden) panel.SetActive(false);
     view = &panel.AddComponent<platform::ScrollView>();
-    view->w = 480;
-    view->h = 800;
-    view->contentHeight = 800.0f * static_cast<float>(pages);
+    view->w = kW;
+    view->h = kH;
+    view->contentHeight = kH * static_cast<float>(pages);
     Object& content = panel.AddChild("Content");
     auto& box = content.AddComponent<platform::Widget>();
-    box.w = 480;
+    box.w = kW;
     box.h = view->contentHeight;
     for (int i = 0; i < pages; ++i) {
       Object& page = content.AddChild("Page" + std::to_string(i));
       auto& picture = page.AddComponent<platform::Image>();
-      picture.y = 800.0f * static_cast<float>(i);
-      picture.w = 480;
-      picture.h = 800;
+      picture.y = kH * static_cast<float>(i);
+      picture.w = kW;
+      picture.h = kH;
     }
     Object& entry = content.Children()[0]->AddChild("Entry");
     auto& button = entry.AddComponent<platform::Button>();
@@ -156,7 +158,7 @@ TEST_F(ScrollViewTest, OnlyPagesNearTheViewportStayActive) {
   float offset = view->Offset();
   for (const auto& page : Find("Content")->Children()) {
     auto* box = page->GetComponent<platform::Widget>();
-    bool near = box->y + box->h > offset - view->cullMarginPixels && box->y < offset + 800 + view->cullMarginPixels;
+    bool near = box->y + box->h > offset - view->cullMarginPixels && box->y < offset + kH + view->cullMarginPixels;
     EXPECT_EQ(page->ActiveSelf(), near) << page->name;
   }
   // A hidden page's entry is found, scrolled to and shown when a script names it.
@@ -195,7 +197,7 @@ TEST_F(ScrollViewTest, APressLandsOnlyOnTheTopmostWidget) {
   press.AddListener([&under] { ++under; });
   Object& cover = runtime->CreateObject("Cover");
   auto& veil = cover.AddComponent<platform::Image>();
-  veil.w = 480, veil.h = 100;
+  veil.w = kW, veil.h = 100;
   veil.color.a = 0;  // invisible, yet it takes the press
   RunFrames(1);
   Pointer(Kind::Tap, 50, 50, Frame() + 1);

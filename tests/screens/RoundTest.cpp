@@ -32,12 +32,11 @@ class RoundTest : public GameFixture {
  protected:
   void StartRound(int level, int timePlay = 0, bool banner = true) {
     LoadGameContent();
-    layouts::AddServices(*runtime);
-    Admanager2::instance->IsbannerAd = banner;
+    LevelSettings settings = *LevelTable::Find(level);
+    if (timePlay > 0) settings.TimePlay = timePlay;
+    layouts::StartRound(*runtime, settings);
+    Admanager2::instance->IsbannerAd = banner;  // read at the round's first frame
     audio.TakeNew();  // only the round's sounds count
-    LevelTable::Choose(*LevelTable::Find(level));
-    if (timePlay > 0) GameData::TimePlay = timePlay;
-    runtime->StartFirstScreen("MainGame");
   }
   GameControll* Controller() { return GameControll::Current(); }
   // Runs frames until `done` holds (at most `limit` frames); returns the frames run.
@@ -90,7 +89,7 @@ class RoundTest : public GameFixture {
       row->second.second = std::max(row->second.second, box.left + box.width);
     }
     for (const auto& [top, span] : rows)
-      if (std::fabs(span.first + span.second - 480.0f) > 1.0f) return false;
+      if (std::fabs(span.first + span.second - static_cast<float>(platform::kCanvasWidth)) > 1.0f) return false;
     return !rows.empty();
   }
 
@@ -357,8 +356,7 @@ TEST_F(RoundTest, PiecesFallingInAreCutOffBetweenTheTopBarAndTheBoardsTopRow) {
     auto* sprite = piece->GetComponentInChildren<platform::SpriteRenderer>();
     float clipRow = camera.WorldToScreen({0, sprite->clipAboveWorldY}).y;
     EXPECT_GE(clipRow, hudBottom) << "the cut lies below the top bar";
-    auto* collider = piece->GetComponent<platform::BoxCollider>();
-    platform::Vec3 rest = Keo::CellPosition(8, c, collider->WorldBounds().size);
+    platform::Vec3 rest = Keo::CellPosition(8, c);
     float restingTop = camera.WorldToScreen({0, rest.y + sprite->size.y * piece->WorldScale().y / 2}).y;
     EXPECT_LE(clipRow, restingTop + 0.5f) << "a resting piece of the top row shows whole";
     someAbove = someAbove || piece->WorldPosition().y > sprite->clipAboveWorldY;

@@ -93,9 +93,7 @@ class ScreenShotTest : public GameFixture {
   // Level 1 with its board settled and taking taps.
   void StartSettledRound() {
     LoadGameContent();
-    layouts::AddServices(*runtime);
-    LevelTable::Choose(*LevelTable::Find(1));
-    runtime->StartFirstScreen("MainGame");
+    layouts::StartRound(*runtime, *LevelTable::Find(1));
     for (int i = 0; i < 2000 && !(Controller() && Controller()->AcceptsTaps()); ++i) runtime->Frame();
     ASSERT_TRUE(Controller() && Controller()->AcceptsTaps());
     RunSeconds(2);  // the pieces glide into their cells
@@ -136,8 +134,8 @@ TEST_F(ScreenShotTest, CaptureReadsTheFrameItWasPressedInAfterItIsDrawn) {
   Press("Screenshot");
   ASSERT_TRUE(GameData::ScreenShot);
   const platform::Texture& picture = *GameData::ScreenShot;
-  EXPECT_EQ(picture.Width(), 480);
-  EXPECT_EQ(picture.Height(), 800);
+  EXPECT_EQ(picture.Width(), platform::kCanvasWidth);
+  EXPECT_EQ(picture.Height(), platform::kCanvasHeight);
   EXPECT_EQ(picture.Pixel(0, 799).r, static_cast<uint8_t>(patterns.framesDrawn)) << "read after this frame's draw";
   EXPECT_EQ(picture.Pixel(7, 799), (platform::Texture::Rgb{picture.Pixel(0, 799).r, 7, 0})) << "top row";
   EXPECT_EQ(picture.Pixel(7, 0).b, static_cast<uint8_t>(799)) << "pixel (x, 0) is the bottom row";

@@ -174,8 +174,8 @@ TEST_F(OffscreenDisplay, WorldSpritesGoThroughTheCamera) {
   list_.sprites.push_back(Sprite("Split", {0, 0}));    // canvas 200..280 x 360..440
   list_.sprites.push_back(Sprite("Split", {0, 3}));    // y up: 240 px higher
   Frame frame = Draw();
-  ASSERT_EQ(frame.W(), 480);
-  ASSERT_EQ(frame.H(), 800);
+  ASSERT_EQ(frame.W(), kCanvasWidth);
+  ASSERT_EQ(frame.H(), kCanvasHeight);
   ExpectColor(frame, 5, 5, kClear);
   ExpectColor(frame, 203, 400, kRed);
   ExpectColor(frame, 277, 400, kBlue);
@@ -754,8 +754,8 @@ TEST_F(WindowInput, ScreenshotOfALetterboxedWindowIsTheCanvas) {
   fs::path png = Folder() / "window.png";
   ASSERT_TRUE(display.SavePng(png.string()));
   Frame frame(png);
-  ASSERT_EQ(frame.W(), 480);
-  ASSERT_EQ(frame.H(), 800);
+  ASSERT_EQ(frame.W(), kCanvasWidth);
+  ASSERT_EQ(frame.H(), kCanvasHeight);
   ExpectColor(frame, 1, 1, kBlue);  // no black bar in the picture
   ExpectColor(frame, 478, 798, kBlue);
 }
