@@ -276,6 +276,19 @@ int RunPage(const Options& options) {
   layouts::RegisterGameContent(game->runtime);
   if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
   platform::WebPage::SetStateSource([game] { return game->dump.Take(); });
+  platform::WebPage::SetButtonFinder([game](const std::string& name) -> std::string {
+    platform::Object* object = game->runtime.Find(name);
+    auto* button = object && object->ActiveInHierarchy() ? object->GetComponent<platform::Button>() : nullptr;
+    if (!button || !button->interactable) return "null";
+    platform::Vec2 centre = button->CanvasBox().Center();
+    return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
+  });
+  platform::WebPage::SetCellFinder([](int row, int col) -> std::string {
+    if (!GameControll::Current() || row < 0 || col < 0 || row >= BoardRules::kRows || col >= BoardRules::kColumns)
+      return "null";
+    platform::Vec2 centre = CanvasPointOfCell(row, col);
+    return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
+  });
   StartGame(options, game->runtime);
   platform::WebPage::RunFrames([game] {
     game->runtime.Frame();

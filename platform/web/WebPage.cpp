@@ -19,6 +19,16 @@ std::function<void()>& FrameStep() {
   return step;
 }
 
+std::function<std::string(const std::string&)>& ButtonFinder() {
+  static std::function<std::string(const std::string&)> finder;
+  return finder;
+}
+
+std::function<std::string(int, int)>& CellFinder() {
+  static std::function<std::string(int, int)> finder;
+  return finder;
+}
+
 std::string& LastState() {
   static std::string state;
   return state;
@@ -33,6 +43,12 @@ void WebPage::KeepSavesDurable() {
 }
 
 void WebPage::SetStateSource(std::function<std::string()> source) { StateSource() = std::move(source); }
+
+void WebPage::SetCellFinder(std::function<std::string(int row, int col)> finder) { CellFinder() = std::move(finder); }
+
+void WebPage::SetButtonFinder(std::function<std::string(const std::string& name)> finder) {
+  ButtonFinder() = std::move(finder);
+}
 
 void WebPage::RunFrames(std::function<void()> frame) {
   FrameStep() = std::move(frame);
@@ -58,6 +74,20 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* candy_state() {
   auto& source = platform::StateSource();
   platform::LastState() = source ? source() : std::string("null");
+  return platform::LastState().c_str();
+}
+
+// window.candy.buttonCentre(name): valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* candy_button_centre(const char* name) {
+  auto& finder = platform::ButtonFinder();
+  platform::LastState() = finder ? finder(name) : std::string("null");
+  return platform::LastState().c_str();
+}
+
+// window.candy.cellCentre(row, col): valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* candy_cell_centre(int row, int col) {
+  auto& finder = platform::CellFinder();
+  platform::LastState() = finder ? finder(row, col) : std::string("null");
   return platform::LastState().c_str();
 }
 

@@ -14,6 +14,12 @@ class WebPage {
   static void KeepSavesDurable();
   // Start-up: what window.candy.state() returns (the dump's JSON object), asked at any time.
   static void SetStateSource(std::function<std::string()> source);
+  // Start-up: where window.candy.buttonCentre(name) finds a button a tap would press now,
+  // as a JSON [x, y] in canvas pixels, or null (for tests and level designers; changes nothing).
+  static void SetButtonFinder(std::function<std::string(const std::string& name)> finder);
+  // Start-up: where window.candy.cellCentre(row, col) finds the board cell a tap would hit, as
+  // a JSON [x, y] in canvas pixels, or null off a round (as a script's "tap ROW COL" aims).
+  static void SetCellFinder(std::function<std::string(int row, int col)> finder);
   // Runs `frame` once per animation frame while the page is shown; never returns (the browser
   // calls back). The page stops calling while hidden and its sound is suspended meanwhile.
   [[noreturn]] static void RunFrames(std::function<void()> frame);

@@ -95,6 +95,14 @@
   // For scripts, tests and bug reports: the same state as the command line's --dump.
   window.candy = Object.freeze({
     state: function () { return Module._candy_state ? UTF8ToString(Module._candy_state()) : null; },
+    // [x, y] on the 480 x 800 canvas of the button a tap would press now, or null.
+    buttonCentre: function (name) {
+      return Module._candy_button_centre ? JSON.parse(UTF8ToString(ccall('candy_button_centre', 'number', ['string'], [name]))) : null;
+    },
+    // [x, y] on the canvas of a board cell in a round (row 0 at the bottom), or null.
+    cellCentre: function (row, col) {
+      return Module._candy_cell_centre ? JSON.parse(UTF8ToString(Module._candy_cell_centre(row, col))) : null;
+    },
     // Resolves once every save so far is in IndexedDB.
     saved: function () {
       return new Promise(function (resolve) {

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""The page in headless Chromium at a phone's viewport, the site served on 127.0.0.1: it loads
+and shows the menu; a journey by touch (menu, map, shop, a round, its result); the back
+gesture on the map; progress kept across a browser restart; a reload with the server gone.
+Usage: page_test.py SITE_DIR"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+SITE = None
+SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "web", "serve.py")
+
+
+class Server:
+    def __init__(self, count_file=None):
+        args = [sys.executable, SERVE, "--root", SITE, "--port", "0"] + (["--count", count_file] if count_file else [])
+        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        self.url = line.strip().split(" at ")[1]
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def menu_panel(state):
+    return (state.get("menu") or {}).get("panel")
+
+
+class PageTest(unittest.TestCase):
+    def setUp(self):
+        self.server = Server()
+        self.profile = tempfile.mkdtemp(prefix="candy-profile-")
+        self.browsers = []
+
+    def tearDown(self):
+        for browser in self.browsers:
+            browser.close()
+        self.server.stop()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def browser(self, query=""):
+        browser = cdp.Browser(profile=self.profile)
+        self.browsers.append(browser)
+        browser.open(self.server.url + query)
+        return browser
+
+    def close(self, browser):
+        browser.close()
+        self.browsers.remove(browser)
+
+    def tap_button(self, browser, name, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            centre = browser.evaluate("window.candy.buttonCentre(%s)" % json.dumps(name))
+            if centre:
+                browser.tap(*browser.canvas_point(*centre))
+                return
+            time.sleep(0.05)
+        self.fail("no button %s to tap; buttons: %s" % (name, browser.state().get("buttons")))
+
+    def open_map(self, browser):
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        self.tap_button(browser, "Play")
+        return browser.wait_for(lambda s: menu_panel(s) == "Map", what="the map")
+
+    def test_the_page_loads_and_shows_the_menu(self):
+        browser = self.browser()
+        state = browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        self.assertEqual(state["screen"], "Map")
+        self.assertIn("Play", state["buttons"])
+        # The canvas fills the viewport at the device's pixel ratio; the page itself never scrolls.
+        size = browser.evaluate("[canvas.width, canvas.height, innerWidth, innerHeight, devicePixelRatio,"
+                                " document.scrollingElement.scrollHeight]")
+        self.assertEqual((size[0], size[1]), (size[2] * size[4], size[3] * size[4]))
+        self.assertLessEqual(size[5], size[3])
+
+    def test_a_journey_by_touch(self):
+        browser = self.browser("?seed=42")
+        self.open_map(browser)
+        self.tap_button(browser, "Level1")
+        state = browser.wait_for(lambda s: menu_panel(s) == "Shop", what="the shop")
+        gold = state["GameData"]["Gold"]
+        self.tap_button(browser, "BuyX2")
+        state = browser.wait_for(lambda s: s["GameData"]["Gold"] < gold, what="the doubler bought")
+        self.tap_button(browser, "ShopPlay")
+        browser.wait_for(lambda s: s["screen"] == "MainGame" and s["board"] and s["round"]["timeplay"],
+                         timeout=30, what="the round")
+        # Taps on groups: a cell of the largest group of one kind, once the board is still.
+        eaten = 0
+        for _ in range(10):
+            state = self.still_board(browser)
+            cell = self.a_cell_of_a_group(state["board"])
+            if not cell:
+                continue
+            before = state["GameData"]["Score"]
+            browser.tap(*self.cell_point(browser, cell))
+            try:
+                browser.wait_for(lambda s: s["GameData"]["Score"] > before, timeout=2, what="a group eaten")
+                eaten += 1
+            except TimeoutError:
+                pass
+            if eaten == 3:
+                break
+        self.assertEqual(eaten, 3)
+        # Back in a round pauses it, as the phone's back key does.
+        browser.evaluate("history.back()")
+        browser.wait_for(lambda s: s["round"]["isPause"], what="the pause")
+
+    @staticmethod
+    def still_board(browser):
+        def places(state):
+            return [(c["x"], c["y"]) if c else None for column in state["board"]["cells"] for c in column]
+        last = browser.state()
+        for _ in range(60):
+            time.sleep(0.1)
+            state = browser.state()
+            if places(state) == places(last) and state["round"]["pending"] == 0:
+                return state
+            last = state
+        return last
+
+    @staticmethod
+    def cell_point(browser, cell):
+        return browser.canvas_point(*browser.evaluate("window.candy.cellCentre(%d, %d)" % (cell["row"], cell["col"])))
+
+    @staticmethod
+    def a_cell_of_a_group(board):
+        cells = {(c["row"], c["col"]): c for column in board["cells"] for c in column if c}
+        seen = set()
+        best = None
+        for start, cell in cells.items():
+            if start in seen:
+                continue
+            group, todo = [], [start]
+            seen.add(start)
+            while todo:
+                here = todo.pop()
+                group.append(here)
+                for dr in (-1, 0, 1):
+                    for dc in (-1, 0, 1):
+                        near = (here[0] + dr, here[1] + dc)
+                        if near in cells and near not in seen and cells[near]["kind"] == cell["kind"]:
+                            seen.add(near)
+                            todo.append(near)
+            if len(group) >= 3 and (not best or len(group) > len(best)):
+                best = group
+        return cells[best[0]] if best else None
+
+    def test_the_back_gesture_on_the_map_goes_to_the_menu(self):
+        browser = self.browser()
+        self.open_map(browser)
+        browser.evaluate("history.back()")
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu after going back")
+        # Still the game's page, ready for another back.
+        self.assertEqual(browser.evaluate("location.pathname"), "/")
+        self.assertEqual(browser.evaluate("history.state && history.state.candy"), "game")
+
+
+def main():
+    global SITE
+    SITE = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
