@@ -357,10 +357,10 @@ int App::Run(const Options& options, const char* argv0) {
     if (!options.board.empty() && !platform::BoardFixture::Load(options.board, kBoardSize, board, error)) return UsageError(error);
     if (!options.script.empty() && !platform::InputScript::Load(options.script, kBoardSize, script, error)) return UsageError(error);
     platform::AdvertSdk::SetLoadDelay(options.adsDelay ? *options.adsDelay : (options.Simulated() ? 0.0 : 2.0));
+    platform::Preferences::Reopen(StoreFile(options), /*deferCreation=*/!options.Simulated());
 #ifdef __EMSCRIPTEN__
     if (!options.Simulated()) platform::WebPage::KeepSavesDurable();
 #endif
-    platform::Preferences::Reopen(StoreFile(options), /*deferCreation=*/!options.Simulated());
     platform::Leaderboard::SetMode(options.leaderboard);
     platform::Pictures::SetFolder(PicturesFolder(options));
     if (options.Simulated()) return RunSimulated(options, script, options.board.empty() ? nullptr : &board);

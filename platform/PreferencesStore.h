@@ -63,7 +63,7 @@ class PreferencesStore {
   // with one log line.
   void Save();
 
-  // Start-up, before Open. Called after every transaction that reached the file (a Save, a
+  // Start-up, any time after construction. Called after every transaction that reached the file (a Save, a
   // finished creation): where the file lives in memory (a page), the device copies it to
   // lasting storage there, so progress lasts from the moment the game saved it.
   void SetAfterCommit(std::function<void()> afterCommit);

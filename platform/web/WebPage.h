@@ -9,8 +9,8 @@ namespace platform {
 
 class WebPage {
  public:
-  // Start-up, before the store is opened: every committed save is copied to the browser's
-  // lasting storage (IndexedDB, mounted by the page before the game starts) at once.
+  // Start-up, once the store is open: every committed save is copied to the browser's
+  // lasting storage (IndexedDB; the page puts the files back before the game starts) at once.
   static void KeepSavesDurable();
   // Start-up: what window.candy.state() returns (the dump's JSON object), asked at any time.
   static void SetStateSource(std::function<std::string()> source);

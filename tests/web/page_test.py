@@ -35,7 +35,7 @@ def menu_panel(state):
     return (state.get("menu") or {}).get("panel")
 
 
-class PageTest(unittest.TestCase):
+class BrowserCase(unittest.TestCase):
     def setUp(self):
         self.server = Server()
         self.profile = tempfile.mkdtemp(prefix="candy-profile-")
@@ -72,6 +72,8 @@ class PageTest(unittest.TestCase):
         self.tap_button(browser, "Play")
         return browser.wait_for(lambda s: menu_panel(s) == "Map", what="the map")
 
+
+class PageTest(BrowserCase):
     def test_the_page_loads_and_shows_the_menu(self):
         browser = self.browser()
         state = browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
@@ -163,6 +165,37 @@ class PageTest(unittest.TestCase):
         # Still the game's page, ready for another back.
         self.assertEqual(browser.evaluate("location.pathname"), "/")
         self.assertEqual(browser.evaluate("history.state && history.state.candy"), "game")
+
+
+class ProgressTest(BrowserCase):
+    """Progress lives in the browser's IndexedDB and lasts from the moment the game saved it."""
+
+    def buy_the_doubler(self, browser):
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        self.tap_button(browser, "Play")
+        browser.wait_for(lambda s: menu_panel(s) == "Map", what="the map")
+        self.tap_button(browser, "Level1")
+        gold = browser.wait_for(lambda s: menu_panel(s) == "Shop", what="the shop")["store"]["Gold"]
+        self.tap_button(browser, "BuyX2")
+        return browser.wait_for(lambda s: s["store"]["Gold"] < gold, timeout=5, what="the purchase")["store"]["Gold"]
+
+    def gold_after_restart(self):
+        browser = self.browser()
+        return browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu again")["store"]["Gold"]
+
+    def test_progress_survives_a_browser_restart(self):
+        browser = self.browser()
+        gold = self.buy_the_doubler(browser)
+        browser.evaluate("window.candy.saved()", await_promise=True)
+        self.close(browser)
+        self.assertEqual(self.gold_after_restart(), gold)
+
+    def test_a_purchase_survives_the_browser_closed_at_once(self):
+        browser = self.browser()
+        gold = self.buy_the_doubler(browser)
+        # Closed as soon as the purchase shows (well within 100 ms of it).
+        self.close(browser)
+        self.assertEqual(self.gold_after_restart(), gold)
 
 
 def main():

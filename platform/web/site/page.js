@@ -15,35 +15,83 @@
     return args;
   }
 
-  // Progress is the game's own SQLite file in a folder that IndexedDB keeps. A save copies it
-  // at once; one copy runs at a time, and a save made meanwhile copies again when it ends.
+  // Progress is the game's own SQLite file, in the folder SDL gives the game (in memory), and
+  // a copy of that folder's files in IndexedDB: read back before the game starts, written in
+  // one transaction whenever the game has committed a save, so a save lasts from that moment.
+  // The SQLite shared-memory index is not kept: SQLite rebuilds it from the log.
   const dataFolder = '/libsdl';
-  let persisting = false;
-  let persistAgain = false;
-  let persistedWaiters = [];
-  function persist() {
-    if (persisting) { persistAgain = true; return; }
-    persisting = true;
-    FS.syncfs(false, function (error) {
-      persisting = false;
-      if (error) console.error('candy: saving progress failed', error);
-      if (persistAgain) { persistAgain = false; persist(); return; }
-      const waiters = persistedWaiters;
-      persistedWaiters = [];
-      waiters.forEach(function (done) { done(); });
+  const database = 'candy-harvest';
+  const filesStore = 'files';
+  let files = null;  // the open IndexedDB database
+  let writesInFlight = 0;
+  let savedWaiters = [];
+
+  function openFiles(done) {
+    const request = indexedDB.open(database, 1);
+    request.onupgradeneeded = function () { request.result.createObjectStore(filesStore); };
+    request.onsuccess = function () { files = request.result; done(); };
+    request.onerror = function () { console.error('candy: no saved progress in this browser', request.error); done(); };
+  }
+
+  function restoreFiles(done) {
+    if (!files) { done(); return; }
+    const read = files.transaction(filesStore, 'readonly').objectStore(filesStore).openCursor();
+    read.onsuccess = function () {
+      const cursor = read.result;
+      if (!cursor) { done(); return; }
+      const path = cursor.key;
+      const folder = path.substring(0, path.lastIndexOf('/'));
+      FS.mkdirTree(folder);
+      FS.writeFile(path, cursor.value);
+      cursor.continue();
+    };
+    read.onerror = function () { console.error('candy: reading saved progress failed', read.error); done(); };
+  }
+
+  function storeFiles(folder, paths) {
+    FS.readdir(folder).forEach(function (name) {
+      if (name === '.' || name === '..' || name.endsWith('-shm')) return;
+      const path = folder + '/' + name;
+      if (FS.isDir(FS.stat(path).mode)) storeFiles(path, paths);
+      else paths.push(path);
     });
+    return paths;
+  }
+
+  function persist() {
+    if (!files) return;
+    const transaction = files.transaction(filesStore, 'readwrite', { durability: 'strict' });
+    const store = transaction.objectStore(filesStore);
+    const kept = storeFiles(dataFolder, []);
+    kept.forEach(function (path) { store.put(FS.readFile(path), path); });
+    // A file the game no longer has (a damaged store set aside and renamed) goes too.
+    const keys = store.getAllKeys();
+    keys.onsuccess = function () {
+      keys.result.forEach(function (path) { if (kept.indexOf(path) < 0) store.delete(path); });
+    };
+    writesInFlight++;
+    function finished() {
+      writesInFlight--;
+      if (writesInFlight > 0) return;
+      const waiters = savedWaiters;
+      savedWaiters = [];
+      waiters.forEach(function (resolve) { resolve(); });
+    }
+    transaction.oncomplete = finished;
+    transaction.onerror = transaction.onabort = function () {
+      console.error('candy: saving progress failed', transaction.error);
+      finished();
+    };
   }
 
   window.Module = {
     canvas: canvas,
     arguments: argumentsFromAddress(),
     preRun: [function () {
-      FS.mkdir(dataFolder);
-      FS.mount(IDBFS, {}, dataFolder);
+      FS.mkdirTree(dataFolder);
       Module.addRunDependency('saved-progress');
-      FS.syncfs(true, function (error) {
-        if (error) console.error('candy: reading saved progress failed', error);
-        Module.removeRunDependency('saved-progress');
+      openFiles(function () {
+        restoreFiles(function () { Module.removeRunDependency('saved-progress'); });
       });
     }],
     print: function (text) { console.log(text); },
@@ -76,7 +124,6 @@
     if (document.hidden) {
       Module.pauseMainLoop();
       pauseSound();
-      if (typeof FS !== 'undefined') persist();
     } else {
       Module.resumeMainLoop();
       resumeSound();
@@ -106,8 +153,8 @@
     // Resolves once every save so far is in IndexedDB.
     saved: function () {
       return new Promise(function (resolve) {
-        if (!persisting) { resolve(); return; }
-        persistedWaiters.push(resolve);
+        if (writesInFlight === 0) { resolve(); return; }
+        savedWaiters.push(resolve);
       });
     },
   });
