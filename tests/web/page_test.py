@@ -167,6 +167,39 @@ class PageTest(BrowserCase):
         self.assertEqual(browser.evaluate("history.state && history.state.candy"), "game")
 
 
+class QuitTest(BrowserCase):
+    def test_quitting_shows_a_quiet_screen_whose_button_starts_again(self):
+        browser = self.browser()
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        shown = "getComputedStyle(document.getElementById('quit')).display"
+        browser.evaluate("history.back()")
+        time.sleep(0.5)
+        browser.evaluate("history.back()")
+        deadline = time.time() + 10
+        while time.time() < deadline and browser.evaluate(shown) != "flex":
+            time.sleep(0.1)
+        self.assertEqual(browser.evaluate(shown), "flex")
+        self.assertEqual(browser.evaluate("getComputedStyle(canvas).display"), "none")
+        x, y = browser.evaluate("(function () { var r = document.getElementById('again').getBoundingClientRect();"
+                                " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        browser.tap(x, y)
+        browser.wait_for(lambda s: menu_panel(s) == "Menu" and browser.evaluate(shown) == "none",
+                         what="the game started again")
+
+
+class OfflineTest(BrowserCase):
+    def test_after_one_visit_the_game_starts_with_the_network_gone(self):
+        browser = self.browser()
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        # The worker has the whole site once it is active.
+        browser.evaluate("navigator.serviceWorker.ready.then(function () { return true; })", await_promise=True)
+        self.server.stop()
+        browser.send("Page.reload", {"ignoreCache": True})
+        time.sleep(0.5)
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", timeout=20, what="the menu with no server")
+        self.server = Server()  # for tearDown
+
+
 class ProgressTest(BrowserCase):
     """Progress lives in the browser's IndexedDB and lasts from the moment the game saved it."""
 
