@@ -34,6 +34,7 @@
 #include "platform/sdl/UserData.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebPage.h"
+#include "platform/web/WebPictures.h"
 #endif
 #include "state/GameData.h"
 #include "state/LevelTable.h"
@@ -257,8 +258,14 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
 // The page: what the window's loop holds lives on past this call, since the browser calls
 // each frame back after it has returned.
 struct PageGame {
-  explicit PageGame(const platform::SdlOptions& sdlOptions) : sdl(sdlOptions), runtime(sdl.GetDevices()) {}
+  explicit PageGame(const platform::SdlOptions& sdlOptions) : sdl(sdlOptions), runtime(Devices()) {}
+  platform::Devices Devices() {
+    platform::Devices devices = sdl.GetDevices();
+    devices.pictures = &pictures;
+    return devices;
+  }
   platform::SdlDevice sdl;
+  platform::WebPictureWriter pictures;
   platform::Runtime runtime;
   platform::RecordingAudio noSounds{false};  // the page's sound calls are not listed in its state
   StateDump dump{runtime, noSounds};

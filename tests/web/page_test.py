@@ -187,6 +187,25 @@ class QuitTest(BrowserCase):
                          what="the game started again")
 
 
+class ShareTest(BrowserCase):
+    def test_share_downloads_the_picture_where_the_browser_cannot_share_files(self):
+        downloads = tempfile.mkdtemp(prefix="candy-downloads-")
+        browser = self.browser("?level=1&seed=3")
+        browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads}, session=False)
+        browser.wait_for(lambda s: s["screen"] == "MainGame" and s["round"]["timeplay"], timeout=30, what="the round")
+        self.tap_button(browser, "Screenshot")
+        self.tap_button(browser, "ShareScreenshot")
+        browser.wait_for(lambda s: s["services"]["screenshot"]["saved"], what="the picture saved")
+        deadline = time.time() + 10
+        while time.time() < deadline and not os.path.exists(os.path.join(downloads, "candy-harvest-1.png")):
+            time.sleep(0.1)
+        with open(os.path.join(downloads, "candy-harvest-1.png"), "rb") as picture:
+            self.assertEqual(picture.read(8), b"\x89PNG\r\n\x1a\n")
+        self.assertIn("pictures: saved", " ".join(browser.console))
+        self.assertTrue(any("your downloads (candy-harvest-1.png)" in line for line in browser.console), browser.console)
+        shutil.rmtree(downloads, ignore_errors=True)
+
+
 class OfflineTest(BrowserCase):
     def test_after_one_visit_the_game_starts_with_the_network_gone(self):
         browser = self.browser()

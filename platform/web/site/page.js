@@ -97,6 +97,25 @@
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     candyPersist: persist,
+    // A saved picture: to the share sheet where the browser shares files, else downloaded.
+    candyDeliverPicture: function (path) {
+      const name = path.substring(path.lastIndexOf('/') + 1);
+      const file = new File([FS.readFile(path)], name, { type: 'image/png' });
+      if (navigator.canShare && navigator.canShare({ files: [file] })) {
+        navigator.share({ files: [file], title: 'Candy Harvest' }).catch(function (error) {
+          console.warn('candy: not shared', error);
+        });
+        return 1;
+      }
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(file);
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+      return 2;
+    },
     candyQuit: function () {
       canvas.style.display = 'none';
       document.getElementById('quit').style.display = 'flex';
