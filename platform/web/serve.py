@@ -34,6 +34,16 @@ def make_handler(root, count_file):
             file = os.path.join(root, relative)
             if not os.path.isfile(file):
                 return self.send_error(404)
+            # A copy the browser holds already (the service worker's install asks for each
+            # file again) costs a short answer, not the file once more.
+            stat = os.stat(file)
+            tag = '"%x-%x"' % (stat.st_mtime_ns, stat.st_size)
+            if self.headers.get("If-None-Match") == tag:
+                self.send_response(304)
+                self.send_header("ETag", tag)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
             packed = file + ".gz"
             gzip_ok = "gzip" in self.headers.get("Accept-Encoding", "")
             use_packed = gzip_ok and os.path.isfile(packed)
@@ -46,6 +56,8 @@ def make_handler(root, count_file):
             self.send_header("Content-Length", str(len(body)))
             # Always asked again: the service worker keeps the offline copy, not the HTTP cache.
             self.send_header("Cache-Control", "no-cache")
+            self.send_header("ETag", tag)
+            self.send_header("Vary", "Accept-Encoding")
             self.end_headers()
             self.wfile.write(body)
             if count_file:

@@ -84,6 +84,13 @@
     };
   }
 
+  let running = false;         // the game's code is loaded and may be called
+  let firstPictureMs = null;   // when the first picture was on screen, on the page's clock
+
+  function notePicture(text) {
+    if (firstPictureMs === null && String(text).indexOf('start-up: first frame') === 0) firstPictureMs = performance.now();
+  }
+
   window.Module = {
     canvas: canvas,
     arguments: argumentsFromAddress(),
@@ -94,8 +101,9 @@
         restoreFiles(function () { Module.removeRunDependency('saved-progress'); });
       });
     }],
-    print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
+    print: function (text) { notePicture(text); console.log(text); },
+    printErr: function (text) { notePicture(text); console.warn(text); },
+    onRuntimeInitialized: function () { running = true; },
     candyPersist: persist,
     // A saved picture: to the share sheet where the browser shares files, else downloaded.
     candyDeliverPicture: function (path) {
@@ -131,7 +139,7 @@
   history.pushState({ candy: 'game' }, '');
   window.addEventListener('popstate', function () {
     history.pushState({ candy: 'game' }, '');
-    if (Module._candy_back) Module._candy_back();
+    if (running) Module._candy_back();
   });
 
   // While the page is hidden the game does not run and no sound plays.
@@ -160,14 +168,16 @@
 
   // For scripts, tests and bug reports: the same state as the command line's --dump.
   window.candy = Object.freeze({
-    state: function () { return Module._candy_state ? UTF8ToString(Module._candy_state()) : null; },
+    state: function () { return running ? UTF8ToString(Module._candy_state()) : null; },
+    // Milliseconds from navigation to the first picture on screen, or null before it.
+    firstPictureMs: function () { return firstPictureMs; },
     // [x, y] on the 480 x 800 canvas of the button a tap would press now, or null.
     buttonCentre: function (name) {
-      return Module._candy_button_centre ? JSON.parse(UTF8ToString(ccall('candy_button_centre', 'number', ['string'], [name]))) : null;
+      return running ? JSON.parse(UTF8ToString(ccall('candy_button_centre', 'number', ['string'], [name]))) : null;
     },
     // [x, y] on the canvas of a board cell in a round (row 0 at the bottom), or null.
     cellCentre: function (row, col) {
-      return Module._candy_cell_centre ? JSON.parse(UTF8ToString(Module._candy_cell_centre(row, col))) : null;
+      return running ? JSON.parse(UTF8ToString(Module._candy_cell_centre(row, col))) : null;
     },
     // Resolves once every save so far is in IndexedDB.
     saved: function () {
