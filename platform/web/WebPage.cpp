@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
-#include "platform/Preferences.h"
+#include "platform/store/Preferences.h"
 
 namespace platform {
 namespace {

@@ -2,7 +2,7 @@
 // player through the browser's share sheet where it has one with files, else downloaded.
 #pragma once
 
-#include "platform/Device.h"
+#include "platform/core/Device.h"
 #include "platform/sdl/SdlPictures.h"
 
 namespace platform {
