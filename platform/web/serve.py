@@ -24,7 +24,13 @@ def make_handler(root, count_file):
         def log_message(self, format, *args):
             pass
 
+        def do_HEAD(self):
+            self.answer(with_body=False)
+
         def do_GET(self):
+            self.answer(with_body=True)
+
+        def answer(self, with_body):
             path = self.path.split("?", 1)[0].split("#", 1)[0]
             if path.endswith("/"):
                 path += "index.html"
@@ -59,6 +65,8 @@ def make_handler(root, count_file):
             self.send_header("ETag", tag)
             self.send_header("Vary", "Accept-Encoding")
             self.end_headers()
+            if not with_body:
+                return
             self.wfile.write(body)
             if count_file:
                 with lock, open(count_file, "a") as out:
