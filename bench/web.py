@@ -68,9 +68,10 @@ def first_visit_bytes(url, count_file):
         return sum(int(line.split()[0]) for line in f)
 
 
-def round_figures(url):
-    """Frame times with pieces falling at 4x slowdown, and peak memory through the round."""
-    browser = cdp.Browser()
+def round_figures(url, scale=3):
+    """Frame times with pieces falling at 4x slowdown, and peak memory through the round, at a
+    device pixel ratio of `scale` (the drawing buffer follows it up to 2)."""
+    browser = cdp.Browser(scale=scale)
     try:
         browser.open(url + "?level=1&seed=42", cpu_slowdown=4)
         browser.wait_for(lambda s: s["screen"] == "MainGame" and s["board"], timeout=60, what="the round")
@@ -159,6 +160,8 @@ def main():
         download = first_visit_bytes(url, count_file)
         starts = {rate: start_up(url, rate) for rate in (1, 4)}
         p95, frames, peak = round_figures(url)
+        # The same at lower pixel ratios: how much of the frame is filling pixels.
+        lower = {scale: round_figures(url, scale)[:2] for scale in (2, 1)}
     finally:
         server.terminate()
         server.wait()
@@ -177,6 +180,8 @@ def main():
         desk = "menu at %.0f ms of play (loading panel)" % native["menu"] if rate == 1 and "menu" in native else ""
         print("%-46s %12s   %s" % ("navigation to menu taking taps, CPU x%d" % rate, ms(menu), desk))
     print("%-46s %9.1f ms   (%d frames)" % ("frame time p95, pieces falling, CPU x4", p95 or 0, frames))
+    for scale, (p95_at, frames_at) in lower.items():
+        print("%-46s %9.1f ms   (%d frames)" % ("  the same at pixel ratio %d" % scale, p95_at or 0, frames_at))
     print("%-46s %9.1f MB   %s" % ("peak memory in a round (JS heap + wasm)", peak / mb,
                                     "peak RSS %.1f MB (headless round)" % (native["memory"] / mb) if "memory" in native else ""))
 

@@ -100,6 +100,7 @@ SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle, RendererO
     if (surface_) SDL_FreeSurface(surface_);
     throw;
   }
+  sprites_->StretchNewSizes(window_ && !software_);
   RefreshLetterbox();
   if (window_)
     Log::Write("display: " + RendererName() + " renderer (" + chosen + "), " + (vsync_ ? "vsync" : "no vsync") +
@@ -176,6 +177,8 @@ void SdlDisplay::Draw(const DrawList& list) {
 
   if (window_) SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderFlush(renderer_);
+  // A picture stretched to a size met for the first time is drawn sharp if it stays there.
+  bool stretched = sprites_->Stretched();
   sprites_->EndFrame();
   texts_->EndFrame();
   pictures_->EndFrame();
@@ -192,7 +195,7 @@ void SdlDisplay::Draw(const DrawList& list) {
                      (std::any_of(list.sprites.begin(), list.sprites.end(), reduced) ||
                       std::any_of(list.images.begin(), list.images.end(), reduced));
   drewFrame_ = true;
-  pictureLost_ = sharpenNext;
+  pictureLost_ = sharpenNext || stretched;
 }
 
 SDL_Rect SdlDisplay::ChangedArea(const DrawList& list, float pixelsPerUnit, const SDL_Rect& canvas) {

@@ -23,6 +23,12 @@ constexpr uint64_t kIdleFramesBeforeDrop = 240;
 constexpr uint64_t kSweepEveryFrames = 60;
 // Beyond this a picture is stretched rather than rasterised larger (zoom effects).
 constexpr int kMaxRasterPixels = 2048;
+// How far a picture of the same sprite may be stretched in place of rasterising a size seen
+// for the first time: shrinking to half stays smooth with linear filtering, and a piece popping
+// or an explosion growing is seen too briefly for the softness of doubling to show.
+constexpr float kMaxShrink = 2.0f;
+constexpr float kMaxGrow = 2.0f;
+constexpr float kSameShape = 1.05f;  // width and height scaled alike, within this factor
 
 uint64_t Key(int id, int w, int h) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) | (static_cast<uint64_t>(w) << 16) |
@@ -153,6 +159,20 @@ SdlSpriteCache::Picture SdlSpriteCache::Get(const SpriteAsset& sprite, int pixel
     found->second.lastUsedFrame = frame_;
     return found->second.picture;
   }
+  if (stretchNewSizes_) {
+    // A size held since the last frame has settled: it is rasterised below.
+    auto asked = askedLastFrame_.find(key);
+    bool settled = asked != askedLastFrame_.end() && asked->second + 1 == frame_;
+    if (!settled) {
+      if (Entry* near = NearestSize(sprite.id, pixelW, pixelH)) {
+        near->lastUsedFrame = frame_;
+        askedLastFrame_[key] = frame_;
+        stretched_ = true;
+        return near->picture;
+      }
+    }
+    askedLastFrame_.erase(key);
+  }
 
   SDL_Surface* surface = Rasterise(FileBytes(sprite), pixelW, pixelH);
   if (!surface) ThrowUnreadable(sprite, SDL_GetError());
@@ -171,8 +191,30 @@ SdlSpriteCache::Picture SdlSpriteCache::Get(const SpriteAsset& sprite, int pixel
   return picture;
 }
 
+SdlSpriteCache::Entry* SdlSpriteCache::NearestSize(int id, int pixelW, int pixelH) {
+  Entry* best = nullptr;
+  float bestCost = 0;
+  for (auto& [key, entry] : entries_) {
+    if (static_cast<int>(key >> 32) != static_cast<int>(static_cast<uint32_t>(id)) || !entry.picture.texture) continue;
+    float scaleW = static_cast<float>(entry.picture.w) / static_cast<float>(pixelW);
+    float scaleH = static_cast<float>(entry.picture.h) / static_cast<float>(pixelH);
+    float shape = scaleW > scaleH ? scaleW / scaleH : scaleH / scaleW;
+    float scale = std::min(scaleW, scaleH);
+    if (shape > kSameShape || scale > kMaxShrink || scale * kMaxGrow < 1.0f) continue;
+    // Shrinking a larger picture loses nothing; growing a smaller one blurs: any larger first.
+    float cost = scale >= 1.0f ? scale - 1.0f : 10.0f + (1.0f / scale - 1.0f);
+    if (!best || cost < bestCost) {
+      best = &entry;
+      bestCost = cost;
+    }
+  }
+  return best;
+}
+
 void SdlSpriteCache::EndFrame() {
   ++frame_;
+  stretched_ = false;
+  std::erase_if(askedLastFrame_, [this](const auto& asked) { return asked.second + 1 < frame_; });
   if (frame_ % kSweepEveryFrames != 0) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.lastUsedFrame + kIdleFramesBeforeDrop < frame_) {

@@ -32,6 +32,13 @@ class SdlSpriteCache {
   // AssetError if its file cannot be read or decoded; an empty picture if the texture could
   // not be made (logged once).
   Picture Get(const SpriteAsset& sprite, int pixelW, int pixelH);
+  // Where the renderer stretches textures at no cost (a GPU): a size asked for the first time
+  // (a piece popping, an explosion growing) is served by the nearest picture of the sprite
+  // already made, when one is close enough; a size still asked the next frame is rasterised.
+  void StretchNewSizes(bool stretch) { stretchNewSizes_ = stretch; }
+  // During Draw: whether a picture has been stretched since the last EndFrame (the frame after
+  // should then be drawn again, so that a size the picture rests at comes out sharp).
+  bool Stretched() const { return stretched_; }
   // After each Draw: ages the cache and lets go of pictures not drawn for a while.
   void EndFrame();
   size_t Size() const { return entries_.size(); }
@@ -42,13 +49,17 @@ class SdlSpriteCache {
     uint64_t lastUsedFrame = 0;
   };
   const std::string& FileBytes(const SpriteAsset& sprite);
+  Entry* NearestSize(int id, int pixelW, int pixelH);
   void EvictOldest();
 
   SDL_Renderer* renderer_;
   std::unordered_map<uint64_t, Entry> entries_;
   std::vector<std::string> fileBytes_;  // by sprite id; SVG sources are a few KB each
   std::vector<bool> loaded_;
+  std::unordered_map<uint64_t, uint64_t> askedLastFrame_;  // sizes served stretched: the frame asked
   uint64_t frame_ = 0;
+  bool stretchNewSizes_ = false;
+  bool stretched_ = false;
   bool loggedTextureFailure_ = false;
 };
 

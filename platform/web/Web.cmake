@@ -22,8 +22,10 @@ target_link_options(candy PRIVATE ${CANDY_WEB_COMMON_LINK} -sENVIRONMENT=web -sF
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS
   # SDL's sound needs these two of emscripten's helpers (named in a file: their names hold a $).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/platform/web/audio-library-functions.json
-  "SHELL:--preload-file ${CANDY_WEB_ASSETS}@/assets")
-set_target_properties(candy PROPERTIES SUFFIX ".js" LINK_DEPENDS ${CANDY_WEB_ASSETS}/asset-files.txt)
+  "SHELL:--preload-file ${CANDY_WEB_ASSETS}@/assets"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/page-library.js")
+set_target_properties(candy PROPERTIES SUFFIX ".js"
+  LINK_DEPENDS "${CANDY_WEB_ASSETS}/asset-files.txt;${CMAKE_SOURCE_DIR}/platform/web/page-library.js")
 # The fonts are read where Debian keeps them, in the page as on the desktop.
 foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
   target_link_options(candy PRIVATE "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/${font}@/usr/share/fonts/truetype/dejavu/${font}")

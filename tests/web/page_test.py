@@ -79,10 +79,12 @@ class PageTest(BrowserCase):
         state = browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
         self.assertEqual(state["screen"], "Map")
         self.assertIn("Play", state["buttons"])
-        # The canvas fills the viewport at the device's pixel ratio; the page itself never scrolls.
+        # The canvas fills the viewport at the device's pixel ratio, up to two drawing pixels a
+        # page pixel (the phone here has 3); the page itself never scrolls.
         size = browser.evaluate("[canvas.width, canvas.height, innerWidth, innerHeight, devicePixelRatio,"
                                 " document.scrollingElement.scrollHeight]")
-        self.assertEqual((size[0], size[1]), (size[2] * size[4], size[3] * size[4]))
+        self.assertEqual(size[4], 3)
+        self.assertEqual((size[0], size[1]), (size[2] * 2, size[3] * 2))
         self.assertLessEqual(size[5], size[3])
 
     def test_a_journey_by_touch(self):

@@ -27,6 +27,7 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlGlProbe.h"
 #include "platform/sdl/SdlPictures.h"
+#include "platform/sdl/SdlSpriteCache.h"
 
 // Counts C++ heap allocations, to check that a warm frame makes none. AddressSanitizer brings
 // its own operator new, so the sanitizer build does not count.
@@ -366,6 +367,49 @@ TEST_F(OffscreenDisplay, CachesStayBoundedAndLetGoOfUnusedPictures) {
   for (int i = 0; i < 400; ++i) Display().Draw(list_);
   EXPECT_EQ(Display().CachedSprites(), 0u);
   EXPECT_EQ(Display().CachedTexts(), 0u);
+}
+
+// Where the GPU stretches pictures, a size met for one frame of an animation is not rasterised:
+// the nearest picture of the sprite stands in, larger ones first; a size held into the next
+// frame is rasterised sharp, and nothing stands in that is far off in size or shape.
+TEST_F(OffscreenDisplay, NewSizesAreStretchedUntilTheyHoldForAFrame) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(renderer, nullptr);
+  {
+    const SpriteAsset& white = *Assets::Sprite("White");
+    SdlSpriteCache cache(renderer);
+    cache.StretchNewSizes(true);
+    auto size = [](SdlSpriteCache::Picture p) { return std::make_pair(p.w, p.h); };
+    using Size = std::pair<int, int>;
+    EXPECT_EQ(size(cache.Get(white, 100, 100)), Size(100, 100));  // nothing to stretch yet
+    EXPECT_EQ(size(cache.Get(white, 250, 250)), Size(250, 250));  // beyond what may be stretched
+    EXPECT_FALSE(cache.Stretched());
+    cache.EndFrame();
+    EXPECT_EQ(size(cache.Get(white, 150, 150)), Size(250, 250));  // shrinking the larger first
+    EXPECT_EQ(size(cache.Get(white, 150, 150)), Size(250, 250));  // again within the same frame
+    EXPECT_EQ(size(cache.Get(white, 90, 90)), Size(100, 100));
+    EXPECT_EQ(size(cache.Get(white, 300, 300)), Size(250, 250));  // growing a little
+    EXPECT_EQ(size(cache.Get(white, 100, 160)), Size(100, 160));  // another shape
+    EXPECT_EQ(size(cache.Get(white, 40, 40)), Size(40, 40));      // shrinking too far
+    EXPECT_EQ(size(cache.Get(white, 600, 600)), Size(600, 600));  // growing too far
+    EXPECT_TRUE(cache.Stretched());
+    EXPECT_EQ(cache.Size(), 5u);
+    cache.EndFrame();
+    EXPECT_FALSE(cache.Stretched());
+    EXPECT_EQ(size(cache.Get(white, 150, 150)), Size(150, 150));  // held: rasterised
+    cache.EndFrame();
+    cache.EndFrame();
+    EXPECT_EQ(size(cache.Get(white, 90, 90)), Size(100, 100));    // a frame skipped: new again
+    cache.EndFrame();
+
+    SdlSpriteCache exact(renderer);  // a renderer that stretches in software: every size drawn
+    exact.Get(white, 100, 100);
+    EXPECT_EQ(size(exact.Get(white, 120, 120)), Size(120, 120));
+    EXPECT_FALSE(exact.Stretched());
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
 }
 
 TEST_F(OffscreenDisplay, WarmFramesMakeNoAllocationsOrNewTextures) {
