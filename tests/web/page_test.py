@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The page in headless Chromium at a phone's viewport, the site served on 127.0.0.1: it loads
 and shows the menu; a journey by touch (menu, map, shop, a round, its result); the back
-gesture on the map; progress kept across a browser restart; a reload with the server gone.
-Usage: page_test.py SITE_DIR"""
+gesture on the map; progress kept across a browser restart; a reload with the server gone; the
+round's picture against the desktop game's offscreen picture of the same moment; a hidden page.
+Usage: page_test.py SITE_DIR   (the desktop game: CANDY_NATIVE, else build/candy)"""
+import base64
 import json
 import os
 import shutil
@@ -11,12 +13,52 @@ import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
 
 SITE = None
-SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "web", "serve.py")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SERVE = os.path.join(ROOT, "platform", "web", "serve.py")
+NATIVE = os.environ.get("CANDY_NATIVE", os.path.join(ROOT, "build", "candy"))
+
+
+def read_png(data):
+    """(width, height, rows of RGB bytes) of an 8-bit RGB or RGBA PNG."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, packed = 8, b""
+    while pos < len(data):
+        length = int.from_bytes(data[pos:pos + 4], "big")
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
+            depth, colour, interlace = body[8], body[9], body[12]
+            assert depth == 8 and colour in (2, 6) and not interlace, "unexpected PNG kind"
+        elif kind == b"IDAT":
+            packed += body
+    step = 3 if colour == 2 else 4
+    raw, stride = zlib.decompress(packed), width * step
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - step] if i >= step else 0
+            up, corner = previous[i], previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                guess = left + up - corner
+                near = min((abs(guess - left), 0, left), (abs(guess - up), 1, up), (abs(guess - corner), 2, corner))
+                line[i] = (line[i] + near[2]) & 255
+        previous = line
+        rows.append(bytes(line) if step == 3 else bytes(b for j, b in enumerate(line) if j % 4 != 3))
+    return width, height, rows
 
 
 class Server:
@@ -167,6 +209,45 @@ class PageTest(BrowserCase):
         # Still the game's page, ready for another back.
         self.assertEqual(browser.evaluate("location.pathname"), "/")
         self.assertEqual(browser.evaluate("history.state && history.state.candy"), "game")
+
+
+class PictureTest(BrowserCase):
+    """The page draws the round as the desktop game's offscreen renderer does, allowing for the
+    antialiasing of WebGL against SDL's software renderer."""
+
+    # Level 2, seed 42: the board has settled by frame 400 and the idle hint starts at frame
+    # 580, so from 440 to 500 the picture is still but for the clock, which reads 58.
+    NATIVE_FRAME, LEVEL, SEED, CLOCK = 460, 2, 42, 58
+
+    def test_the_round_looks_as_on_the_desktop(self):
+        if not os.path.exists(NATIVE):
+            self.skipTest("no desktop build at %s" % NATIVE)
+        native_png = os.path.join(self.profile, "native.png")
+        subprocess.run([NATIVE, "--screenshot", native_png, "--frames", str(self.NATIVE_FRAME), "--level",
+                        str(self.LEVEL), "--seed", str(self.SEED)], check=True, capture_output=True,
+                       env={k: v for k, v in os.environ.items() if k != "DISPLAY"})
+        with open(native_png, "rb") as f:
+            native = read_png(f.read())
+        # A viewport the canvas's own size at one pixel a page pixel: the screenshot is the canvas.
+        browser = cdp.Browser(profile=self.profile, width=480, height=800, scale=1)
+        self.browsers.append(browser)
+        browser.open(self.server.url + "?level=%d&seed=%d" % (self.LEVEL, self.SEED))
+
+        def the_moment(state):
+            return (state["screen"] == "MainGame" and state["board"] and state["round"]["timeplay"] == self.CLOCK
+                    and state["round"]["hint"] is None and state["round"]["pending"] == 0)
+        browser.wait_for(the_moment, timeout=40, what="the still board at %d s" % self.CLOCK)
+        shot = base64.b64decode(browser.send("Page.captureScreenshot", {"format": "png"})["data"])
+        self.assertTrue(the_moment(browser.state()), "the round moved on during the screenshot")
+        page = read_png(shot)
+        self.assertEqual(page[:2], native[:2])
+        differences = [abs(a - b) for page_row, native_row in zip(page[2], native[2])
+                       for a, b in zip(page_row, native_row)]
+        mean = sum(differences) / len(differences)
+        pixels = [max(differences[i:i + 3]) for i in range(0, len(differences), 3)]
+        close = sum(1 for d in pixels if d <= 32) / len(pixels)
+        self.assertLess(mean, 2.0, "mean difference per channel")
+        self.assertGreater(close, 0.995, "share of pixels within 32 of the desktop's")
 
 
 class QuitTest(BrowserCase):
