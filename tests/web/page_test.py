@@ -250,6 +250,43 @@ class PictureTest(BrowserCase):
         self.assertGreater(close, 0.995, "share of pixels within 32 of the desktop's")
 
 
+class HiddenPageTest(BrowserCase):
+    def test_a_hidden_page_does_not_run_and_plays_no_sound(self):
+        browser = self.browser("?level=1&seed=7")
+        browser.wait_for(lambda s: s["screen"] == "MainGame" and s["round"]["timeplay"], timeout=30, what="the round")
+        # A touch lets the sound start, as on a phone.
+        browser.tap(*browser.canvas_point(240, 790))
+        sound = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+        self.wait_until(lambda: browser.evaluate(sound) == "running", "the sound running")
+        # Another tab in front hides this one.
+        other = browser.send("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
+        self.wait_until(lambda: browser.evaluate("document.visibilityState") == "hidden", "the page hidden")
+        self.wait_until(lambda: browser.evaluate(sound) == "suspended", "the sound suspended")
+        frame, clock = browser.state()["frame"], browser.state()["round"]["timeplay"]
+        time.sleep(1.5)
+        state = browser.state()
+        self.assertEqual((state["frame"], state["round"]["timeplay"]), (frame, clock))
+        # Back in front: the game and its sound carry on.
+        browser.send("Target.activateTarget", {"targetId": self.browser_target(browser)}, session=False)
+        browser.send("Target.closeTarget", {"targetId": other}, session=False)
+        self.wait_until(lambda: browser.evaluate("document.visibilityState") == "visible", "the page shown")
+        browser.wait_for(lambda s: s["frame"] > frame, what="frames again")
+        self.wait_until(lambda: browser.evaluate(sound) == "running", "the sound running again")
+
+    @staticmethod
+    def browser_target(browser):
+        infos = browser.send("Target.getTargets", session=False)["targetInfos"]
+        return next(t["targetId"] for t in infos if t["type"] == "page" and t["url"].startswith("http"))
+
+    def wait_until(self, condition, what, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if condition():
+                return
+            time.sleep(0.05)
+        self.fail("waited %gs for %s" % (timeout, what))
+
+
 class QuitTest(BrowserCase):
     def test_quitting_shows_a_quiet_screen_whose_button_starts_again(self):
         browser = self.browser()

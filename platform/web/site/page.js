@@ -143,7 +143,8 @@
   });
 
   // While the page is hidden the game does not run and no sound plays.
-  function audioContext() { return window.SDL2 && SDL2.audioContext; }
+  // SDL keeps its audio context on the module object.
+  function audioContext() { return Module.SDL2 && Module.SDL2.audioContext; }
   function pauseSound() { const context = audioContext(); if (context && context.state === 'running') context.suspend(); }
   function resumeSound() { const context = audioContext(); if (context && context.state === 'suspended') context.resume(); }
   document.addEventListener('visibilitychange', function () {
@@ -156,8 +157,9 @@
       resumeSound();
     }
   });
-  // Sound may start only after a touch: the first one wakes it.
-  ['touchstart', 'mousedown', 'keydown'].forEach(function (name) {
+  // Sound may start only after a touch: the first one wakes it. A finger counts as the
+  // player's own act when it lifts (touchend), not when it lands.
+  ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (name) {
     window.addEventListener(name, resumeSound, { capture: true, passive: true });
   });
   // No page zoom or scroll, whatever the browser would make of a gesture.
