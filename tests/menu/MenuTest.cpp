@@ -192,6 +192,34 @@ TEST_F(MenuTest, SoundToggleAndFreeGold) {
   runtime->LoadScreen("Map");
   RunFrames(2);
   EXPECT_EQ(Find("Sound")->GetComponent<platform::Image>()->sprite->name, "SoundOff");
+  // The next press gives the sound back, and the one after takes it away again.
+  Tap("Sound");
+  EXPECT_FALSE(GameData::Mute);
+  EXPECT_EQ(Find("Sound")->GetComponent<platform::Image>()->sprite->name, "SoundOn");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Truesound"), lines.end());
+  Tap("Sound");
+  EXPECT_TRUE(GameData::Mute);
+}
+
+TEST_F(MenuTest, PlayOpensTheMapWhereItWasLeft) {
+  StartMenuAgain();
+  RunFrames(1);
+  Tap("Play");
+  ASSERT_FLOAT_EQ(ScrollValue(), 1.0f) << "a first opening shows the first levels";
+  platform::ScriptedInput::Event wheel;
+  wheel.frame = Frame() + 1;
+  wheel.kind = platform::ScriptedInput::Event::Kind::Wheel;
+  wheel.wheelSteps = 6;
+  input.Add(wheel);
+  RunSeconds(1);
+  float left = ScrollValue();
+  ASSERT_LT(left, 0.99f) << "the wheel scrolled the map";
+  PressBack();
+  RunFrames(1);
+  ASSERT_TRUE(Shows("Menu"));
+  Tap("Play");
+  EXPECT_TRUE(Shows("WorldMap"));
+  EXPECT_FLOAT_EQ(ScrollValue(), left);
 }
 
 struct PurchaseCase {
