@@ -200,13 +200,17 @@ TEST(CommandLine, AnUnwritableDataFolderIsReportedOnceAndPlayGoesOn) {
 }
 
 TEST(CommandLine, WindowOpensAndClosesCleanlyUnderXvfb) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   fs::path dir = TempDir("window");
+  fs::path out = dir / "out.txt";
+  // Closed (SIGTERM, as a desktop's close does) once its first picture is up, however long a
+  // busy machine takes to get there (up to 20 s).
+  std::string game = std::string(CANDY_EXE) + " --data-dir " + dir.string() + " >" + out.string() + " 2>&1 & game=$!; " +
+                     "for i in $(seq 200); do grep -q \"start-up: first frame\" " + out.string() +
+                     " && break; sleep 0.1; done; kill -TERM $game; wait $game";
   std::string command = "SDL_VIDEODRIVER=x11 SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy "
-                        "DBUS_SESSION_BUS_ADDRESS=disabled: xvfb-run -a -s '-screen 0 640x900x24' "
-                        "timeout --preserve-status -s TERM 3 " +
-                        std::string(CANDY_EXE) + " --data-dir " + dir.string() + " > " + (dir / "out.txt").string() +
-                        " 2>&1";
+                        "DBUS_SESSION_BUS_ADDRESS=disabled: " CANDY_SOURCE_DIR "/tests/support/own_display.sh 640x900 "
+                        "sh -c '" + game + "'";
   int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw)) << Read(dir / "out.txt");
   EXPECT_EQ(WEXITSTATUS(raw), 0) << Read(dir / "out.txt");
