@@ -170,10 +170,17 @@ class DumpWriter {
     bool wanted = lines ? (options_.dumpEvery > 0 && frame % options_.dumpEvery == 0) ||
                               std::find(options_.dumpAt.begin(), options_.dumpAt.end(), frame) != options_.dumpAt.end()
                         : last;
-    if (wanted) file_ << dump_.Take() << '\n' << std::flush;
+    if (wanted) Write();
+  }
+  // The window has no last frame known in advance: its one object is written once it closes.
+  void AfterClosing() {
+    bool lines = options_.dumpEvery > 0 || !options_.dumpAt.empty();
+    if (!options_.dump.empty() && !lines) Write();
   }
 
  private:
+  void Write() { file_ << dump_.Take() << '\n' << std::flush; }
+
   const Options& options_;
   StateDump& dump_;
   std::ofstream file_;
@@ -256,11 +263,18 @@ int RunWindow(const Options& options) {
   platform::SdlDevice sdl(sdlOptions);
   platform::Runtime runtime(sdl.GetDevices());
   runtime.AddOverlay(platform::AdvertSdk::Overlay());
+  // The window's sounds go to the mixer, not to a recorder: its dumps list none.
+  platform::RecordingAudio unrecorded(false);
+  StateDump dump(runtime, unrecorded);
+  DumpWriter writer(options, dump);
+  if (!writer.Ok()) return UsageError("cannot write the dump file " + options.dump);
   layouts::RegisterGameContent(runtime);
   if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
   StartGame(options, runtime);
+  int64_t frame = 1;
   runtime.Frame();
   NoteFirstFrame();
+  writer.AfterFrame(frame, false);
   // What a first start has set so far (its gold) is made again by the next first start, so a
   // new store file can wait until the window shows something.
   platform::Preferences::Store().FinishCreation();
@@ -268,7 +282,9 @@ int RunWindow(const Options& options) {
   while (!runtime.QuitRequested()) {
     sdl.WaitForNextStep();
     runtime.Frame();
+    writer.AfterFrame(++frame, false);
   }
+  writer.AfterClosing();
   platform::Log::Write("display: " + std::to_string(runtime.FramesDrawn()) + " of " +
                        std::to_string(platform::Time::FrameCount()) + " frames drawn");
   runtime.Shutdown();

@@ -306,11 +306,9 @@ void WriteMenu(Json& json, platform::Runtime& runtime) {
 }
 
 // The buttons a tap at their centre would press now.
-void WriteButtons(Json& json, platform::Runtime& runtime) {
-  std::vector<platform::Button*> buttons;
+std::vector<platform::Button*> PressableButtons(platform::Runtime& runtime) {
+  std::vector<platform::Button*> buttons, pressable;
   for (const auto& root : runtime.Roots()) CollectAll(*root, buttons);
-  json.Key("buttons");
-  json.Open('[');
   for (platform::Button* button : buttons) {
     if (!button->interactable || !button->Enabled() || !button->GetObject().ActiveInHierarchy()) continue;
     platform::Vec2 centre = button->CanvasBox().Center();
@@ -320,9 +318,30 @@ void WriteButtons(Json& json, platform::Runtime& runtime) {
     bool reached = false;
     for (const platform::Object* o = hit ? &hit->GetObject() : nullptr; o && !reached; o = o->Parent())
       reached = o == &button->GetObject();
-    if (reached) json.String(button->GetObject().name);
+    if (reached) pressable.push_back(button);
   }
+  return pressable;
+}
+
+// Their names, and where each centre is (canvas pixels from the top left): what a player, or a
+// program driving the window, would tap.
+void WriteButtons(Json& json, platform::Runtime& runtime) {
+  std::vector<platform::Button*> buttons = PressableButtons(runtime);
+  json.Key("buttons");
+  json.Open('[');
+  for (platform::Button* button : buttons) json.String(button->GetObject().name);
   json.Close(']');
+  json.Key("buttonCentres");
+  json.Open('{');
+  for (platform::Button* button : buttons) {
+    platform::Vec2 centre = button->CanvasBox().Center();
+    json.Key(button->GetObject().name.c_str());
+    json.Open('[');
+    json.Number(centre.x);
+    json.Number(centre.y);
+    json.Close(']');
+  }
+  json.Close('}');
 }
 
 template <class T>

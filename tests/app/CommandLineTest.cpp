@@ -205,7 +205,8 @@ TEST(CommandLine, WindowOpensAndClosesCleanlyUnderXvfb) {
   fs::path out = dir / "out.txt";
   // Closed (SIGTERM, as a desktop's close does) once its first picture is up, however long a
   // busy machine takes to get there (up to 20 s).
-  std::string game = std::string(CANDY_EXE) + " --data-dir " + dir.string() + " >" + out.string() + " 2>&1 & game=$!; " +
+  std::string game = std::string(CANDY_EXE) + " --data-dir " + dir.string() + " --dump " + (dir / "state.json").string() +
+                     " >" + out.string() + " 2>&1 & game=$!; " +
                      "for i in $(seq 200); do grep -q \"start-up: first frame\" " + out.string() +
                      " && break; sleep 0.1; done; kill -TERM $game; wait $game";
   std::string command = "SDL_VIDEODRIVER=x11 SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy "
@@ -216,6 +217,10 @@ TEST(CommandLine, WindowOpensAndClosesCleanlyUnderXvfb) {
   EXPECT_EQ(WEXITSTATUS(raw), 0) << Read(dir / "out.txt");
   // The menu granted the first-run gold and the store was written on the way out.
   EXPECT_TRUE(fs::exists(dir / "progress.sqlite")) << Read(dir / "out.txt");
+  // The state once it closed: the menu screen, with its buttons and where they are.
+  std::string state = Read(dir / "state.json");
+  EXPECT_NE(state.find("\"screen\":\"Map\""), std::string::npos) << state;
+  EXPECT_NE(state.find("\"buttonCentres\":{"), std::string::npos) << state;
 }
 
 }  // namespace
