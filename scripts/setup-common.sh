@@ -35,12 +35,17 @@ install_missing_packages() {
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build_folder DIR [extra cmake arguments...]: configures (cheap once done, and it takes in
-# arguments changed since) and builds.
-build_folder() {
+# configure_folder DIR [extra cmake arguments...]: cheap once done, and it takes in arguments
+# changed since.
+configure_folder() {
   local dir="$1"
   shift
-  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" --parallel "$(nproc)"
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+# build_folder DIR [extra cmake arguments...]: configures and builds everything.
+build_folder() {
+  configure_folder "$@" && cmake --build "$1" --parallel "$(nproc)"
 }
 
 # Phases: `phase NAME COMMAND...` runs one and notes how long it took; `timed NAME COMMAND...`
