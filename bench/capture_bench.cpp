@@ -5,9 +5,9 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchRound.h"
-#include "platform/ScreenCapture.h"
-#include "platform/Widgets.h"
 #include "platform/sdl/SdlDevice.h"
+#include "platform/services/ScreenCapture.h"
+#include "platform/widgets/Widgets.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <pugixml.hpp>
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "state/GameStatics.h"
 
 namespace {

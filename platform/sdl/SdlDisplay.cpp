@@ -9,11 +9,11 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/core/Texture.h"
 #include "platform/sdl/SdlSpriteCache.h"
 #include "platform/sdl/SdlTextCache.h"
 #include "platform/sdl/SdlTextureCache.h"
-#include "platform/Texture.h"
 
 namespace platform {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/Device.h"
-#include "platform/Texture.h"
+#include "platform/core/Device.h"
+#include "platform/core/Texture.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/Assets.h"
+#include "platform/core/Assets.h"
 #include "platform/headless/HeadlessDevice.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "misc/ReadTXT.h"
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "state/GameStatics.h"
 #include "tests/support/GameFixture.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Object.h"
-#include "platform/Runtime.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "state/GameStatics.h"
 #include "state/LevelTable.h"
 
