@@ -6,8 +6,13 @@
 
 #include "audio/SoundController.h"
 #include "board/GameControll.h"
+#include "board/FirstRoundHand.h"
+#include "board/IdleHint.h"
 #include "board/Keo.h"
+#include "board/TapFeedback.h"
 #include "menu/BuyControll.h"
+#include "menu/BuyLook.h"
+#include "menu/EntryStars.h"
 #include "menu/LevelControll.h"
 #include "menu/LevelShow.h"
 #include "menu/MainMenu.h"
@@ -24,6 +29,7 @@
 #include "platform/widgets/ScrollView.h"
 #include "platform/world/BoxCollider.h"
 #include "screens/PanelGameOver.h"
+#include "screens/ResultStars.h"
 #include "state/GameData.h"
 #include "state/PlayerPrefsControll.h"
 
@@ -130,7 +136,57 @@ std::string ResultText(GameControll* controller) {
   return result ? result->Message() : std::string();
 }
 
-void WriteRound(Json& json, GameControll* controller) {
+template <class T>
+T* FindComponent(platform::Runtime& runtime) {
+  for (const auto& root : runtime.Roots())
+    if (!root->Destroyed())
+      if (T* found = root->GetComponentInChildren<T>()) return found;
+  return nullptr;
+}
+
+// The result panel's stars: what the round has earned, 0 before the result step.
+void WriteStars(Json& json, platform::Runtime& runtime) {
+  ResultStars* stars = FindComponent<ResultStars>(runtime);
+  json.Key("stars"); json.Int(stars ? stars->Earned() : 0);
+}
+
+// The cells of the idle hint's group, or null while no hint pulses.
+void WriteHint(Json& json, platform::Runtime& runtime) {
+  IdleHint* hint = FindComponent<IdleHint>(runtime);
+  json.Key("hint");
+  if (!hint || hint->Cells().empty()) return json.Raw("null");
+  json.Open('[');
+  for (const BoardCell& cell : hint->Cells()) {
+    json.Open('{');
+    json.Key("row"); json.Int(cell.row);
+    json.Key("col"); json.Int(cell.col);
+    json.Close('}');
+  }
+  json.Close(']');
+}
+
+void WriteTutorial(Json& json, platform::Runtime& runtime) {
+  FirstRoundHand* hand = FindComponent<FirstRoundHand>(runtime);
+  json.Key("tutorial"); json.Bool(hand && hand->Showing());
+}
+
+// Each floating word with its centre in canvas pixels.
+void WritePopups(Json& json, platform::Runtime& runtime) {
+  TapFeedback* feedback = FindComponent<TapFeedback>(runtime);
+  json.Key("popups");
+  json.Open('[');
+  if (feedback)
+    for (const TapFeedback::Popup& popup : feedback->Showing()) {
+      json.Open('{');
+      json.Key("text"); json.String(popup.text);
+      json.Key("x"); json.Number(popup.centre.x);
+      json.Key("y"); json.Number(popup.centre.y);
+      json.Close('}');
+    }
+  json.Close(']');
+}
+
+void WriteRound(Json& json, GameControll* controller, platform::Runtime& runtime) {
   json.Key("round");
   json.Open('{');
   json.Key("pending"); json.Int(GameControll::PendingScore());
@@ -148,6 +204,10 @@ void WriteRound(Json& json, GameControll* controller) {
   if (result.empty()) json.Raw("null"); else json.String(result);
   json.Key("advertShowing"); json.Bool(platform::AdvertSdk::FullScreenShowing());
   json.Key("bannerShowing"); json.Bool(platform::AdvertSdk::BannerShowing());
+  WriteStars(json, runtime);
+  WriteHint(json, runtime);
+  WriteTutorial(json, runtime);
+  WritePopups(json, runtime);
   json.Close('}');
 }
 
@@ -241,6 +301,12 @@ std::string HighText(const platform::Object& entry, const LevelControll& setting
   return "";
 }
 
+// An entry's stars, from the saved progress, as its row shows them once its part of the map shows.
+void WriteEntryStars(Json& json, const platform::Object& entry) {
+  auto* stars = entry.GetComponent<EntryStars>();
+  json.Key("stars"); json.Int(stars ? stars->Count() : 0);
+}
+
 void WriteEntries(Json& json, platform::Object& map) {
   std::vector<LevelControll*> entries;
   CollectAll(map, entries);
@@ -258,9 +324,18 @@ void WriteEntries(Json& json, platform::Object& map) {
     json.Key("locked"); json.Bool(locked);
     json.Key("high"); json.String(HighText(entry, *settings, show));
     json.Key("mission"); WriteMission(json, *settings, show);
+    WriteEntryStars(json, entry);
     json.Close('}');
   }
   json.Close(']');
+}
+
+// What an item says before a tap: whether the balance pays it (else its price is muted) and
+// whether it is the boost bought (its tick).
+void WriteItemLook(Json& json, const platform::Object& item) {
+  auto* look = item.GetComponent<BuyLook>();
+  json.Key("affordable"); json.Bool(look && look->Affordable());
+  json.Key("bought"); json.Bool(look && look->Bought());
 }
 
 void WriteShop(Json& json, platform::Object& shop) {
@@ -280,6 +355,7 @@ void WriteShop(Json& json, platform::Object& shop) {
     json.Key("isX2"); json.Bool(item->isX2);
     json.Key("available"); json.Bool(available);
     json.Key("info"); json.String(info && item->Created() ? info->text : "");
+    WriteItemLook(json, item->GetObject());
     json.Close('}');
   }
   json.Close(']');
@@ -344,14 +420,6 @@ void WriteButtons(Json& json, platform::Runtime& runtime) {
   json.Close('}');
 }
 
-template <class T>
-T* FindComponent(platform::Runtime& runtime) {
-  for (const auto& root : runtime.Roots())
-    if (!root->Destroyed())
-      if (T* found = root->GetComponentInChildren<T>()) return found;
-  return nullptr;
-}
-
 void WriteServices(Json& json, platform::Runtime& runtime) {
   json.Key("services");
   json.Open('{');
@@ -412,7 +480,7 @@ std::string StateDump::Take() {
   json.Key("time"); json.Number(platform::Time::NowSeconds());
   json.Key("screen"); json.String(runtime_.ScreenName());
   WriteBoard(json, controller);
-  WriteRound(json, controller);
+  WriteRound(json, controller, runtime_);
   WriteGameData(json);
   WriteMenu(json, runtime_);
   WriteButtons(json, runtime_);
