@@ -30,8 +30,8 @@
 #include "platform/services/Pictures.h"
 #include "platform/store/Preferences.h"
 #include "platform/widgets/ScrollView.h"
-#include "platform/world/BoxCollider.h"
 #include "platform/world/Camera.h"
+#include "state/CandyKinds.h"
 #include "state/GameData.h"
 #include "state/LevelTable.h"
 
@@ -79,13 +79,7 @@ platform::Vec2 CanvasPointOfCell(int row, int col) {
   if (piece) {
     world = piece->WorldPosition();
   } else {
-    platform::Vec2 size = layouts::PieceWorldSize();
-    if (controller)
-      for (auto& cells : controller->Keos)
-        for (auto& cell : cells)
-          if (platform::Object* any = cell.Get())
-            if (auto* collider = any->GetComponent<platform::BoxCollider>()) size = collider->WorldBounds().size;
-    world = Keo::CellPosition(row, col, size);
+    world = Keo::CellPosition(row, col);
   }
   return platform::Camera::Main().WorldToScreen({world.x, world.y});
 }
@@ -141,6 +135,11 @@ void QueueScript(const platform::InputScript& script, platform::ScriptedInput& i
       case platform::ScriptLine::Action::Click:
         event.resolve = [&runtime, name = line.name] { return CanvasPointOfButton(runtime, name); };
         break;
+      case Action::Press:
+      case Action::Release:
+        event.kind = line.action == Action::Press ? Kind::Down : Kind::Up;
+        event.canvas = {line.x, line.y};
+        break;
       case platform::ScriptLine::Action::Message:
         event.call = [&runtime, object = line.name, method = line.method] { runtime.SendMessage(object, method); };
         break;
@@ -150,11 +149,9 @@ void QueueScript(const platform::InputScript& script, platform::ScriptedInput& i
 }
 
 std::vector<int> TemplateIndexes(const platform::BoardFixture& fixture) {
-  auto templates = platform::Templates::LoadAll("Prefabs/KEO");
   std::vector<int> indexes;
   for (const std::string& kind : fixture.kinds)
-    for (size_t i = 0; i < templates.size(); ++i)
-      if (templates[i]->name == kind) indexes.push_back(static_cast<int>(i));
+    if (const CandyKind* row = CandyKindNamed(kind)) indexes.push_back(CandyDrawIndex(row->kind));
   return indexes;
 }
 
@@ -206,10 +203,7 @@ int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dum
 void StartGame(const Options& options, platform::Runtime& runtime) {
   layouts::SetMenuTestModel(options.unlockAll);
   if (options.level) {
-    // Straight into a round: the services the menu screen would have brought come first.
-    layouts::AddServices(runtime);
-    LevelTable::Choose(*LevelTable::Find(*options.level));
-    runtime.StartFirstScreen("MainGame");
+    layouts::StartRound(runtime, *LevelTable::Find(*options.level));
   } else {
     runtime.StartFirstScreen("Map");
   }

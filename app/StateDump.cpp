@@ -274,33 +274,6 @@ std::string PanelName(const MainMenu& menu) {
   return "Loading";
 }
 
-// What an entry shows of its mission: the target's text, or each kind with its count. An
-// entry on a part of the map not shown yet is described as it will show.
-void WriteMission(Json& json, const LevelControll& settings, const LevelShow* show) {
-  json.Open('[');
-  bool started = show && show->Started();
-  if (settings.MissionType == MISSIONTYPE::SCORE) {
-    platform::Text* target = show ? show->txtTarget.Get() : nullptr;
-    json.String(started && target ? target->text : "Target:\n" + std::to_string(settings.TargetScore));
-  } else if (settings.Collection && settings.Collection->size() <= 2) {
-    for (const auto& goal : *settings.Collection) json.String(std::string(KindName(goal.KeoCollection)) + " " +
-                                                              std::to_string(goal.Count));
-  }
-  json.Close(']');
-}
-
-std::string HighText(const platform::Object& entry, const LevelControll& settings, const LevelShow* show) {
-  if (!show || !show->Started()) {
-    int32_t high = PlayerPrefsControll::GetHigh(settings.Level);
-    if (high != 0) return std::to_string(high);
-  }
-  for (const auto& child : entry.Children())
-    if (platform::Object* card = child.get(); card->name == "Mission")
-      if (platform::Object* label = card->FindChild("High"))
-        if (auto* text = label->GetComponent<platform::Text>()) return text->text;
-  return "";
-}
-
 // An entry's stars, from the saved progress, as its row shows them once its part of the map shows.
 void WriteEntryStars(Json& json, const platform::Object& entry) {
   auto* stars = entry.GetComponent<EntryStars>();
@@ -315,15 +288,16 @@ void WriteEntries(Json& json, platform::Object& map) {
   for (LevelControll* settings : entries) {
     platform::Object& entry = settings->GetObject();
     auto* show = entry.GetComponent<LevelShow>();
-    auto* button = entry.GetComponent<platform::Button>();
-    bool locked = show && show->Created() ? !(button && button->interactable)
-                                          : !GameData::TestGame && !PlayerPrefsControll::LevelSuccess(settings->Level - 1);
+    if (!show) continue;
     json.Open('{');
     json.Key("level"); json.Int(settings->Level);
     json.Key("name"); json.String("Level" + std::to_string(settings->Level));
-    json.Key("locked"); json.Bool(locked);
-    json.Key("high"); json.String(HighText(entry, *settings, show));
-    json.Key("mission"); WriteMission(json, *settings, show);
+    json.Key("locked"); json.Bool(show->ShowsLocked());
+    json.Key("high"); json.String(show->HighText());
+    json.Key("mission");
+    json.Open('[');
+    for (const std::string& text : show->MissionTexts()) json.String(text);
+    json.Close(']');
     WriteEntryStars(json, entry);
     json.Close('}');
   }

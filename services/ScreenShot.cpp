@@ -1,6 +1,8 @@
 // Capturing the screen into the panel, and sharing it as a saved picture.
 #include "services/ScreenShot.h"
 
+#include <string>
+
 #include "audio/SoundController.h"
 #include "platform/core/Object.h"
 #include "platform/services/Pictures.h"
@@ -10,6 +12,41 @@
 namespace {
 constexpr double kButtonsDelaySeconds = 1.0;
 constexpr double kShareMessageSeconds = 2.0;
+
+// The message's lines fit the panel: a long folder is broken after a "/" (or at a space).
+constexpr size_t kMessageLineCharacters = 36;
+
+std::string Wrapped(const std::string& text) {
+  std::string out, line;
+  auto flush = [&out, &line] {
+    if (!out.empty()) out += '\n';
+    out += line;
+    line.clear();
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\n') {
+      flush();
+      ++i;
+      continue;
+    }
+    // The next piece: up to and including a '/' or a space, or to the end of the line.
+    size_t end = text.find_first_of("/ \n", i);
+    end = end == std::string::npos ? text.size() : (text[end] == '\n' ? end : end + 1);
+    std::string piece = text.substr(i, end - i);
+    i = end;
+    while (piece.size() > kMessageLineCharacters) {  // a name longer than a line is cut in it
+      if (!line.empty()) flush();
+      line = piece.substr(0, kMessageLineCharacters);
+      piece.erase(0, kMessageLineCharacters);
+      flush();
+    }
+    if (!line.empty() && line.size() + piece.size() > kMessageLineCharacters) flush();
+    line += piece;
+  }
+  if (!line.empty() || out.empty()) flush();
+  return out;
+}
 
 void PlayClick() {
   if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::CLICK);
@@ -93,6 +130,6 @@ platform::Routine ScreenShot::closeAfterMessage(uint64_t capture) {
 void ScreenShot::SetShareMessage(const std::string& text) {
   platform::Text* label = shareMessage.Get();
   if (!label) return;
-  label->text = text;
+  label->text = Wrapped(text);
   label->GetObject().SetActive(true);
 }

@@ -42,6 +42,8 @@ struct SpriteDraw {
   int sortingOrder = 0;
   uint32_t sequence = 0;  // tree order, to keep equal sorting orders stable
   float detail = 1;       // rasterising resolution relative to the drawn size (1: pixel for pixel)
+  float clipAboveWorldY = kNoClip;  // nothing of the sprite shows above this world height
+  static constexpr float kNoClip = 1e30f;
   // Every field takes part, so a field added later is compared with no work of its own.
   friend bool operator==(const SpriteDraw&, const SpriteDraw&) = default;
 };

@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Statics.h"
 
 namespace platform {
 namespace {
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 
 fs::path folder;
 std::vector<std::string> saved;
+const bool resetRegistered = Statics::OnReset(&Pictures::Reset);
 constexpr int kMaxNumber = 100000;
 
 // Creates the file only if no file has that name, so two saves (or another program) never
