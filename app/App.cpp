@@ -32,6 +32,10 @@
 #include "platform/widgets/ScrollView.h"
 #include "platform/world/Camera.h"
 #include "state/CandyKinds.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#include "platform/web/WebPictures.h"
+#endif
 #include "state/GameData.h"
 #include "state/LevelTable.h"
 
@@ -251,7 +255,72 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
   return status;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page: what the window's loop holds lives on past this call, since the browser calls
+// each frame back after it has returned.
+struct PageGame {
+  explicit PageGame(const platform::SdlOptions& sdlOptions) : sdl(sdlOptions), runtime(Devices()) {}
+  platform::Devices Devices() {
+    platform::Devices devices = sdl.GetDevices();
+    devices.pictures = &pictures;
+    return devices;
+  }
+  platform::SdlDevice sdl;
+  platform::WebPictureWriter pictures;
+  platform::Runtime runtime;
+  platform::RecordingAudio noSounds{false};  // the page's sound calls are not listed in its state
+  StateDump dump{runtime, noSounds};
+  bool soundOpened = false;
+};
+
+int RunPage(const Options& options) {
+  platform::Assets::SetSoundFileExtension(".ogg");
+  platform::SdlOptions sdlOptions;
+  // WebGL: the browser's own choice of GPU or software; SDL's software renderer in a page
+  // draws at one pixel per page pixel, blurred on a phone's denser screen.
+  sdlOptions.renderer = platform::RendererOption::Gpu;
+  auto* game = new PageGame(sdlOptions);
+  game->runtime.AddOverlay(platform::AdvertSdk::Overlay());
+  layouts::RegisterGameContent(game->runtime);
+  if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
+  platform::WebPage::SetStateSource([game] { return game->dump.Take(); });
+  platform::WebPage::SetButtonFinder([game](const std::string& name) -> std::string {
+    platform::Object* object = game->runtime.Find(name);
+    auto* button = object && object->ActiveInHierarchy() ? object->GetComponent<platform::Button>() : nullptr;
+    if (!button || !button->interactable) return "null";
+    platform::Vec2 centre = button->CanvasBox().Center();
+    return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
+  });
+  platform::WebPage::SetCellFinder([](int row, int col) -> std::string {
+    if (!GameControll::Current() || row < 0 || col < 0 || row >= BoardRules::kRows || col >= BoardRules::kColumns)
+      return "null";
+    platform::Vec2 centre = CanvasPointOfCell(row, col);
+    return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
+  });
+  StartGame(options, game->runtime);
+  platform::WebPage::RunFrames([game] {
+    game->runtime.Frame();
+    if (!game->soundOpened) {
+      // As in the window: the first picture first. The browser lets the sound start on the
+      // first touch.
+      game->soundOpened = true;
+      NoteFirstFrame();
+      platform::Preferences::Store().FinishCreation();
+      game->sdl.OpenSound();
+    }
+    if (game->runtime.QuitRequested()) {
+      game->runtime.Shutdown();
+      platform::Preferences::Save();
+      platform::WebPage::ShowQuitScreen();
+    }
+  });
+}
+#endif
+
 int RunWindow(const Options& options) {
+#ifdef __EMSCRIPTEN__
+  return RunPage(options);
+#endif
   platform::SdlOptions sdlOptions;
   sdlOptions.renderer = options.renderer;
   platform::SdlDevice sdl(sdlOptions);
@@ -306,6 +375,9 @@ int App::Run(const Options& options, const char* argv0) {
     if (!options.script.empty() && !platform::InputScript::Load(options.script, kBoardSize, script, error)) return UsageError(error);
     platform::AdvertSdk::SetLoadDelay(options.adsDelay ? *options.adsDelay : (options.Simulated() ? 0.0 : 2.0));
     platform::Preferences::Reopen(StoreFile(options), /*deferCreation=*/!options.Simulated());
+#ifdef __EMSCRIPTEN__
+    if (!options.Simulated()) platform::WebPage::KeepSavesDurable();
+#endif
     platform::Leaderboard::SetMode(options.leaderboard);
     platform::Pictures::SetFolder(PicturesFolder(options));
     if (options.Simulated()) return RunSimulated(options, script, options.board.empty() ? nullptr : &board);

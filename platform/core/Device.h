@@ -147,6 +147,10 @@ class PictureWriter {
   // Writes `picture` as a PNG into `path` (a file the caller has just created, empty). False
   // with the reason in `error`.
   virtual bool WritePng(const Texture& picture, const std::string& path, std::string& error) = 0;
+  // After WritePng succeeded: hands the file on where this device keeps pictures (a page has
+  // no folder of its own: the share sheet or the downloads) and says where it went, for the
+  // player; the folder's file itself by default.
+  virtual std::string Deliver(const std::string& path) { return path; }
 };
 
 class FrameClock {

@@ -93,8 +93,9 @@ Pictures::SaveResult Pictures::SavePng(const Texture& picture) {
       return Failed("cannot write " + path.string() + ": " + error);
     }
     saved.push_back(path.string());
-    Log::Write("pictures: saved " + path.string());
-    return {true, path.string(), ""};
+    std::string where = writer->Deliver(path.string());
+    Log::Write("pictures: saved " + path.string() + (where == path.string() ? "" : " to " + where));
+    return {true, where, ""};
   }
   return Failed("no free picture name in " + folder.string());
 }

@@ -384,7 +384,10 @@ void PreferencesStore::Save() {
     return;
   }
   ++diskWrites_;
+  if (afterCommit_) afterCommit_();
 }
+
+void PreferencesStore::SetAfterCommit(std::function<void()> afterCommit) { afterCommit_ = std::move(afterCommit); }
 
 std::vector<std::pair<std::string, int32_t>> PreferencesStore::Entries() const {
   return {values_.begin(), values_.end()};
