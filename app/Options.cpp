@@ -165,7 +165,7 @@ bool Options::Parse(int argc, char** argv, Options& options, std::string& error)
       if (!value(text)) return false;
       if (!platform::Leaderboard::ParseMode(text, options.leaderboard)) return bad(text);
     } else if (option == "--pictures-dir") {
-      if (!value(options.picturesDir)) return false;
+      if (!path(options.picturesDir)) return false;
     } else {
       error = "unknown option " + option;
       return false;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tests/support/RunCandy.h"
+#include "tests/support/StateJson.h"
 
 namespace {
 
@@ -40,25 +41,32 @@ TEST(CommandLine, HeadlessRoundDumpsTheBoardAndState) {
   fs::path dir = TempDir("dump");
   CandyRun run = RunCandy("--headless --level 1 --frames 400 --seed 5 --dump " + (dir / "state.json").string());
   ASSERT_EQ(run.status, 0) << run.out;
-  std::string state = Read(dir / "state.json");
-  EXPECT_NE(state.find("\"frame\":400"), std::string::npos);
-  EXPECT_NE(state.find("\"screen\":\"MainGame\""), std::string::npos);
-  EXPECT_NE(state.find("\"rows\":9,\"cols\":7"), std::string::npos);
-  EXPECT_EQ(Occurrences(state, "\"tag\":\"keo\""), 63u);
-  EXPECT_NE(state.find("\"name\":\"dau 8_6\""), std::string::npos);
-  EXPECT_NE(state.find("\"KeoScale\":[0.38,0.38,0.38]"), std::string::npos);
-  EXPECT_NE(state.find("\"Level\":1"), std::string::npos);
-  EXPECT_EQ(state.find('\n'), state.size() - 1) << "one object on one line";
+  std::string text = Read(dir / "state.json");
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << "one object on one line";
+  StateJson state = ParseState(text);
+  EXPECT_EQ(state["frame"], 400);
+  EXPECT_EQ(state["screen"], "MainGame");
+  const StateJson& board = state["board"];
+  EXPECT_EQ(board["rows"], 9);
+  EXPECT_EQ(board["cols"], 7);
+  int pieces = 0;
+  for (const StateJson& row : board["cells"])
+    for (const StateJson& cell : row) pieces += cell.is_object() && cell["tag"] == "keo";
+  EXPECT_EQ(pieces, 63);
+  EXPECT_EQ(board["cells"][8][6]["name"], "dau 8_6");
+  EXPECT_EQ(JsonText(state["GameData"]["KeoScale"]), "[0.38,0.38,0.38]");
+  EXPECT_EQ(state["GameData"]["Level"], 1);
 }
 
 TEST(CommandLine, DumpEveryWritesOneLinePerInterval) {
   fs::path dir = TempDir("every");
   CandyRun run = RunCandy("--headless --frames 60 --seed 1 --dump-every 20 --dump " + (dir / "s.jsonl").string());
   ASSERT_EQ(run.status, 0) << run.out;
-  std::string lines = Read(dir / "s.jsonl");
-  EXPECT_EQ(Occurrences(lines, "\n"), 3u);
-  EXPECT_NE(lines.find("\"frame\":20,"), std::string::npos);
-  EXPECT_NE(lines.find("\"screen\":\"Map\""), std::string::npos);
+  std::vector<StateJson> states = ReadStates(dir / "s.jsonl");
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_EQ(states[0]["frame"], 20);
+  EXPECT_EQ(states[2]["frame"], 60);
+  EXPECT_EQ(states[0]["screen"], "Map");
 }
 
 TEST(CommandLine, ScreenshotWritesA480By800PngWithoutAnXServer) {
@@ -97,6 +105,7 @@ TEST(CommandLine, BadInputIsNamedInOneLineWithStatusTwo) {
       {"--headless --dump ''", "bad value for --dump"},
       {"--headless --assets ''", "bad value for --assets"},
       {"--headless --data-dir ''", "bad value for --data-dir"},
+      {"--headless --pictures-dir ''", "bad value for --pictures-dir"},
       {"--headless --renderer opengl", "bad value for --renderer: \"opengl\""},
       {"--headless --level 99", "no level 99"},
       {"--headless --board " + (dir / "board.txt").string(), "board.txt:2: unknown kind letter 'X'"},
@@ -161,7 +170,7 @@ TEST(CommandLine, ADamagedStoreIsSetAsideAndPlayGoesOn) {
   // The fresh store holds the first-run gold the menu granted.
   CandyRun again = RunCandy("--headless --frames 5 --data-dir " + dir.string() + " --dump " + (dir / "s.json").string());
   ASSERT_EQ(again.status, 0) << again.out;
-  EXPECT_NE(Read(dir / "s.json").find("\"Gold\":5"), std::string::npos);
+  EXPECT_EQ(ReadStates(dir / "s.json").at(0)["store"]["Gold"], 5);
 }
 
 TEST(CommandLine, QuittingFromTheMenuSavesAndExitsWithStatusZero) {
@@ -173,10 +182,10 @@ TEST(CommandLine, QuittingFromTheMenuSavesAndExitsWithStatusZero) {
     CandyRun run = RunCandy("--headless --frames 600 --data-dir " + (dir / "data").string() + " --script " +
                           (dir / "quit.script").string() + " --dump-every 1 --dump " + (dir / "s.jsonl").string());
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(Occurrences(Read(dir / "s.jsonl"), "\"frame\":"), 3u) << last;
+    EXPECT_EQ(ReadStates(dir / "s.jsonl").size(), 3u) << last;
     CandyRun next = RunCandy("--headless --frames 1 --data-dir " + (dir / "data").string() + " --dump " +
                            (dir / "next.json").string());
-    EXPECT_NE(Read(dir / "next.json").find("\"Gold\":5,\"THE_FIRST\":1"), std::string::npos) << Read(dir / "next.json");
+    EXPECT_EQ(JsonText(ReadStates(dir / "next.json").at(0)["store"]), R"({"Gold":5,"THE_FIRST":1})") << Read(dir / "next.json");
   }
 }
 
@@ -187,7 +196,7 @@ TEST(CommandLine, TheAdvertCounterReachesDiskWhenTheGameEnds) {
   ASSERT_EQ(round.status, 0) << round.out;
   CandyRun next = RunCandy("--headless --frames 1 --data-dir " + dir.string() + " --dump " + (dir / "s.json").string());
   ASSERT_EQ(next.status, 0) << next.out;
-  EXPECT_NE(Read(dir / "s.json").find("\"Ads\":1"), std::string::npos) << Read(dir / "s.json");
+  EXPECT_EQ(ReadStates(dir / "s.json").at(0)["store"]["Ads"], 1) << Read(dir / "s.json");
 }
 
 TEST(CommandLine, AnUnwritableDataFolderIsReportedOnceAndPlayGoesOn) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -50,19 +51,21 @@ class PatternDisplay : public platform::Display {
   std::vector<const platform::Texture*> picturesListed;
 };
 
-// Writes the picture's bytes as they are, or fails when told to.
+// Encodes the picture as its raw bytes, or fails when told to; `whileEncoding` runs first, as
+// another program acting on the folder while a save is under way.
 class RawWriter : public platform::PictureWriter {
  public:
-  bool WritePng(const platform::Texture& picture, const std::string& path, std::string& error) override {
+  bool EncodePng(const platform::Texture& picture, std::vector<uint8_t>& png, std::string& error) override {
+    if (whileEncoding) whileEncoding();
     if (!failWith.empty()) {
       error = failWith;
       return false;
     }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(picture.Data()), picture.Pitch() * picture.Height());
+    png.assign(picture.Data(), picture.Data() + picture.Pitch() * picture.Height());
     return true;
   }
   std::string failWith;
+  std::function<void()> whileEncoding;
 };
 
 std::string ReadFile(const fs::path& file) {
@@ -216,7 +219,7 @@ TEST_F(ScreenShotTest, ShareThatCannotSaveSaysWhyTheSameWayAndLeavesNoFile) {
   };
   for (const Case& c : {Case{true, false, "", "Not saved:\nno pictures folder in this run"},
                         Case{false, true, "", "Not saved:\nthe picture is empty"},
-                        Case{true, true, "disk full", "Not saved:\ncannot write PATH: disk full"}}) {
+                        Case{true, true, "out of memory", "Not saved:\ncannot encode the picture: out of memory"}}) {
     SetUp();
     if (c.display) UseDisplayAndWriter();
     if (c.folder) UsePicturesFolder();
