@@ -2,8 +2,10 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -158,42 +160,72 @@ std::vector<int> TemplateIndexes(const platform::BoardFixture& fixture) {
   return indexes;
 }
 
+// The dump file: every write checked, so a full disk or /dev/full ends the run with status 1
+// instead of leaving a dump that stops short.
 class DumpWriter {
  public:
   DumpWriter(const Options& options, StateDump& dump) : options_(options), dump_(dump) {
-    if (!options.dump.empty()) file_.open(options.dump, std::ios::trunc);
+    if (!options.dump.empty() && !(file_ = std::fopen(options.dump.c_str(), "w"))) Fail();
   }
-  bool Ok() const { return options_.dump.empty() || file_.good(); }
+  ~DumpWriter() {
+    if (file_) std::fclose(file_);
+  }
+  DumpWriter(const DumpWriter&) = delete;
+  DumpWriter& operator=(const DumpWriter&) = delete;
+  // Why the dump could not be written; empty while all is well.
+  const std::string& Error() const { return error_; }
+  // `last`: the run ends after this frame, at --frames or because the game quit.
   void AfterFrame(int64_t frame, bool last) {
-    if (options_.dump.empty()) return;
+    if (!file_) return;
     bool lines = options_.dumpEvery > 0 || !options_.dumpAt.empty();
-    bool wanted = lines ? (options_.dumpEvery > 0 && frame % options_.dumpEvery == 0) ||
-                              std::find(options_.dumpAt.begin(), options_.dumpAt.end(), frame) != options_.dumpAt.end()
-                        : last;
-    if (wanted) file_ << dump_.Take() << '\n' << std::flush;
+    bool asked = (options_.dumpEvery > 0 && frame % options_.dumpEvery == 0) ||
+                 std::find(options_.dumpAt.begin(), options_.dumpAt.end(), frame) != options_.dumpAt.end();
+    bool quitEarly = last && frame < options_.frames;  // the state the run ended in is kept too
+    if (!(lines ? asked || quitEarly : last)) return;
+    std::string text = dump_.Take();
+    text += '\n';
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) Fail();
+  }
+  // After the last frame: closes the file, which may be when a full disk shows.
+  bool Finish() {
+    if (file_ && std::fclose(file_) != 0) Fail();
+    file_ = nullptr;
+    return error_.empty();
   }
 
  private:
+  void Fail() {
+    if (error_.empty()) error_ = "cannot write the dump file " + options_.dump + ": " + std::strerror(errno);
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+  }
+
   const Options& options_;
   StateDump& dump_;
-  std::ofstream file_;
+  std::FILE* file_ = nullptr;
+  std::string error_;
 };
 
 int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dump, platform::Display* display) {
   DumpWriter writer(options, dump);
-  if (!writer.Ok()) return UsageError("cannot write the dump file " + options.dump);
+  if (!writer.Error().empty()) return UsageError(writer.Error());
   for (int64_t frame = 1; frame <= options.frames && !runtime.QuitRequested(); ++frame) {
     runtime.Frame();
     if (frame == 1) NoteFirstFrame();
-    writer.AfterFrame(frame, frame == options.frames);
+    writer.AfterFrame(frame, frame == options.frames || runtime.QuitRequested());
   }
   runtime.Shutdown();
   platform::Preferences::Save();
+  int status = 0;
+  if (!writer.Finish()) {
+    std::fprintf(stderr, "candy: %s\n", writer.Error().c_str());
+    status = 1;
+  }
   if (display && !options.screenshot.empty() && !display->SavePng(options.screenshot)) {
     std::fprintf(stderr, "candy: cannot write the screenshot %s\n", options.screenshot.c_str());
-    return 1;
+    status = 1;
   }
-  return 0;
+  return status;
 }
 
 void StartGame(const Options& options, platform::Runtime& runtime) {

@@ -85,6 +85,30 @@ TEST(CommandLine, ScreenshotWritesA480By800PngWithoutAnXServer) {
   EXPECT_EQ(be32(20), 800u);
 }
 
+TEST(CommandLine, ADumpOrScreenshotThatCannotBeWrittenEndsWithStatusOneNamingTheFile) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "this machine has no /dev/full to stand for a full disk";
+  fs::path dir = TempDir("full");
+  fs::path shot = dir / "kept.png";
+  std::ofstream(shot) << "an earlier picture";
+  struct Case {
+    std::string arguments, mention;
+  } cases[] = {
+      {"--headless --frames 30 --dump /dev/full", "cannot write the dump file /dev/full: No space left on device"},
+      {"--headless --frames 30 --dump-every 10 --dump /dev/full", "cannot write the dump file /dev/full"},
+      {"--screenshot /dev/full --frames 3", "cannot write the screenshot /dev/full"},
+      {"--screenshot " + (dir / "nowhere" / "x.png").string() + " --frames 3", "x.png"},
+  };
+  for (const Case& c : cases) {
+    CandyRun run = RunCandy(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.arguments << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.mention), std::string::npos) << c.arguments << "\n" << run.out;
+  }
+  // A screenshot replaces the file it names only once the new picture is whole.
+  ASSERT_EQ(RunCandy("--screenshot " + shot.string() + " --frames 3").status, 0);
+  EXPECT_EQ(Read(shot).substr(1, 3), "PNG");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file left";
+}
+
 TEST(CommandLine, BadInputIsNamedInOneLineWithStatusTwo) {
   fs::path dir = TempDir("bad");
   std::ofstream(dir / "board.txt") << "DUDUDUD\nDUDXDUD\n";
@@ -183,6 +207,13 @@ TEST(CommandLine, QuittingFromTheMenuSavesAndExitsWithStatusZero) {
                           (dir / "quit.script").string() + " --dump-every 1 --dump " + (dir / "s.jsonl").string());
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(ReadStates(dir / "s.jsonl").size(), 3u) << last;
+    // A dump of the last state alone is the frame the game quit on.
+    CandyRun single = RunCandy("--headless --frames 600 --script " + (dir / "quit.script").string() + " --dump " +
+                               (dir / "last.json").string());
+    ASSERT_EQ(single.status, 0) << single.out;
+    std::vector<StateJson> lastState = ReadStates(dir / "last.json");
+    ASSERT_EQ(lastState.size(), 1u) << last;
+    EXPECT_EQ(lastState[0]["frame"], 3) << last;
     CandyRun next = RunCandy("--headless --frames 1 --data-dir " + (dir / "data").string() + " --dump " +
                            (dir / "next.json").string());
     EXPECT_EQ(JsonText(ReadStates(dir / "next.json").at(0)["store"]), R"({"Gold":5,"THE_FIRST":1})") << Read(dir / "next.json");
