@@ -21,6 +21,7 @@
 #include "platform/Pictures.h"
 #include "state/GameData.h"
 #include "state/LevelTable.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -241,6 +242,37 @@ TEST_F(ScreenShotTest, ShareThatCannotSaveSaysWhyTheSameWayAndLeavesNoFile) {
     }
     TearDown();
   }
+}
+
+TEST_F(ScreenShotTest, ShareOnAFullDiskOrPastALinkPlantedMidSaveReportsOnlyWhatItWrote) {
+  UseDisplayAndWriter();
+  UsePicturesFolder();
+  StartSettledRound();
+  Press("Screenshot");
+  RunSeconds(1.05);
+  {
+    FileSizeLimit nearlyFull(1000);  // the picture is 1.1 MB
+    Press("ShareScreenshot");
+  }
+  EXPECT_EQ(Message(), "Not saved:\ncannot write in " + folder.string() + ": File too large");
+  EXPECT_TRUE(platform::Pictures::Saved().empty());
+  EXPECT_TRUE(fs::is_empty(folder)) << "neither a part of the picture nor an empty file";
+
+  // Another program puts a link under the first free name while the picture is being made.
+  fs::path outside = folder.parent_path() / ("candy-outside-" + std::to_string(getpid()));
+  std::ofstream(outside) << "someone else's file";
+  writer.whileEncoding = [&] {
+    std::error_code ignored;
+    fs::create_symlink(outside, folder / "candy-harvest-1.png", ignored);
+  };
+  RunSeconds(2.05);
+  Press("Screenshot");
+  RunSeconds(1.05);
+  Press("ShareScreenshot");
+  EXPECT_EQ(Message(), "Saved to\n" + (folder / "candy-harvest-2.png").string());
+  EXPECT_EQ(ReadFile(outside), "someone else's file");
+  EXPECT_TRUE(fs::is_symlink(folder / "candy-harvest-1.png"));
+  fs::remove(outside);
 }
 
 TEST_F(ScreenShotTest, PressesOnTheOpenPanelNeverReachTheBoard) {
