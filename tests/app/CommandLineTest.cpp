@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/PreferencesStore.h"
 #include "tests/support/RunCandy.h"
 #include "tests/support/StateJson.h"
 
@@ -218,6 +219,25 @@ TEST(CommandLine, QuittingFromTheMenuSavesAndExitsWithStatusZero) {
                            (dir / "next.json").string());
     EXPECT_EQ(JsonText(ReadStates(dir / "next.json").at(0)["store"]), R"({"Gold":5,"THE_FIRST":1})") << Read(dir / "next.json");
   }
+}
+
+TEST(CommandLine, ASecondCopyOnTheSameProgressSaysSoOnceAndWritesNothing) {
+  fs::path dir = TempDir("two-copies");
+  platform::PreferencesStore running;  // the copy already playing on this folder
+  running.Open(dir / "progress.sqlite");
+  running.SetInt("THE_FIRST", 1);
+  running.SetInt("Gold", 9);
+  ASSERT_TRUE(running.Save());
+  // The second copy plays a round to its end, which would save the advert counter.
+  CandyRun second = RunCandy("--headless --level 1 --frames 4100 --seed 3 --data-dir " + dir.string() + " --dump " +
+                             (dir / "s.json").string());
+  ASSERT_EQ(second.status, 0) << second.out;
+  EXPECT_EQ(Occurrences(second.out, "another copy of the game is running with it"), 1u) << second.out;
+  EXPECT_EQ(ReadStates(dir / "s.json").at(0)["store"]["Ads"], 1) << "played on in memory";
+  running.Close();
+  platform::PreferencesStore after;
+  after.Open(dir / "progress.sqlite");
+  EXPECT_EQ(after.Entries(), (std::vector<std::pair<std::string, int32_t>>{{"Gold", 9}, {"THE_FIRST", 1}}));
 }
 
 TEST(CommandLine, TheAdvertCounterReachesDiskWhenTheGameEnds) {

@@ -1,9 +1,12 @@
 // The menu screen on the headless runtime: the loading panel, the panels and the back key, the
 // menu music, the map's scroll position and its entries, the shop and the boosts it sells.
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "audio/SoundController.h"
 #include "board/GameControll.h"
@@ -19,10 +22,12 @@
 #include "state/GameStatics.h"
 #include "state/LevelTable.h"
 #include "state/PlayerPrefsControll.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using platform::Object;
 
 class MenuTest : public GameFixture {
@@ -234,6 +239,34 @@ TEST_F(MenuTest, AStoredBalanceShowsAsStoredAndBuysOnlyWhatItPaysFor) {
     EXPECT_EQ(GameData::Gold, pays ? stored - 2 : stored);
     EXPECT_EQ(InfoOf("BuyTime10"), pays ? "" : BuyControll::kNotEnoughGold);
   }
+}
+
+TEST_F(MenuTest, APurchaseWhoseSaveFailsIsRefusedAndCostsNothing) {
+  fs::path dir = fs::temp_directory_path() / ("candy-shop-store-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  const fs::path file = dir / "progress.sqlite";
+  platform::Preferences::Reopen(file);
+  StartMenuAgain();  // the first run's 5 gold, saved
+  OpenShopOn("Level1");
+  ASSERT_EQ(platform::Preferences::Store().DiskWrites(), 1);
+  {
+    FileSizeLimit diskFull(fs::file_size(dir / "progress.sqlite-wal"));
+    Tap("BuyTime10");
+  }
+  EXPECT_EQ(GameData::TimePlus, 0);
+  EXPECT_EQ(GameData::Gold, 5);
+  EXPECT_EQ(platform::Preferences::GetInt("Gold"), 5);
+  EXPECT_EQ(InfoOf("BuyTime10"), BuyControll::kNotSaved);
+  EXPECT_TRUE(ButtonOf("BuyTime10")->interactable);
+  Tap("BuyX2");  // with room again, the store has stopped writing for this session
+  EXPECT_FALSE(GameData::X2);
+  EXPECT_EQ(InfoOf("BuyX2"), BuyControll::kNotSaved);
+  RunFrames(1);
+  EXPECT_EQ(Gold(), "5");
+  platform::Preferences::Reopen(file);
+  EXPECT_EQ(platform::Preferences::GetInt("Gold"), 5);
+  platform::Preferences::Reopen({});
+  fs::remove_all(dir);
 }
 
 TEST_F(MenuTest, TheMessageClearsTwoSecondsAfterTheFirstFailedTap) {
