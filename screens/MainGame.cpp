@@ -1,6 +1,9 @@
 // The round's preparation, intro delay and countdown.
 #include "screens/MainGame.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "audio/SoundController.h"
@@ -25,7 +28,9 @@ void MainGame::OnCreate() {
     GameData::BaseScore = 20;
     GameData::X2 = false;
   }
-  GameData::TimePlay += GameData::TimePlus;
+  // Saturated: a round's time from any source plus any boost stays a number of seconds.
+  GameData::TimePlay = static_cast<int32_t>(std::min<int64_t>(int64_t{GameData::TimePlay} + GameData::TimePlus,
+                                                               std::numeric_limits<int32_t>::max()));
   GameData::TimePlus = 0;
   GameData::MaxRow = BoardRules::kRows;
 }

@@ -25,6 +25,22 @@ bool ParseKind(const std::string& name, KEOCOLLECTION& kind) {
   return false;
 }
 
+// What a round can be. Time: an hour. Pieces: at most a whole board eaten every frame of that
+// hour; points: each of those boards at the doubled score with the largest group bonus. Nothing
+// within these bounds overflows a round's counts, even with a time boost.
+constexpr int32_t kMaxSeconds = 3600;
+constexpr int32_t kBoardPieces = 9 * 7;
+constexpr int32_t kMaxFrames = kMaxSeconds * 60;
+constexpr int32_t kMaxCount = kBoardPieces * kMaxFrames;
+constexpr int32_t kMaxPointsPerBoard = kBoardPieces * 20 + 5 * 20 * 2;
+constexpr int32_t kMaxTarget = kMaxPointsPerBoard * kMaxFrames;
+
+// "" when `value` is within what a round can be, else why not.
+std::string Beyond(const char* name, int32_t value, int32_t most, const char* what) {
+  if (value <= most) return "";
+  return std::string(name) + " " + std::to_string(value) + " is more than " + what + " (" + std::to_string(most) + ")";
+}
+
 // A decimal 32-bit integer written out whole: no sign but '-', no hex, no trailing text.
 std::optional<int32_t> ParseInt32(const char* text) {
   const char* end = text + std::strlen(text);
@@ -55,6 +71,7 @@ bool ParseCollection(const pugi::xml_node& node, LevelSettings& level, std::stri
     if (!ReadInt(collect, "count", 0, target.Count, problem)) return false;
     // Nothing to collect would complete the level before the first tap.
     if (target.Count <= 0) return problem = "a collect target without a positive count", false;
+    if (problem = Beyond("count", target.Count, kMaxCount, "a round can collect"); !problem.empty()) return false;
     level.Collection->push_back(target);
   }
   if (level.MissionType == MISSIONTYPE::COLLECTION && (level.Collection->empty() || level.Collection->size() > 2))
@@ -69,6 +86,8 @@ bool ParseLevel(const pugi::xml_node& node, LevelSettings& level, std::string& p
   if (!ReadInt(node, "target", 0, level.TargetScore, problem)) return false;
   std::string mission = node.attribute("mission").as_string();
   if (level.TimePlay <= 0) return problem = "no positive time", false;
+  if (problem = Beyond("time", level.TimePlay, kMaxSeconds, "an hour of seconds"); !problem.empty()) return false;
+  if (problem = Beyond("target", level.TargetScore, kMaxTarget, "a round can score"); !problem.empty()) return false;
   if (mission == "score") {
     level.MissionType = MISSIONTYPE::SCORE;
     if (level.TargetScore <= 0) return problem = "a score mission without a positive target", false;
@@ -93,7 +112,9 @@ void LevelTable::Load(const std::filesystem::path& file) {
   for (pugi::xml_node node : root.children("level")) {
     LevelSettings level;
     std::string problem;
-    if (ParseLevel(node, level, problem)) levels.push_back(std::move(level));
+    // The first of two levels with one number is the one the map shows.
+    if (ParseLevel(node, level, problem) && Find(level.Level)) problem = "a second level " + std::to_string(level.Level);
+    if (problem.empty()) levels.push_back(std::move(level));
     else
       platform::Log::Write("levels: " + file.string() + ": skipped level " + node.attribute("number").as_string("?") +
                            ": " + problem);

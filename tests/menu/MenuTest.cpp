@@ -2,6 +2,7 @@
 // menu music, the map's scroll position and its entries, the shop and the boosts it sells.
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -319,6 +320,20 @@ TEST_F(MenuTest, BoostsBoughtReachTheRoundAndAreUsedThere) {
   EXPECT_EQ(GameData::TimePlay, LevelTable::Find(1)->TimePlay + 10);
   EXPECT_FALSE(GameData::X2);
   EXPECT_EQ(GameData::TimePlus, 0);
+}
+
+TEST_F(MenuTest, ATimeBoostOnTheLongestRoundTimeSaturatesInsteadOfOverflowing) {
+  layouts::AddServices(*runtime);
+  StartMenuAgain();
+  FindHidden("Level1")->GetComponent<LevelControll>()->TimePlay = std::numeric_limits<int32_t>::max();
+  OpenShopOn("Level1");
+  Tap("BuyTime10");
+  Tap("ShopPlay");
+  RunSeconds(1.5);
+  ASSERT_EQ(runtime->ScreenName(), "MainGame");
+  EXPECT_EQ(GameData::TimePlay, std::numeric_limits<int32_t>::max());
+  RunSeconds(3);
+  EXPECT_FALSE(GameControll::isGameOver) << "a long round, not one over at once";
 }
 
 TEST_F(MenuTest, LevelNIsOpenExactlyWhenLevelNMinusOneWasCompleted) {

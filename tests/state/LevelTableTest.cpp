@@ -46,6 +46,13 @@ TEST_F(LevelTableTest, ABadEntryIsLoggedWithItsNumberAndSkipped) {
       {R"(<level number="5" mission="score" target=" 900" time="60"/>)", "target \" 900\""},
       {R"(<level number="5" mission="score" time="60"/>)", "without a positive target"},
       {R"(<level number="5x" mission="score" target="900" time="60"/>)", "number \"5x\""},
+      // Beyond what a round can be: more than an hour, a target or a count no round reaches.
+      {R"(<level number="5" mission="score" target="900" time="2147483647"/>)", "time 2147483647 is more than an hour"},
+      {R"(<level number="5" mission="score" target="900" time="3601"/>)", "time 3601"},
+      {R"(<level number="5" mission="score" target="315360001" time="60"/>)", "target 315360001 is more than a round can score"},
+      {R"(<level number="5" mission="collection" time="60"><collect kind="Ngo" count="13608001"/></level>)", "count 13608001 is more than a round can collect"},
+      // A second level of a number already read: the first one stays.
+      {R"(<level number="1" mission="score" target="900" time="60"/>)", "skipped level 1: a second level 1"},
   };
   for (const Case& c : cases) {
     platform::Log::Clear();
@@ -54,7 +61,8 @@ TEST_F(LevelTableTest, ABadEntryIsLoggedWithItsNumberAndSkipped) {
     EXPECT_EQ(LevelTable::Levels()[0].Level, 1);
     ASSERT_EQ(platform::Log::Lines().size(), 1u) << c.level;
     const std::string& line = platform::Log::Lines()[0];
-    EXPECT_NE(line.find(file_.string() + ": skipped level 5"), std::string::npos) << line;
+    EXPECT_NE(line.find(file_.string() + ": skipped level "), std::string::npos) << line;
+    EXPECT_EQ(LevelTable::Levels()[0].MissionType, MISSIONTYPE::COLLECTION) << "the first level 1 is kept";
     EXPECT_NE(line.find(c.problem), std::string::npos) << line;
   }
 }
