@@ -105,17 +105,15 @@ platform::Vec2 CanvasPointOfButton(platform::Runtime& runtime, const std::string
   return button->CanvasBox().Center();
 }
 
-// A drag: down at the start, moved evenly, released at the end `line.count` frames later.
+// A drag: down at the start, moved evenly, released at the end `line.count` frames later; the
+// device queues each step as the one before it is delivered.
 void QueueDrag(const platform::ScriptLine& line, platform::ScriptedInput& input) {
-  using Kind = platform::ScriptedInput::Event::Kind;
-  for (int step = 0; step <= line.count; ++step) {
-    platform::ScriptedInput::Event event;
-    event.frame = line.frame + step;
-    event.kind = step == 0 ? Kind::Down : (step == line.count ? Kind::Up : Kind::Move);
-    float share = static_cast<float>(step) / static_cast<float>(line.count);
-    event.canvas = {line.x + (line.x1 - line.x) * share, line.y + (line.y1 - line.y) * share};
-    input.Add(std::move(event));
-  }
+  platform::ScriptedInput::Event event;
+  event.frame = line.frame;
+  event.canvas = {line.x, line.y};
+  event.dragTo = {line.x1, line.y1};
+  event.dragFrames = line.count;
+  input.Add(std::move(event));
 }
 
 void QueueScript(const platform::InputScript& script, platform::ScriptedInput& input, platform::Runtime& runtime) {
