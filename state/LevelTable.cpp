@@ -10,6 +10,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Log.h"
+#include "platform/TextResource.h"
 #include "state/GameStatics.h"
 
 namespace {
@@ -102,6 +103,11 @@ bool ParseLevel(const pugi::xml_node& node, LevelSettings& level, std::string& p
 
 void LevelTable::Load(const std::filesystem::path& file) {
   levels.clear();
+  std::error_code sizeError;
+  std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+  if (!sizeError && size > platform::TextResource::kMaxBytes)
+    throw platform::AssetError("cannot read level table " + file.string() + ": " + std::to_string(size) +
+                               " bytes, more than " + std::to_string(platform::TextResource::kMaxBytes));
   pugi::xml_document document;
   pugi::xml_parse_result parsed = document.load_file(file.c_str());
   if (!parsed) throw platform::AssetError("cannot read level table " + file.string() + ": " + parsed.description());

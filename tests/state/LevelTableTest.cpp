@@ -8,6 +8,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Log.h"
+#include "platform/TextResource.h"
 #include "state/GameStatics.h"
 #include "state/LevelTable.h"
 
@@ -77,6 +78,18 @@ TEST_F(LevelTableTest, ATableWithNoUsableLevelIsAMissingAssetNamingTheFile) {
     } catch (const platform::AssetError& error) {
       EXPECT_NE(std::string(error.what()).find(file_.string()), std::string::npos) << error.what();
     }
+  }
+}
+
+TEST_F(LevelTableTest, ATableBeyondFourMegabytesIsRefusedUnread) {
+  // Good levels, then spaces: well-formed, and far more than any table of levels.
+  std::ofstream(file_) << "<levels>" << kGoodLevel << std::string(platform::TextResource::kMaxBytes, ' ') << "</levels>";
+  try {
+    LevelTable::Load(file_);
+    ADD_FAILURE() << "accepted a table of " << fs::file_size(file_) << " bytes";
+  } catch (const platform::AssetError& error) {
+    EXPECT_EQ(std::string(error.what()), "cannot read level table " + file_.string() + ": " +
+                                             std::to_string(fs::file_size(file_)) + " bytes, more than 4194304");
   }
 }
 
