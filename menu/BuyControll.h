@@ -21,7 +21,7 @@ class BuyControll : public platform::Component {
 
   static constexpr const char* kNotEnoughGold = "You don't enough coin";
   // A purchase whose save failed is not made: the gold would come back at the next start.
-  static constexpr const char* kNotSaved = "Not bought: progress cannot be saved";
+  static constexpr const char* kNotSaved = "Cannot save: not bought";
 
   void OnCreate() override;
   void OnUpdate() override;
