@@ -110,9 +110,9 @@ TEST_F(AtomicFileTest, AFolderThatCannotBeOpenedIsNamed) {
 }
 
 TEST_F(AtomicFileTest, AProcessKilledWhileSavingLeavesOnlyWholeFiles) {
-  const std::vector<uint8_t> bytes = Payload(8 << 20);  // a few milliseconds of writing
+  const std::vector<uint8_t> bytes = Payload(2 << 20);  // a millisecond or so of writing, then the sync
   std::mt19937 random(16);
-  int killedMidSave = 0;
+  int killedMidSave = 0, whole = 0;
   for (int round = 0; round < 30; ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -123,7 +123,7 @@ TEST_F(AtomicFileTest, AProcessKilledWhileSavingLeavesOnlyWholeFiles) {
         if (!AtomicFile::WriteNew(folder, PictureName, 100000, bytes, written, error)) _exit(3);
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(1000 + random() % 20000));
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 15000));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -138,9 +138,10 @@ TEST_F(AtomicFileTest, AProcessKilledWhileSavingLeavesOnlyWholeFiles) {
       ASSERT_EQ(fs::file_size(folder / name), bytes.size()) << name << " after kill " << round;
       EXPECT_EQ(Read(folder / name).substr(bytes.size() - 5), "WHOLE") << name;
       fs::remove(folder / name);
+      ++whole;
     }
   }
-  std::printf("%d of 30 kills landed while a file was being written\n", killedMidSave);
+  std::printf("%d of 30 kills landed while a file was being written; %d whole files checked\n", killedMidSave, whole);
 }
 
 }  // namespace
