@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Device.h"
-#include "platform/RendererChoice.h"
-#include "platform/Leaderboard.h"
+#include "platform/core/Device.h"
+#include "platform/core/RendererChoice.h"
+#include "platform/services/Leaderboard.h"
 
 struct Options {
   bool help = false;

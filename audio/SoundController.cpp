@@ -1,8 +1,8 @@
 // Channels for the eleven sounds, and the calls the rest of the game makes on them.
 #include "audio/SoundController.h"
 
-#include "platform/Object.h"
-#include "platform/Runtime.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
 #include "state/GameStatics.h"
 
 const char* SoundController::ClipName(CLIP clip) {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/world/AudioSource.h"
 
 class SoundController : public platform::Component {
  public:

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "state/LevelTable.h"
 #include "tools/balance/BalanceRun.h"
 

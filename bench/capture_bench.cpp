@@ -11,11 +11,11 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchRound.h"
-#include "platform/AtomicFile.h"
-#include "platform/ScreenCapture.h"
-#include "platform/Widgets.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlPictures.h"
+#include "platform/services/ScreenCapture.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/widgets/Widgets.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/files/InputScript.h"
 #include "platform/headless/HeadlessDevice.h"
-#include "platform/headless/InputScript.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <charconv>
 
-#include "platform/Clock.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/store/Preferences.h"
 #include "services/Admanager2.h"
 #include "state/GameData.h"
 #include "state/GameStatics.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "board/BoardRules.h"
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/ObjectRef.h"
-#include "platform/Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/widgets/Widgets.h"
 
 class Keo;
 

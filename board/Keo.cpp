@@ -4,11 +4,11 @@
 #include "audio/SoundController.h"
 #include "board/GameControll.h"
 #include "misc/AutoDestroy.h"
-#include "platform/Animator.h"
-#include "platform/BoxCollider.h"
-#include "platform/Object.h"
-#include "platform/Runtime.h"
-#include "platform/Time.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/world/Animator.h"
+#include "platform/world/BoxCollider.h"
 #include "state/GameStatics.h"
 
 using platform::Vec3;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/ObjectRef.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/ObjectRef.h"
 #include "state/GameData.h"
 
 class Keo final : public platform::Component {

@@ -2,8 +2,8 @@
 // the nine rows' 63 kinds and nothing unknown.
 #include <cstdlib>
 
+#include "app/files/BoardFixture.h"
 #include "fuzz/FuzzInput.h"
-#include "platform/headless/BoardFixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& file = WriteFuzzInput(data, size);

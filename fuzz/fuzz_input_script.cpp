@@ -2,8 +2,8 @@
 // has a frame from 1 and a cell on the board.
 #include <cstdlib>
 
+#include "app/files/InputScript.h"
 #include "fuzz/FuzzInput.h"
-#include "platform/headless/InputScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& file = WriteFuzzInput(data, size);

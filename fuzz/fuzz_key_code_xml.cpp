@@ -5,8 +5,8 @@
 
 #include "fuzz/FuzzInput.h"
 #include "misc/ReadTXT.h"
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::filesystem::path folder = [] {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzInput.h"
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "state/LevelTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "misc/ReadTXT.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = (platform::Log::SetEcho(false), true);

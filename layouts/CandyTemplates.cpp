@@ -1,10 +1,10 @@
 // The six candy pieces under "Prefabs/KEO" and the four explosions under "EF/".
 #include "layouts/Layouts.h"
-#include "platform/Animator.h"
-#include "platform/BoxCollider.h"
-#include "platform/Object.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Templates.h"
+#include "platform/core/Object.h"
+#include "platform/core/Templates.h"
+#include "platform/world/Animator.h"
+#include "platform/world/BoxCollider.h"
+#include "platform/world/SpriteRenderer.h"
 #include "state/GameData.h"
 
 namespace layouts {

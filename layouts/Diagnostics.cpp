@@ -1,7 +1,7 @@
 // The menu screen's diagnostic object: the number-list and key-code reader.
 #include "layouts/Layouts.h"
 #include "misc/ReadTXT.h"
-#include "platform/Runtime.h"
+#include "platform/core/Runtime.h"
 
 namespace layouts {
 

@@ -1,7 +1,7 @@
 // What each screen holds and the object templates the game instantiates.
 #pragma once
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace platform {
 class Object;

@@ -2,9 +2,9 @@
 // the countdown, the grey veil, and the result and pause panels.
 #include "layouts/Layouts.h"
 #include "layouts/WidgetHelpers.h"
-#include "platform/Camera.h"
-#include "platform/Runtime.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/core/Runtime.h"
+#include "platform/world/Camera.h"
+#include "platform/world/SpriteRenderer.h"
 #include "screens/MainGame.h"
 #include "screens/PanelGameOver.h"
 #include "screens/Pause.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/Object.h"
-#include "platform/Widgets.h"
+#include "platform/core/Object.h"
+#include "platform/widgets/Widgets.h"
 
 namespace layouts {
 

@@ -2,7 +2,7 @@
 #include "menu/BuyControll.h"
 
 #include "audio/SoundController.h"
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 #include "state/GameData.h"
 #include "state/PlayerPrefsControll.h"
 

@@ -2,10 +2,10 @@
 // and the message line that says when the gold is not enough or the purchase cannot be saved.
 #pragma once
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
-#include "platform/Widgets.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/widgets/Widgets.h"
 
 class BuyControll : public platform::Component {
  public:

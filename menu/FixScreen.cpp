@@ -1,7 +1,7 @@
 // The fixed portrait resolution.
 #include "menu/FixScreen.h"
 
-#include "platform/Screen.h"
+#include "platform/core/Screen.h"
 
 void FixScreen::OnStart() {
   // On a phone the game owns the screen anyway. On a desktop the 480 x 800 canvas is already

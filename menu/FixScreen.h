@@ -1,7 +1,7 @@
 // Fixes the game's screen at its portrait 480 x 800 when its screen starts.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class FixScreen : public platform::Component {
  public:

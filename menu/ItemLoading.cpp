@@ -2,10 +2,10 @@
 #include "menu/ItemLoading.h"
 
 #include "misc/Bong.h"
-#include "platform/Object.h"
-#include "platform/Runtime.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Time.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/world/SpriteRenderer.h"
 
 void ItemLoading::OnStart() {
   platform::Vec3 position = GetObject().WorldPosition();

@@ -2,9 +2,9 @@
 // it was placed and leaves a trail of fading copies of itself.
 #pragma once
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 class ItemLoading : public platform::Component {
  public:

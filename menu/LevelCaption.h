@@ -2,9 +2,9 @@
 // reach, or the kinds to collect with their counts).
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
-#include "platform/Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/widgets/Widgets.h"
 
 class LevelCaption : public platform::Component {
  public:

@@ -3,8 +3,8 @@
 
 #include "audio/SoundController.h"
 #include "menu/LevelShow.h"
-#include "platform/Object.h"
-#include "platform/Widgets.h"
+#include "platform/core/Object.h"
+#include "platform/widgets/Widgets.h"
 
 void LevelControll::OnCreate() {
   GetObject().name = "Level" + std::to_string(Level);

@@ -2,8 +2,8 @@
 // the tap that copies them into the shared state and opens the shop.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
 #include "state/GameData.h"
 
 class LevelControll : public platform::Component {

@@ -2,7 +2,7 @@
 #include "menu/LevelShow.h"
 
 #include "menu/LevelControll.h"
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 #include "state/PlayerPrefsControll.h"
 
 namespace {

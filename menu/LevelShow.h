@@ -2,10 +2,10 @@
 // (a target score, or the kinds to collect with their counts) and its high score.
 #pragma once
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
-#include "platform/Widgets.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/widgets/Widgets.h"
 #include "state/GameData.h"
 
 class LevelControll;

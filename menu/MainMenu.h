@@ -3,11 +3,11 @@
 // back key with its quit confirmation, and tidying up when the game quits.
 #pragma once
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
-#include "platform/ScrollView.h"
-#include "platform/Widgets.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/Widgets.h"
 
 class MainMenu : public platform::Component {
  public:

@@ -1,10 +1,10 @@
 // The map's "more levels below" hint: white while there is more to scroll, grey at the end.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
-#include "platform/ScrollView.h"
-#include "platform/Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/Widgets.h"
 
 class MissionViewDown : public platform::Component {
  public:

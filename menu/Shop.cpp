@@ -2,8 +2,8 @@
 #include "menu/Shop.h"
 
 #include "audio/SoundController.h"
-#include "platform/Object.h"
-#include "platform/Runtime.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
 
 void Shop::OnStart() {
   if (platform::Button* button = playButton.Get()) {

@@ -2,9 +2,9 @@
 // the click to be heard, stops the music and loads the round.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
-#include "platform/Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/widgets/Widgets.h"
 
 class Shop : public platform::Component {
  public:

@@ -1,7 +1,7 @@
 // Following the panels.
 #include "menu/ShowWith.h"
 
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 
 void ShowWith::OnUpdate() {
   platform::Object* shown = target.Get();

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
 
 class ShowWith : public platform::Component {
  public:

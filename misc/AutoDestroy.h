@@ -1,7 +1,7 @@
 // Removes its object a fixed time after it starts: 0.3 s unless timeDes says otherwise.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class AutoDestroy : public platform::Component {
  public:

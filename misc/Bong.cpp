@@ -1,9 +1,9 @@
 // The fading trail sprite.
 #include "misc/Bong.h"
 
-#include "platform/Object.h"
-#include "platform/Runtime.h"
-#include "platform/Time.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
 
 void Bong::OnStart() {
   platform::Destroy(&GetObject(), 1.0f);

@@ -1,8 +1,8 @@
 // Fades its sprite out over one second and removes its object after that second.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/core/Component.h"
+#include "platform/world/SpriteRenderer.h"
 
 class Bong : public platform::Component {
  public:

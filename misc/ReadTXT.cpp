@@ -3,8 +3,8 @@
 
 #include <charconv>
 
-#include "platform/Log.h"
-#include "platform/TextResource.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextResource.h"
 
 namespace {
 bool IsSeparator(char c) { return c == ' ' || c == '\n' || c == ']' || c == '['; }

@@ -10,7 +10,7 @@
 
 #include <pugixml.hpp>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class ReadTXT : public platform::Component {
  public:

@@ -2,9 +2,9 @@
 // after a short delay, counts down 3, 2, 1 and then hands the board over to GameControll.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
-#include "platform/Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/widgets/Widgets.h"
 
 class MainGame : public platform::Component {
  public:

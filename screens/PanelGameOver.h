@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
 
 class PanelGameOver : public platform::Component {
  public:

@@ -3,10 +3,10 @@
 
 #include "audio/SoundController.h"
 #include "board/GameControll.h"
-#include "platform/Input.h"
-#include "platform/Object.h"
-#include "platform/Runtime.h"
-#include "platform/Time.h"
+#include "platform/core/Input.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
 
 void Pause::OnCreate() {
   image = GetObject().GetComponent<platform::Image>();

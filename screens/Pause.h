@@ -1,9 +1,9 @@
 // The pause panel: back to the round (its button or Escape) or back to the map.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
-#include "platform/Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/widgets/Widgets.h"
 
 class Pause : public platform::Component {
  public:

@@ -1,11 +1,11 @@
 // Advert requests on behalf of the round controller, the round intro and the menu.
 #include "services/Admanager2.h"
 
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Preferences.h"
-#include "platform/Runtime.h"
-#include "platform/Services.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
+#include "platform/services/Services.h"
+#include "platform/store/Preferences.h"
 #include "state/GameStatics.h"
 
 void Admanager2::OnCreate() {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/AdvertSdk.h"
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/services/AdvertSdk.h"
 
 class Admanager2 : public platform::Component {
  public:

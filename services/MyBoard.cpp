@@ -1,8 +1,8 @@
 // Leaderboard sign-in and report.
 #include "services/MyBoard.h"
 
-#include "platform/Leaderboard.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/services/Leaderboard.h"
 #include "state/PlayerPrefsControll.h"
 
 // The identifier the leaderboard has on the platform service; a placeholder until the game is

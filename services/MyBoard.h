@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class MyBoard : public platform::Component {
  public:

@@ -2,9 +2,9 @@
 #include "services/ScreenShot.h"
 
 #include "audio/SoundController.h"
-#include "platform/Object.h"
-#include "platform/Pictures.h"
-#include "platform/ScreenCapture.h"
+#include "platform/core/Object.h"
+#include "platform/services/Pictures.h"
+#include "platform/services/ScreenCapture.h"
 #include "state/GameData.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "platform/Component.h"
-#include "platform/ObjectRef.h"
-#include "platform/Routine.h"
-#include "platform/Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/core/Routine.h"
+#include "platform/widgets/Widgets.h"
 
 class ScreenShot : public platform::Component {
  public:

@@ -1,8 +1,8 @@
 // Opening the video channel.
 #include "services/YtChannelBtn.h"
 
-#include "platform/Log.h"
-#include "platform/Services.h"
+#include "platform/core/Log.h"
+#include "platform/services/Services.h"
 
 void YtChannelBtn::YoutubeBtn() {
   platform::Services::OpenLink(YoutubeLink);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class YtChannelBtn : public platform::Component {
  public:

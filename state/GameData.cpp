@@ -1,7 +1,7 @@
 // Kind lookups and the candy template draw.
 #include "state/GameData.h"
 
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 #include "state/GameStatics.h"
 
 const char* KindName(KEOCOLLECTION kind) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Assets.h"
-#include "platform/Math.h"
-#include "platform/ObjectRef.h"
-#include "platform/Templates.h"
-#include "platform/Texture.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Math.h"
+#include "platform/core/ObjectRef.h"
+#include "platform/core/Templates.h"
+#include "platform/core/Texture.h"
 
 enum class MISSIONTYPE : int32_t { COLLECTION = 0, SCORE = 1 };
 

@@ -3,16 +3,16 @@
 
 #include <memory>
 
-#include "platform/AdvertSdk.h"
-#include "platform/Camera.h"
-#include "platform/Leaderboard.h"
-#include "platform/Log.h"
-#include "platform/Pictures.h"
-#include "platform/Preferences.h"
-#include "platform/Random.h"
-#include "platform/Services.h"
-#include "platform/Templates.h"
-#include "platform/Time.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Templates.h"
+#include "platform/core/Time.h"
+#include "platform/services/AdvertSdk.h"
+#include "platform/services/Leaderboard.h"
+#include "platform/services/Pictures.h"
+#include "platform/services/Services.h"
+#include "platform/store/Preferences.h"
+#include "platform/world/Camera.h"
 
 std::vector<std::function<void()>>& GameStatics::Restorers() {
   // Built on first use, so classes may register from their own static initialisers.

@@ -8,9 +8,9 @@
 
 #include <pugixml.hpp>
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
-#include "platform/TextResource.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextResource.h"
 #include "state/GameStatics.h"
 
 namespace {

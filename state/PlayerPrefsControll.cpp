@@ -1,7 +1,7 @@
 // Saved progress over the preferences store; each write saves at once.
 #include "state/PlayerPrefsControll.h"
 
-#include "platform/Preferences.h"
+#include "platform/store/Preferences.h"
 #include "state/GameData.h"
 
 using platform::Preferences;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/Assets.h"
+#include "platform/core/Assets.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 
 namespace platform {
 namespace {

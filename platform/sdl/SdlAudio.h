@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Device.h"
+#include "platform/core/Device.h"
 
 struct Mix_Chunk;
 

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "platform/Device.h"
+#include "platform/core/Device.h"
 
 namespace platform {
 

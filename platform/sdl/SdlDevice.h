@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Device.h"
-#include "platform/RendererChoice.h"
+#include "platform/core/Device.h"
+#include "platform/core/RendererChoice.h"
 
 namespace platform {
 

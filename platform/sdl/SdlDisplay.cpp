@@ -9,13 +9,13 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "platform/AtomicFile.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/core/Texture.h"
 #include "platform/sdl/SdlPictures.h"
 #include "platform/sdl/SdlSpriteCache.h"
 #include "platform/sdl/SdlTextCache.h"
 #include "platform/sdl/SdlTextureCache.h"
-#include "platform/Texture.h"
+#include "platform/store/AtomicFile.h"
 
 namespace platform {
 namespace {

@@ -9,10 +9,10 @@
 
 #include <SDL_rect.h>
 
-#include "platform/Device.h"
-#include "platform/Letterbox.h"
-#include "platform/PictureMemory.h"
-#include "platform/RendererChoice.h"
+#include "platform/core/Device.h"
+#include "platform/core/PictureMemory.h"
+#include "platform/core/RendererChoice.h"
+#include "platform/widgets/Letterbox.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

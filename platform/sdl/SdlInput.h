@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/Device.h"
+#include "platform/core/Device.h"
 
 union SDL_Event;
 

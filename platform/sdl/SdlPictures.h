@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Device.h"
-#include "platform/Texture.h"
+#include "platform/core/Device.h"
+#include "platform/core/Texture.h"
 
 struct SDL_Surface;
 

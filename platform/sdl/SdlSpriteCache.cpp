@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 
 namespace platform {
 namespace {

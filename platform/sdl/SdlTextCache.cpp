@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 
 namespace platform {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Device.h"
+#include "platform/core/Device.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

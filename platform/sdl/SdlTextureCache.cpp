@@ -3,8 +3,8 @@
 
 #include <SDL.h>
 
-#include "platform/Log.h"
-#include "platform/Texture.h"
+#include "platform/core/Log.h"
+#include "platform/core/Texture.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/PreferencesStore.h"
+#include "platform/store/PreferencesStore.h"
 #include "tests/support/RunCandy.h"
 #include "tests/support/StateJson.h"
 

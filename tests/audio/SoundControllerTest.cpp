@@ -2,7 +2,7 @@
 // the click fallback and the copy that removes itself.
 #include "audio/SoundController.h"
 #include "layouts/Layouts.h"
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "board/GameControll.h"
 #include "board/Keo.h"
 #include "layouts/Layouts.h"
-#include "platform/BoxCollider.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/world/BoxCollider.h"
 #include "state/GameData.h"
 #include "tests/support/BoardTestBase.h"
 

@@ -1,5 +1,5 @@
 // The mission display and the counting of eaten groups toward it.
-#include "platform/Widgets.h"
+#include "platform/widgets/Widgets.h"
 #include "tests/support/BoardTestBase.h"
 
 namespace {

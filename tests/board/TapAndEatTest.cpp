@@ -7,7 +7,7 @@
 
 #include "board/Keo.h"
 #include "misc/AutoDestroy.h"
-#include "platform/Animator.h"
+#include "platform/world/Animator.h"
 #include "tests/support/BoardTestBase.h"
 
 namespace {

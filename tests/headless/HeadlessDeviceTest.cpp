@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Assets.h"
+#include "platform/core/Assets.h"
 #include "platform/headless/HeadlessDevice.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <numbers>
 
 #include "menu/ItemLoading.h"
-#include "platform/Object.h"
-#include "platform/Runtime.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
+#include "platform/world/SpriteRenderer.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "misc/ReadTXT.h"
-#include "platform/Assets.h"
-#include "platform/Log.h"
-#include "platform/TextResource.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextResource.h"
 #include "state/GameStatics.h"
 #include "tests/support/GameFixture.h"
 

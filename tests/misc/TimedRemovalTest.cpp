@@ -3,7 +3,7 @@
 
 #include "misc/AutoDestroy.h"
 #include "misc/Bong.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/world/SpriteRenderer.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/AtomicFile.h"
+#include "platform/store/AtomicFile.h"
 #include "tests/support/FileSizeLimit.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Where the canvas sits in windows of every shape, and taps mapped back onto it.
-#include "platform/Letterbox.h"
+#include "platform/widgets/Letterbox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Whether two frames show the same picture, decided from their draw lists: every drawn field
 // counts, the words of labels count (not where they are kept), the sprites' sort keys do not.
-#include "platform/PictureMemory.h"
+#include "platform/core/PictureMemory.h"
 
 #include <gtest/gtest.h>
 

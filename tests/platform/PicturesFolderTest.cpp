@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "platform/Pictures.h"
+#include "platform/services/Pictures.h"
 
 namespace {
 

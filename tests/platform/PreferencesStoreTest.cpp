@@ -1,7 +1,7 @@
 // Tests for the preferences store: values survive reopening and being killed mid-save,
 // idle saves leave the disk alone, and damaged, foreign or read-only files never stop play
 // nor lose what can be read.
-#include "platform/PreferencesStore.h"
+#include "platform/store/PreferencesStore.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace fs = std::filesystem;
 using platform::Log;

@@ -6,8 +6,8 @@
 
 #include "board/GameControll.h"
 #include "layouts/Layouts.h"
-#include "platform/Routine.h"
-#include "platform/Widgets.h"
+#include "platform/core/Routine.h"
+#include "platform/widgets/Widgets.h"
 #include "state/LevelTable.h"
 #include "tests/support/BoardTestBase.h"
 #include "tests/support/DrawCounter.h"

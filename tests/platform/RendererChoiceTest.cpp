@@ -1,5 +1,5 @@
 // The window's renderer for every kind of machine, on a made-up GL driver query.
-#include "platform/RendererChoice.h"
+#include "platform/core/RendererChoice.h"
 
 #include <gtest/gtest.h>
 

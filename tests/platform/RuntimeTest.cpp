@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Runtime.h"
-#include "platform/Widgets.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
+#include "platform/widgets/Widgets.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

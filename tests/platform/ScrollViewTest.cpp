@@ -2,10 +2,10 @@
 // value at both ends, pages kept active only near the viewport, and taps on buttons in it.
 #include <string>
 
-#include "platform/Object.h"
-#include "platform/Runtime.h"
-#include "platform/ScrollView.h"
-#include "platform/Widgets.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/Widgets.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

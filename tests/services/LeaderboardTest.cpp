@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Leaderboard.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/services/Leaderboard.h"
 #include "services/MyBoard.h"
 #include "state/PlayerPrefsControll.h"
 #include "tests/support/GameFixture.h"

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/Services.h"
+#include "platform/core/Log.h"
+#include "platform/services/Services.h"
 #include "services/YtChannelBtn.h"
 #include "tests/support/GameFixture.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
-#include "platform/TextResource.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextResource.h"
 #include "state/GameStatics.h"
 #include "state/LevelTable.h"
 

@@ -1,5 +1,5 @@
 // Saved progress on its own: the best level and a level's high score only ever rise.
-#include "platform/Preferences.h"
+#include "platform/store/Preferences.h"
 #include "state/PlayerPrefsControll.h"
 #include "tests/support/GameFixture.h"
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/ScriptedRandom.h"
 #include "audio/SoundController.h"
 #include "board/BoardRules.h"
 #include "board/GameControll.h"
 #include "board/Keo.h"
 #include "layouts/Layouts.h"
-#include "platform/BoxCollider.h"
-#include "platform/Random.h"
+#include "platform/core/Random.h"
+#include "platform/core/ScriptedRandom.h"
+#include "platform/world/BoxCollider.h"
 #include "state/GameData.h"
 #include "tests/support/GameFixture.h"
 

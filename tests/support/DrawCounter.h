@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Device.h"
-#include "platform/Time.h"
+#include "platform/core/Device.h"
+#include "platform/core/Time.h"
 
 class DrawCounter : public platform::Display {
  public:

@@ -3,9 +3,9 @@
 
 #include "audio/SoundController.h"
 #include "layouts/Layouts.h"
-#include "platform/AdvertSdk.h"
-#include "platform/Assets.h"
-#include "platform/Camera.h"
+#include "platform/core/Assets.h"
+#include "platform/services/AdvertSdk.h"
+#include "platform/world/Camera.h"
 #include "state/GameStatics.h"
 #include "state/LevelTable.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Runtime.h"
+#include "platform/core/Runtime.h"
 #include "platform/headless/HeadlessDevice.h"
 
 class GameFixture : public ::testing::Test {

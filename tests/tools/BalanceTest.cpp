@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Assets.h"
-#include "state/LevelTable.h"
+#include "platform/core/Assets.h"
 #include "state/GameStatics.h"
+#include "state/LevelTable.h"
 #include "tools/balance/BalanceReport.h"
 #include "tools/balance/BalanceRun.h"
 #include "tools/balance/Bot.h"

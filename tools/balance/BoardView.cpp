@@ -6,8 +6,8 @@
 
 #include "board/GameControll.h"
 #include "board/Keo.h"
-#include "platform/BoxCollider.h"
-#include "platform/Object.h"
+#include "platform/core/Object.h"
+#include "platform/world/BoxCollider.h"
 
 namespace {
 // A piece within this distance (world units) of its cell has landed; pieces glide at 9 units a

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <thread>
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "tools/balance/BalanceOptions.h"
 #include "tools/balance/BalanceReport.h"
 #include "tools/balance/DifficultyPlot.h"

@@ -18,15 +18,15 @@
 
 #include <unistd.h>
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Texture.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlGlProbe.h"
 #include "platform/sdl/SdlPictures.h"
-#include "platform/Texture.h"
 
 // Counts C++ heap allocations, to check that a warm frame makes none. AddressSanitizer brings
 // its own operator new, so the sanitizer build does not count.

@@ -1,0 +1,167 @@
+// Widget boxes, their draw entries, and button presses.
+#include "platform/widgets/Widgets.h"
+
+#include <cmath>
+
+#include "platform/core/Input.h"
+#include "platform/core/Object.h"
+#include "platform/core/Runtime.h"
+#include "platform/widgets/ScrollView.h"
+
+namespace platform {
+
+CanvasRect Widget::CanvasBox() const {
+  CanvasRect box{x, y, w, h};
+  for (const Object* parent = GetObject().Parent(); parent; parent = parent->Parent()) {
+    if (const Widget* widget = parent->GetComponent<Widget>()) {
+      box.left += widget->x;
+      box.top += widget->y;
+    }
+  }
+  return box;
+}
+
+bool Widget::ContainsCanvasPoint(Vec2 point) const {
+  CanvasRect box = CanvasBox();
+  return point.x >= box.left && point.x <= box.left + box.width && point.y >= box.top &&
+         point.y <= box.top + box.height;
+}
+
+void Widget::SetLocalPosition(Vec2 pixels) {
+  float parentW = static_cast<float>(kCanvasWidth), parentH = static_cast<float>(kCanvasHeight);
+  for (const Object* parent = GetObject().Parent(); parent; parent = parent->Parent())
+    if (const Widget* widget = parent->GetComponent<Widget>()) {
+      parentW = widget->w;
+      parentH = widget->h;
+      break;
+    }
+  x = parentW * 0.5f + pixels.x - w * 0.5f;
+  y = parentH * 0.5f - pixels.y - h * 0.5f;
+}
+
+void Text::Draw(DrawList& list) {
+  if (text.empty() || color.a <= 0) return;
+  TextDraw draw;
+  CanvasRect box = CanvasBox();
+  draw.x = box.left;
+  draw.y = box.top;
+  draw.w = box.width;
+  draw.h = box.height;
+  draw.text = &text;
+  draw.fontPixels = fontPixels;
+  draw.color = color;
+  draw.align = align;
+  draw.bold = bold;
+  draw.outline = outline;
+  list.widgets.push_back({true, static_cast<uint32_t>(list.texts.size())});
+  list.texts.push_back(draw);
+}
+
+void Image::Draw(DrawList& list) {
+  if (color.a <= 0 || fillAmount_ <= 0) return;
+  ImageDraw draw;
+  CanvasRect box = CanvasBox();
+  draw.x = box.left;
+  draw.y = box.top;
+  draw.w = box.width;
+  draw.h = box.height;
+  draw.sprite = sprite;
+  if (picture && picture->texture) {
+    draw.texture = picture->texture.get();
+    draw.textureVersion = picture->texture->Version();
+  }
+  draw.color = color;
+  draw.fillAmount = fillAmount_;
+  draw.detail = detail;
+  list.widgets.push_back({false, static_cast<uint32_t>(list.images.size())});
+  list.images.push_back(draw);
+}
+
+void Button::Click() {
+  // A listener may load a screen or remove listeners: call a copy of the list.
+  auto listeners = listeners_;
+  for (auto& listener : listeners) listener();
+}
+
+void Button::OnUpdate() {
+  bool down = Input::PointerWentDown(), up = Input::PointerWentUp();
+  if (!interactable) {
+    armed_ = false;
+    return;
+  }
+  if (!down && !up && !armed_) return;
+  Vec2 pointer = Input::PointerPosition();
+  if (!clickOnRelease) {
+    if (down && Canvas::Reaches(GetObject(), pointer)) Click();
+    return;
+  }
+  if (down) {
+    armed_ = Canvas::Reaches(GetObject(), pointer);
+    pressedAt_ = pointer;
+  }
+  if (armed_ && std::hypot(pointer.x - pressedAt_.x, pointer.y - pressedAt_.y) > kTapSlopPixels) armed_ = false;
+  if (up || !Input::PointerHeld()) {
+    bool tapped = armed_ && up && ContainsCanvasPoint(pointer);
+    armed_ = false;
+    if (tapped) Click();
+  }
+}
+
+namespace {
+
+bool IsPointerTarget(Component& component) {
+  if (!component.Enabled()) return false;
+  if (auto* image = dynamic_cast<Image*>(&component)) return image->raycastTarget;
+  return dynamic_cast<Button*>(&component) != nullptr || dynamic_cast<ScrollView*>(&component) != nullptr;
+}
+
+void HitWalk(Object& object, Vec2 point, const Widget*& topmost) {
+  if (object.Destroyed() || !object.ActiveSelf()) return;
+  for (const auto& component : object.Components())
+    if (IsPointerTarget(*component)) {
+      auto& widget = static_cast<Widget&>(*component);
+      if (widget.ContainsCanvasPoint(point)) topmost = &widget;
+    }
+  for (const auto& child : object.Children()) HitWalk(*child, point, topmost);
+}
+
+struct HitCache {
+  uint64_t frame = 0;  // Runtime::FrameSerial
+  Vec2 point;
+  ObjectRef object;
+  const Widget* widget = nullptr;
+};
+HitCache hitCache;
+
+}  // namespace
+
+const Widget* Canvas::HitTest(Vec2 point) {
+  const Widget* topmost = nullptr;
+  if (!Runtime::HasCurrent()) return nullptr;
+  for (const auto& root : Runtime::Current().Roots()) HitWalk(*root, point, topmost);
+  return topmost;
+}
+
+const Widget* Canvas::TopmostAt(Vec2 point) {
+  HitCache& cache = hitCache;
+  bool same = cache.frame == Runtime::FrameSerial() && cache.point.x == point.x && cache.point.y == point.y &&
+              (!cache.widget || cache.object.Get());
+  if (!same) {
+    cache.frame = Runtime::FrameSerial();
+    cache.point = point;
+    cache.widget = HitTest(point);
+    cache.object = cache.widget ? ObjectRef(&cache.widget->GetObject()) : ObjectRef();
+  }
+  return cache.widget;
+}
+
+bool Canvas::Reaches(const Object& object, Vec2 point) {
+  const Widget* topmost = TopmostAt(point);
+  for (const Object* o = topmost ? &topmost->GetObject() : nullptr; o; o = o->Parent())
+    if (o == &object) return true;
+  return false;
+}
+
+void Canvas::ForceUpdateCanvases() { ScrollView::LayoutAll(); }
+
+}  // namespace platform

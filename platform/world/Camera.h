@@ -1,0 +1,31 @@
+// The world camera: orthographic, centred on `center`, showing `halfHeight` world units above
+// and below it across the 800-pixel height of the canvas.
+#pragma once
+
+#include "platform/core/Device.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class Camera {
+ public:
+  static Camera& Main() {
+    static Camera camera;
+    return camera;
+  }
+  Vec2 center{0, 0};
+  float halfHeight = 2.0f;
+
+  float PixelsPerUnit() const { return kCanvasHeight / (2.0f * halfHeight); }
+  // Canvas pixels (origin top-left, y down) to a world point (y up).
+  Vec2 ScreenToWorld(Vec2 canvas) const {
+    float ppu = PixelsPerUnit();
+    return {center.x + (canvas.x - kCanvasWidth * 0.5f) / ppu, center.y - (canvas.y - kCanvasHeight * 0.5f) / ppu};
+  }
+  Vec2 WorldToScreen(Vec2 world) const {
+    float ppu = PixelsPerUnit();
+    return {(world.x - center.x) * ppu + kCanvasWidth * 0.5f, kCanvasHeight * 0.5f - (world.y - center.y) * ppu};
+  }
+};
+
+}  // namespace platform
