@@ -1,6 +1,8 @@
 // Capturing the screen into the panel, and sharing it as a saved picture.
 #include "services/ScreenShot.h"
 
+#include <string>
+
 #include "audio/SoundController.h"
 #include "platform/core/Object.h"
 #include "platform/services/Pictures.h"
@@ -13,6 +15,13 @@ constexpr double kShareMessageSeconds = 2.0;
 
 void PlayClick() {
   if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::CLICK);
+}
+
+// The reason on a line of its own (after the last ": "), so that a long folder name does not
+// push it off the panel.
+std::string ReasonOnItsOwnLine(std::string error) {
+  if (size_t at = error.rfind(": "); at != std::string::npos) error.replace(at, 2, ":\n");
+  return error;
 }
 
 void Hide(platform::Component* component) {
@@ -44,7 +53,7 @@ void ScreenShot::ShareScreenShotToFacebook() {
   platform::Pictures::SaveResult result;
   if (GameData::ScreenShot) result = platform::Pictures::SavePng(*GameData::ScreenShot);
   else result.error = "no picture";
-  SetShareMessage(result.saved ? "Saved to\n" + result.path : "Not saved:\n" + result.error);
+  SetShareMessage(result.saved ? "Saved to\n" + result.path : "Not saved:\n" + ReasonOnItsOwnLine(result.error));
   Hide(facebookShare.Get());
   Hide(cancel.Get());
   StartRoutine(closeAfterMessage(captures));

@@ -220,7 +220,7 @@ TEST_F(ScreenShotTest, ShareThatCannotSaveSaysWhyTheSameWayAndLeavesNoFile) {
   };
   for (const Case& c : {Case{true, false, "", "Not saved:\nno pictures folder in this run"},
                         Case{false, true, "", "Not saved:\nthe picture is empty"},
-                        Case{true, true, "out of memory", "Not saved:\ncannot encode the picture: out of memory"}}) {
+                        Case{true, true, "out of memory", "Not saved:\ncannot encode the picture:\nout of memory"}}) {
     SetUp();
     if (c.display) UseDisplayAndWriter();
     if (c.folder) UsePicturesFolder();
@@ -254,7 +254,7 @@ TEST_F(ScreenShotTest, ShareOnAFullDiskOrPastALinkPlantedMidSaveReportsOnlyWhatI
     FileSizeLimit nearlyFull(1000);  // the picture is 1.1 MB
     Press("ShareScreenshot");
   }
-  EXPECT_EQ(Message(), "Not saved:\ncannot write in " + folder.string() + ": File too large");
+  EXPECT_EQ(Message(), "Not saved:\ncannot write in " + folder.string() + ":\nFile too large");
   EXPECT_TRUE(platform::Pictures::Saved().empty());
   EXPECT_TRUE(fs::is_empty(folder)) << "neither a part of the picture nor an empty file";
 
