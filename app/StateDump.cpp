@@ -9,9 +9,14 @@
 
 #include "app/JsonText.h"
 #include "audio/SoundController.h"
+#include "board/FirstRoundHand.h"
 #include "board/GameControll.h"
+#include "board/IdleHint.h"
 #include "board/Keo.h"
+#include "board/TapFeedback.h"
 #include "menu/BuyControll.h"
+#include "menu/BuyLook.h"
+#include "menu/EntryStars.h"
 #include "menu/LevelControll.h"
 #include "menu/LevelShow.h"
 #include "menu/MainMenu.h"
@@ -28,6 +33,7 @@
 #include "platform/widgets/ScrollView.h"
 #include "platform/world/BoxCollider.h"
 #include "screens/PanelGameOver.h"
+#include "screens/ResultStars.h"
 #include "state/GameData.h"
 #include "state/PlayerPrefsControll.h"
 
@@ -86,7 +92,45 @@ std::string ResultText(GameControll* controller) {
   return result ? result->Message() : std::string();
 }
 
-Json Round(GameControll* controller) {
+template <class T>
+T* FindComponent(platform::Runtime& runtime) {
+  for (const auto& root : runtime.Roots())
+    if (!root->Destroyed())
+      if (T* found = root->GetComponentInChildren<T>()) return found;
+  return nullptr;
+}
+
+// The result panel's stars: what the round has earned, 0 before the result step.
+int Stars(platform::Runtime& runtime) {
+  ResultStars* stars = FindComponent<ResultStars>(runtime);
+  return stars ? stars->Earned() : 0;
+}
+
+// The cells of the idle hint's group, or null while no hint pulses.
+Json Hint(platform::Runtime& runtime) {
+  IdleHint* hint = FindComponent<IdleHint>(runtime);
+  if (!hint || hint->Cells().empty()) return nullptr;
+  Json cells = Json::array();
+  for (const BoardCell& cell : hint->Cells()) cells.push_back({{"row", cell.row}, {"col", cell.col}});
+  return cells;
+}
+
+bool Tutorial(platform::Runtime& runtime) {
+  FirstRoundHand* hand = FindComponent<FirstRoundHand>(runtime);
+  return hand && hand->Showing();
+}
+
+// Each floating word with its centre in canvas pixels.
+Json Popups(platform::Runtime& runtime) {
+  TapFeedback* feedback = FindComponent<TapFeedback>(runtime);
+  Json words = Json::array();
+  if (feedback)
+    for (const TapFeedback::Popup& popup : feedback->Showing())
+      words.push_back({{"text", popup.text}, {"x", Number(popup.centre.x)}, {"y", Number(popup.centre.y)}});
+  return words;
+}
+
+Json Round(GameControll* controller, platform::Runtime& runtime) {
   return {{"pending", GameControll::PendingScore()},
           {"click", controller && controller->AcceptsTaps()},
           {"NumKeo1", GameData::NumKeo1},
@@ -98,7 +142,11 @@ Json Round(GameControll* controller) {
           {"isPause", GameControll::isPause},
           {"result", TextOrNull(ResultText(controller))},
           {"advertShowing", platform::AdvertSdk::FullScreenShowing()},
-          {"bannerShowing", platform::AdvertSdk::BannerShowing()}};
+          {"bannerShowing", platform::AdvertSdk::BannerShowing()},
+          {"stars", Stars(runtime)},
+          {"hint", Hint(runtime)},
+          {"tutorial", Tutorial(runtime)},
+          {"popups", Popups(runtime)}};
 }
 
 Json SpriteName(const platform::SpriteAsset* sprite) { return sprite ? Json(sprite->name) : Json(nullptr); }
@@ -181,6 +229,12 @@ std::string HighText(const platform::Object& entry, const LevelControll& setting
   return "";
 }
 
+// An entry's stars, from the saved progress, as its row shows them once its part of the map shows.
+int EntryStarCount(const platform::Object& entry) {
+  auto* stars = entry.GetComponent<EntryStars>();
+  return stars ? stars->Count() : 0;
+}
+
 Json Entries(platform::Object& map) {
   std::vector<LevelControll*> entries;
   CollectAll(map, entries);
@@ -195,9 +249,18 @@ Json Entries(platform::Object& map) {
                     {"name", "Level" + std::to_string(settings->Level)},
                     {"locked", locked},
                     {"high", HighText(entry, *settings, show)},
-                    {"mission", Mission(*settings, show)}});
+                    {"mission", Mission(*settings, show)},
+                    {"stars", EntryStarCount(entry)}});
   }
   return list;
+}
+
+// What an item says before a tap: whether the balance pays it (else its price is muted) and
+// whether it is the boost bought (its tick).
+void AddItemLook(Json& fields, const platform::Object& item) {
+  auto* look = item.GetComponent<BuyLook>();
+  fields["affordable"] = look && look->Affordable();
+  fields["bought"] = look && look->Bought();
 }
 
 Json ShopItems(platform::Object& shop) {
@@ -209,12 +272,14 @@ Json ShopItems(platform::Object& shop) {
     auto* button = item->GetObject().GetComponent<platform::Button>();
     bool available = item->Created() ? button && button->interactable : item->Available();
     platform::Text* info = item->info.Get();
-    list.push_back({{"name", item->GetObject().name},
-                    {"price", item->price},
-                    {"time", item->time},
-                    {"isX2", item->isX2},
-                    {"available", available},
-                    {"info", info && item->Created() ? info->text : ""}});
+    Json fields = {{"name", item->GetObject().name},
+                   {"price", item->price},
+                   {"time", item->time},
+                   {"isX2", item->isX2},
+                   {"available", available},
+                   {"info", info && item->Created() ? info->text : ""}};
+    AddItemLook(fields, item->GetObject());
+    list.push_back(std::move(fields));
   }
   return list;
 }
@@ -251,14 +316,6 @@ Json Buttons(platform::Runtime& runtime) {
     if (reached) names.push_back(button->GetObject().name);
   }
   return names;
-}
-
-template <class T>
-T* FindComponent(platform::Runtime& runtime) {
-  for (const auto& root : runtime.Roots())
-    if (!root->Destroyed())
-      if (T* found = root->GetComponentInChildren<T>()) return found;
-  return nullptr;
 }
 
 Json LeaderboardState() {
@@ -316,7 +373,7 @@ std::string StateDump::Take() {
                 {"time", Number(platform::Time::NowSeconds())},
                 {"screen", runtime_.ScreenName()},
                 {"board", Board(controller)},
-                {"round", Round(controller)},
+                {"round", Round(controller, runtime_)},
                 {"GameData", GameDataFields()},
                 {"menu", Menu(runtime_)},
                 {"buttons", Buttons(runtime_)},

@@ -48,6 +48,21 @@ class GameControll : public platform::Component {
   bool AcceptsTaps() const { return click; }
   int32_t SecondsLeft() const { return timeplay; }
   int Rebuilds() const { return rebuilds; }
+  // True from a sweep of a board with no move left until its new board is built.
+  bool Rebuilding() const { return rebuilding; }
+
+  // The last group eaten: its size, points and the tapped piece's world position; `serial`
+  // counts the groups eaten this round, so that what reacts to one sees each once.
+  struct EatenGroup {
+    int32_t serial = 0;
+    int32_t size = 0;
+    int32_t points = 0;
+    platform::Vec3 where{0, 0, 0};
+  };
+  const EatenGroup& LastEaten() const { return lastEaten; }
+  // The group of three or more the no-move scan finds first on the board as it is now; false
+  // when there is none (the board is sweeping, or a refill is still to come).
+  bool FindGroupOfThree(std::vector<BoardCell>& cells) const;
 
   // Tests: points waiting to be banked, as an eaten group leaves them.
   static void BankForTests(int32_t pending) { Score = pending; }
@@ -109,4 +124,5 @@ class GameControll : public platform::Component {
   BoardRules::Fall fall;
   BoardRules::Grid checkGrid;  // the board as the no-move check sees it
   std::string labelText;
+  EatenGroup lastEaten;
 };

@@ -135,7 +135,9 @@ void GameControll::WhenCheckSuccess() {
   click = false;
   UpDateCollection();
   // Added, not assigned: what the last group has not banked yet is still the player's.
-  Score += BoardRules::GroupPoints(n, GameData::BaseScore);
+  int32_t points = BoardRules::GroupPoints(n, GameData::BaseScore);
+  Score += points;
+  lastEaten = {lastEaten.serial + 1, n, points, tapped ? tapped->WorldPosition() : platform::Vec3{0, 0, 0}};
   time_Eat_Keo = n <= 5 ? 0.15f : 0.3f;
   for (ObjectRef& member : listKeos) {
     Object* piece = member.Get();
@@ -199,6 +201,14 @@ void GameControll::CheckAfterUpdateList() {
   Mark(scratchCells, &Keo::isCheck, checkList);
   removeCheckNull();
   if (!found) StartRoutine(resetList());
+}
+
+bool GameControll::FindGroupOfThree(std::vector<BoardCell>& cells) const {
+  cells.clear();
+  if (rebuilding || Keos.empty()) return false;
+  BoardRules::Grid grid;
+  Snapshot(grid, nullptr);
+  return BoardRules::FindGroupOfThree(grid, cells);
 }
 
 void GameControll::removeCheckNull() {

@@ -3,6 +3,7 @@
 
 #include "audio/SoundController.h"
 #include "board/GameControll.h"
+#include "board/PieceShake.h"
 #include "misc/AutoDestroy.h"
 #include "platform/core/Object.h"
 #include "platform/core/Runtime.h"
@@ -39,6 +40,7 @@ void Keo::OnUpdate() {
   if (scale) {
     scale = false;
     if (auto* animator = object.GetComponentInChildren<platform::Animator>()) animator->Play("Scale");
+    if (auto* shake = object.GetComponentInChildren<PieceShake>()) shake->Begin();
   }
   auto* collider = object.GetComponent<platform::BoxCollider>();
   platform::Vec2 size = collider ? collider->WorldBounds().size : platform::Vec2{0, 0};

@@ -1,4 +1,5 @@
 // The six candy pieces under "Prefabs/KEO" and the four explosions under "EF/".
+#include "board/PieceShake.h"
 #include "layouts/Layouts.h"
 #include "platform/core/Object.h"
 #include "platform/core/Templates.h"
@@ -26,6 +27,7 @@ void BuildCandy(platform::Object& piece, const char* kind) {
   sprite.size = {kPiecePictureSize, kPiecePictureSize};
   auto& animator = picture.AddComponent<platform::Animator>();
   animator.states.push_back({"Scale", 0.3f, {{0, 1}, {0.1f, 1.28f}, {0.2f, 0.92f}, {0.3f, 1}}, {}});
+  picture.AddComponent<PieceShake>();
 }
 
 void BuildExplosion(platform::Object& effect, const char* sprite) {

@@ -8,6 +8,8 @@
 #include "layouts/Layouts.h"
 #include "layouts/WidgetHelpers.h"
 #include "menu/BuyControll.h"
+#include "menu/BuyLook.h"
+#include "menu/EntryStars.h"
 #include "menu/FixScreen.h"
 #include "menu/ItemLoading.h"
 #include "menu/LevelCaption.h"
@@ -112,6 +114,24 @@ Object& AddKindIcon(Object& card, const std::string& name, Box box, float countW
   return icon;
 }
 
+// A completed level's stars, along the bottom rim of its badge, the middle one a little higher.
+void AddEntryStars(Object& entry, const LevelSettings& level) {
+  Object& row = entry.AddChild("Stars");
+  Place(row.AddComponent<platform::Widget>(), {2, 53, 72, 26});
+  auto& stars = entry.AddComponent<EntryStars>();
+  stars.level = level;
+  const Box slots[] = {{0, 3, 23, 23}, {23, 0, 26, 26}, {49, 3, 23, 23}};
+  for (size_t i = 0; i < 3; ++i) {
+    Object& slot = row.AddChild("Slot" + std::to_string(i));
+    AddImage(slot, slots[i], "StarEmpty").raycastTarget = false;
+    Object& gold = slot.AddChild("Star");
+    stars.stars[i] = &AddImage(gold, {0, 0, slots[i].w, slots[i].h}, "Star");
+    stars.stars[i].Get()->raycastTarget = false;
+  }
+  // Shown by the entry's start step when the level has been completed.
+  row.SetActive(false);
+}
+
 // An entry: badge with the number, and a small card beside it with the mission and the best.
 void AddEntry(Object& tile, const LevelSettings& level, int slot, const EntryArt& art) {
   platform::Vec2 centre = EntryCentre(slot);
@@ -145,6 +165,8 @@ void AddEntry(Object& tile, const LevelSettings& level, int slot, const EntryArt
   Object& keo2 = AddKindIcon(card, "keo2", {66, 8, 28, 28}, 30);
   AddImage(card.AddChild("Star"), {22, 41, 15, 15}, "Star").raycastTarget = false;
   AddText(card.AddChild("High"), {40, 39, 76, 19}, "-", 14, kInk, false, platform::TextAlign::Left);
+
+  AddEntryStars(entry, level);
 
   auto& show = entry.AddComponent<LevelShow>();
   show.txtLevel = &number;
@@ -305,7 +327,8 @@ void AddShopItem(Object& card, const ShopItem& item, float top) {
   AddImage(row, {30, top, 380, 100}, "ShopItemCard");
   AddImage(row.AddChild("Icon"), {10, 10, 80, 80}, item.icon).raycastTarget = false;
   AddText(row.AddChild("Title"), {100, 10, 152, 34}, item.title, 21, kInk, false, platform::TextAlign::Left);
-  AddText(row.AddChild("Detail"), {100, 42, 170, 24}, item.detail, 14, kInk, false, platform::TextAlign::Left);
+  auto& detail = AddText(row.AddChild("Detail"), {100, 42, 170, 24}, item.detail, 14, kInk, false,
+                         platform::TextAlign::Left);
   auto& info = AddText(row.AddChild("info"), {100, 68, 270, 24}, "", 15, {0.85f, 0.15f, 0.25f, 1}, false,
                        platform::TextAlign::Left);
 
@@ -325,6 +348,14 @@ void AddShopItem(Object& card, const ShopItem& item, float top) {
   controll.buyOff = Sprite("ButtonGrey");
   controll.txtPrice = &price;
   controll.info = &info;
+
+  // A tick on the icon's corner once bought; a time item's detail tells the round's time.
+  Object& tick = row.AddChild("Bought");
+  AddImage(tick, {62, 56, 36, 36}, "Tick").raycastTarget = false;
+  tick.SetActive(false);
+  auto& look = buyObject.AddComponent<BuyLook>();
+  look.tick = &tick;
+  if (!item.isX2) look.roundTime = &detail;
 }
 
 Object& AddShop(platform::Runtime& runtime) {

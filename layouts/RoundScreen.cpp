@@ -1,13 +1,20 @@
-// The round screen "MainGame": background, the score and time bar with the mission displays,
-// the countdown, the grey veil, and the result and pause panels.
+// The round screen "MainGame": background, the score and time bar with the mission displays and
+// boosts, what answers taps over the board, the countdown, the grey veil, and the result (with
+// its stars) and pause panels.
+#include "board/FirstRoundHand.h"
+#include "board/IdleHint.h"
+#include "board/TapFeedback.h"
 #include "layouts/Layouts.h"
 #include "layouts/WidgetHelpers.h"
 #include "platform/core/Runtime.h"
 #include "platform/world/Camera.h"
 #include "platform/world/SpriteRenderer.h"
+#include "screens/BoostBadges.h"
 #include "screens/MainGame.h"
+#include "screens/MissionTick.h"
 #include "screens/PanelGameOver.h"
 #include "screens/Pause.h"
+#include "screens/ResultStars.h"
 #include "services/ScreenShot.h"
 
 namespace layouts {
@@ -43,6 +50,21 @@ Object& AddCollectionDisplay(Object& hud, const std::string& name, float left) {
   return display;
 }
 
+// The boosts of the round, stacked between the mission pill and the camera.
+void AddBoostBadges(Object& hud) {
+  auto badge = [&hud](const std::string& name, Box box, const std::string& text) -> platform::Text& {
+    Object& pill = hud.AddChild(name);
+    AddImage(pill, box, "ButtonGreen").raycastTarget = false;
+    return AddText(pill.AddChild("Label"), {0, 0, box.w, box.h - 3}, text, 14, kWhite, true);
+  };
+  badge("BoostX2", {330, 74, 60, 23}, "x2");
+  platform::Text& seconds = badge("BoostTime", {330, 99, 60, 23}, "");
+  auto& boosts = hud.AddComponent<BoostBadges>();
+  boosts.x2 = hud.FindChild("BoostX2");
+  boosts.time = hud.FindChild("BoostTime");
+  boosts.timeText = &seconds;
+}
+
 struct Hud {
   Object* target;
   Object* keo1;
@@ -69,11 +91,33 @@ Hud AddHud(platform::Runtime& runtime) {
   parts.target = &target;
   parts.keo1 = &AddCollectionDisplay(hud, "Keo1", 40);
   parts.keo2 = &AddCollectionDisplay(hud, "Keo2", 180);
+  AddImage(hud.AddChild("MissionTick"), {286, 70, 38, 38}, "Tick").raycastTarget = false;
+  hud.AddComponent<MissionTick>().tick = hud.FindChild("MissionTick");
+  AddBoostBadges(hud);
   parts.camera = &hud.AddChild("Screenshot");
   Box camera{398, 72, 50, 50};
   AddImage(*parts.camera, camera, "ButtonCamera");
   Place(parts.camera->AddComponent<platform::Button>(), camera);
   return parts;
+}
+
+// What answers the player over the board: the idle hint, the floating words and the first
+// round's hand with its line. Under the countdown and the panels, over the pieces.
+void AddRoundFeedback(platform::Runtime& runtime) {
+  runtime.CreateObject("Hint").AddComponent<IdleHint>();
+  runtime.CreateObject("Popups").AddComponent<TapFeedback>();
+  Object& tutorial = runtime.CreateObject("TutorialHand");
+  Object& line = tutorial.AddChild("Line");
+  // Below the board, above the advert's place.
+  AddImage(line, {20, 703, 440, 44}, "MissionBadge").raycastTarget = false;
+  AddText(line.AddChild("Text"), {0, 5, 440, 34}, FirstRoundHand::kLine, 17, kInk, false);
+  Object& hand = tutorial.AddChild("Hand");
+  auto& picture = AddImage(hand, {0, 0, 80, 93}, "Hand");
+  picture.raycastTarget = false;
+  auto& guide = tutorial.AddComponent<FirstRoundHand>();
+  guide.hand = &picture;
+  guide.fingertip = {22.0f * 80 / 96, 8.0f * 93 / 112};
+  guide.line = &line;
 }
 
 Object& AddCountdown(platform::Runtime& runtime) {
@@ -86,6 +130,22 @@ Object& AddCountdown(platform::Runtime& runtime) {
   return veil;
 }
 
+// Three star slots under the title, the middle one larger and higher; each slot's golden star
+// waits hidden inside it.
+ResultStars& AddResultStars(Object& panel) {
+  Object& row = panel.AddChild("Stars");
+  auto& stars = row.AddComponent<ResultStars>();
+  const Box slots[] = {{160, 226, 44, 44}, {212, 218, 56, 56}, {276, 226, 44, 44}};
+  for (size_t i = 0; i < 3; ++i) {
+    Object& slot = row.AddChild("Slot" + std::to_string(i));
+    AddImage(slot, slots[i], "StarEmpty").raycastTarget = false;
+    Object& gold = slot.AddChild("Star");
+    stars.stars[i] = &AddImage(gold, {0, 0, slots[i].w, slots[i].h}, "Star");
+    stars.stars[i].Get()->raycastTarget = false;
+  }
+  return stars;
+}
+
 Object& AddResultPanel(platform::Runtime& runtime) {
   Object& panel = runtime.CreateObject("PanelGameOver");
   AddImage(panel, {0, 0, 480, 800}, nullptr, {0, 0, 0, 0});
@@ -94,9 +154,10 @@ Object& AddResultPanel(platform::Runtime& runtime) {
   Object& message = panel.AddChild("ThongBao");
   AddText(message, {60, 170, 360, 50}, "", 26, kWhite, true);
   Object& score = panel.AddChild("Score");
-  AddText(score, {80, 240, 320, 90}, "", 32, kInk, false);
+  AddText(score, {80, 268, 320, 80}, "", 32, kInk, false);
   Object& target = panel.AddChild("Target");
   AddText(target, {80, 340, 320, 90}, "", 28, kInk, false);
+  ResultStars& stars = AddResultStars(panel);
   auto addCounter = [&panel](const std::string& name, float left) -> Object& {
     Object& display = panel.AddChild(name);
     AddImage(display, {left, 360, 56, 56}, nullptr);
@@ -114,6 +175,7 @@ Object& AddResultPanel(platform::Runtime& runtime) {
   Object& cancel = AddButton(panel, "Cancel", {155, 540, 170, 62}, "ButtonRed", "Map");
 
   auto& result = panel.AddComponent<PanelGameOver>();
+  stars.panel = &result;
   result.BG_GameOver = &background;
   result.keo1 = &keo1;
   result.keo2 = &keo2;
@@ -185,6 +247,7 @@ void BuildRoundScreen(platform::Runtime& runtime) {
   auto& intro = round.AddComponent<MainGame>();
   AddBackground(runtime);
   Hud hud = AddHud(runtime);
+  AddRoundFeedback(runtime);
   Object& veil = AddCountdown(runtime);
   Object& result = AddResultPanel(runtime);
   Object& pause = AddPausePanel(runtime);

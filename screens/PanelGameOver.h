@@ -26,6 +26,9 @@ class PanelGameOver : public platform::Component {
 
   // The message the result step wrote ("Level 3  completed"); empty before the first decision.
   const std::string& Message() const;
+  // Whether the result step has judged the round yet, and whether it judged it completed.
+  bool Decided() const { return outcome != Outcome::Undecided; }
+  bool Won() const { return outcome == Outcome::Completed; }
 
   void ButReplay();
   void ButNext();

@@ -5,7 +5,8 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-          fonts-dejavu-core libx11-dev libpugixml-dev libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+          fonts-dejavu-core libx11-dev libpugixml-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+          nlohmann-json3-dev
           xvfb xauth xdotool python3)
 
 install_missing_packages() {

@@ -1,6 +1,8 @@
-// The level table file: <levels><level number= mission= target= time=><collect kind= count=/>.
+// The level table file: <levels><level number= mission= target= time= star2= star3=>
+// <collect kind= count=/>.
 #include "state/LevelTable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextResource.h"
 #include "state/GameStatics.h"
+#include "state/PlayerPrefsControll.h"
 
 namespace {
 std::vector<LevelSettings> levels;
@@ -99,6 +102,32 @@ bool ParseLevel(const pugi::xml_node& node, LevelSettings& level, std::string& p
   }
   return ParseCollection(node, level, problem);
 }
+
+// Without measured star scores, a round earns its stars at a brisk and a quick pace of points
+// (and above a score target).
+void DefaultStarScores(LevelSettings& level) {
+  level.TwoStarScore = std::max(100 * level.TimePlay, level.TargetScore / 4 * 5);
+  level.ThreeStarScore = std::max(125 * level.TimePlay, level.TargetScore / 2 * 3);
+}
+
+// Star scores are a nicety: a bad one costs the level its measured stars, never the level.
+void ReadStarScores(const pugi::xml_node& node, LevelSettings& level, const std::filesystem::path& file) {
+  DefaultStarScores(level);
+  if (!node.attribute("star2") && !node.attribute("star3")) return;
+  int32_t two = 0, three = 0;
+  std::string problem;
+  if (ReadInt(node, "star2", level.TwoStarScore, two, problem) &&
+      ReadInt(node, "star3", level.ThreeStarScore, three, problem)) {
+    if (two > 0 && three >= two) {
+      level.TwoStarScore = two;
+      level.ThreeStarScore = three;
+      return;
+    }
+    problem = "star scores need 0 < star2 <= star3";
+  }
+  platform::Log::Write("levels: " + file.string() + ": level " + std::to_string(level.Level) + ": " + problem +
+                       "; default star scores used");
+}
 }  // namespace
 
 void LevelTable::Load(const std::filesystem::path& file) {
@@ -120,8 +149,10 @@ void LevelTable::Load(const std::filesystem::path& file) {
     std::string problem;
     // The first of two levels with one number is the one the map shows.
     if (ParseLevel(node, level, problem) && Find(level.Level)) problem = "a second level " + std::to_string(level.Level);
-    if (problem.empty()) levels.push_back(std::move(level));
-    else
+    if (problem.empty()) {
+      ReadStarScores(node, level, file);
+      levels.push_back(std::move(level));
+    } else
       platform::Log::Write("levels: " + file.string() + ": skipped level " + node.attribute("number").as_string("?") +
                            ": " + problem);
   }
@@ -134,6 +165,15 @@ const LevelSettings* LevelTable::Find(int32_t number) {
   for (const LevelSettings& level : levels)
     if (level.Level == number) return &level;
   return nullptr;
+}
+
+int32_t LevelTable::Stars(const LevelSettings& level, bool completed, int32_t score) {
+  if (!completed) return 0;
+  return 1 + (score >= level.TwoStarScore ? 1 : 0) + (score >= level.ThreeStarScore ? 1 : 0);
+}
+
+int32_t LevelTable::StoredStars(const LevelSettings& level) {
+  return Stars(level, PlayerPrefsControll::LevelSuccess(level.Level), PlayerPrefsControll::GetHigh(level.Level));
 }
 
 void LevelTable::Choose(const LevelSettings& level) {

@@ -12,6 +12,9 @@ struct LevelSettings {
   int32_t TargetScore = 0;
   GameData::CollectionList Collection;
   int32_t TimePlay = 0;
+  // The scores that earn a second and a third star on a completed round (0: not read yet).
+  int32_t TwoStarScore = 0;
+  int32_t ThreeStarScore = 0;
 };
 
 class LevelTable {
@@ -24,6 +27,11 @@ class LevelTable {
   static void Load(const std::filesystem::path& file);
   static const std::vector<LevelSettings>& Levels();
   static const LevelSettings* Find(int32_t level);
+  // Stars of a round: none unless completed, one for completing, one more for each star score
+  // reached.
+  static int32_t Stars(const LevelSettings& level, bool completed, int32_t score);
+  // Stars the saved progress holds for a level: completed or not, and its high score.
+  static int32_t StoredStars(const LevelSettings& level);
   // Copies a level into GameData as choosing it on the map does, with the kind pictures.
   static void Choose(const LevelSettings& level);
 };

@@ -7,6 +7,7 @@
 #include "board/GameControll.h"
 #include "layouts/Layouts.h"
 #include "platform/core/Routine.h"
+#include "platform/store/Preferences.h"
 #include "platform/widgets/Widgets.h"
 #include "state/LevelTable.h"
 #include "tests/support/BoardTestBase.h"
@@ -21,8 +22,19 @@ class RoundRedraw : public GameFixture {
     GameFixture::SetUp();
     LoadGameContent();
     layouts::AddServices(*runtime);
+    // Level 1 completed before: a newcomer's hand would move on every frame.
+    platform::Preferences::SetInt("LEVEL1", 1);
     LevelTable::Choose(*LevelTable::Find(1));
     runtime->StartFirstScreen("MainGame");
+  }
+  // A press on the top bar: no tap on the board, but the player is there, so no idle hint
+  // pulses for a while.
+  void PressTopBar() {
+    platform::ScriptedInput::Event event;
+    event.frame = Frame() + 1;
+    event.canvas = {240, 20};
+    input.Add(event);
+    RunFrames(1);
   }
   const std::string& Clock() { return runtime->Find("Timer")->GetComponent<platform::Text>()->text; }
   DrawCounter counter;
@@ -31,10 +43,11 @@ class RoundRedraw : public GameFixture {
 TEST_F(RoundRedraw, ASettledBoardDrawsOnlyWhenItsClockTicks) {
   RunSeconds(4.5 + 3);  // intro, countdown, and the pieces pouring in and settling
   ASSERT_NE(runtime->Find("Timer"), nullptr);
+  PressTopBar();
   int64_t first = Frame() + 1;
   std::vector<int64_t> ticks;
   std::string shown = Clock();
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 280; ++i) {
     RunFrames(1);
     if (Clock() != shown) ticks.push_back(Frame());
     shown = Clock();

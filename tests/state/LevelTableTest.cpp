@@ -9,6 +9,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextResource.h"
+#include "platform/store/Preferences.h"
 #include "state/GameStatics.h"
 #include "state/LevelTable.h"
 
@@ -91,6 +92,63 @@ TEST_F(LevelTableTest, ATableBeyondFourMegabytesIsRefusedUnread) {
     EXPECT_EQ(std::string(error.what()), "cannot read level table " + file_.string() + ": " +
                                              std::to_string(fs::file_size(file_)) + " bytes, more than 4194304");
   }
+}
+
+TEST_F(LevelTableTest, StarScoresAreReadAndABadPairFallsBackToDefaultsKeepingTheLevel) {
+  struct Case {
+    std::string attributes;
+    int32_t two, three;
+    std::string logged;  // empty: nothing logged
+  } cases[] = {
+      {R"(star2="7430" star3="8200")", 7430, 8200, ""},
+      {R"(star2="500" star3="500")", 500, 500, ""},
+      {"", 6000, 7500, ""},  // 100 and 125 points a second of the 60
+      {R"(star2="many" star3="8200")", 6000, 7500, "level 1: star2 \"many\" is not a whole number; default star scores used"},
+      {R"(star2="9000" star3="8200")", 6000, 7500, "level 1: star scores need 0 < star2 <= star3"},
+      {R"(star2="0" star3="8200")", 6000, 7500, "0 < star2"},
+      {R"(star3="100")", 6000, 7500, "0 < star2"},  // below the default second star
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    platform::Log::Clear();
+    Load(R"(<levels><level number="1" mission="collection" time="60" )" + c.attributes +
+         R"(><collect kind="Ngo" count="16"/></level></levels>)");
+    ASSERT_EQ(LevelTable::Levels().size(), 1u);
+    EXPECT_EQ(LevelTable::Levels()[0].TwoStarScore, c.two);
+    EXPECT_EQ(LevelTable::Levels()[0].ThreeStarScore, c.three);
+    if (c.logged.empty()) {
+      EXPECT_TRUE(platform::Log::Lines().empty());
+    } else {
+      ASSERT_EQ(platform::Log::Lines().size(), 1u);
+      EXPECT_NE(platform::Log::Lines()[0].find(file_.string()), std::string::npos);
+      EXPECT_NE(platform::Log::Lines()[0].find(c.logged), std::string::npos) << platform::Log::Lines()[0];
+    }
+  }
+  // A score level's default stars lie above its target.
+  Load(R"(<levels><level number="1" mission="score" target="9000" time="60"/></levels>)");
+  EXPECT_EQ(LevelTable::Levels()[0].TwoStarScore, 11250);
+  EXPECT_EQ(LevelTable::Levels()[0].ThreeStarScore, 13500);
+}
+
+TEST_F(LevelTableTest, StarsAreOneForCompletingAndOneForEachStarScoreReached) {
+  LevelSettings level;
+  level.Level = 4;
+  level.TwoStarScore = 1000;
+  level.ThreeStarScore = 2000;
+  struct Case {
+    bool completed;
+    int32_t score, stars;
+  } cases[] = {{false, 5000, 0}, {true, 0, 1}, {true, 999, 1}, {true, 1000, 2}, {true, 1999, 2}, {true, 2000, 3}};
+  for (const Case& c : cases)
+    EXPECT_EQ(LevelTable::Stars(level, c.completed, c.score), c.stars) << c.completed << " " << c.score;
+  // The map's stars come from the store: the completion mark and the high score.
+  EXPECT_EQ(LevelTable::StoredStars(level), 0);
+  platform::Preferences::SetInt("HIGH4", 1500);
+  EXPECT_EQ(LevelTable::StoredStars(level), 0) << "a high score alone is no completion";
+  platform::Preferences::SetInt("LEVEL4", 4);
+  EXPECT_EQ(LevelTable::StoredStars(level), 2);
+  platform::Preferences::SetInt("HIGH4", 2400);
+  EXPECT_EQ(LevelTable::StoredStars(level), 3);
 }
 
 TEST_F(LevelTableTest, TheGameTableHasFiftyPlayableLevels) {

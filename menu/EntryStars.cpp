@@ -1,0 +1,16 @@
+// Filling in an entry's stars when its part of the map is first shown.
+#include "menu/EntryStars.h"
+
+#include "platform/core/Object.h"
+
+void EntryStars::OnStart() {
+  int32_t count = Count();
+  for (size_t i = 0; i < stars.size(); ++i) {
+    platform::Image* gold = stars[i].Get();
+    if (!gold) continue;
+    gold->GetObject().SetActive(static_cast<int32_t>(i) < count);
+    // A level never completed shows no row at all.
+    if (platform::Object* slot = gold->GetObject().Parent())
+      if (platform::Object* row = slot->Parent()) row->SetActive(count > 0);
+  }
+}

@@ -1,0 +1,290 @@
+// What answers the player in a round, on a level table of the test's own and boards given
+// letter by letter: the first round's hand, the idle hint, the floating words, the shake of a
+// piece in a group too small, the mission tick, the boosts on the top bar and the result stars.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "board/FirstRoundHand.h"
+#include "board/IdleHint.h"
+#include "board/PieceShake.h"
+#include "board/TapFeedback.h"
+#include "platform/world/Animator.h"
+#include "platform/world/Camera.h"
+#include "platform/store/Preferences.h"
+#include "platform/core/ScriptedRandom.h"
+#include "screens/PanelGameOver.h"
+#include "screens/ResultStars.h"
+#include "state/LevelTable.h"
+#include "tests/support/BoardTestBase.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Levels 1 and 2 collect Tao; level 3 is a score level with stars at 150 and 300 points; level
+// 4 collects Tao and Hanh.
+const char* kTable = R"(<levels>
+  <level number="1" mission="collection" time="60"><collect kind="Tao" count="3"/></level>
+  <level number="2" mission="collection" time="60"><collect kind="Tao" count="6"/></level>
+  <level number="3" mission="score" target="100" time="2" star2="150" star3="300"/>
+  <level number="4" mission="collection" time="60"><collect kind="Tao" count="3"/><collect kind="Hanh" count="3"/></level>
+</levels>)";
+
+// A Tao group of three in the bottom left corner, the rest without a group.
+const std::vector<std::string> kThreeTao = With(kNoGroups, {{0, 0}, {0, 1}, {1, 0}}, 'T');
+
+class RoundFeedbackTest : public GameFixture {
+ protected:
+  void TearDown() override {
+    GameFixture::TearDown();
+    fs::remove(table_);
+  }
+
+  // The round screen of `level` on `rowsFromTop`, run until the board takes taps and then
+  // `settleSeconds` for its pieces to land.
+  void StartRound(int level, const std::vector<std::string>& rowsFromTop, const std::string& refill = "",
+                  double settleSeconds = 1.5) {
+    std::ofstream(table_) << kTable;
+    LevelTable::Load(table_);
+    layouts::RegisterGameContent(*runtime);
+    layouts::AddServices(*runtime);
+    std::vector<int> order;
+    for (int r = 0; r < BoardRules::kRows; ++r)
+      for (char letter : rowsFromTop[static_cast<size_t>(BoardRules::kRows - 1 - r)]) order.push_back(TemplateIndex(letter));
+    for (char letter : refill) order.push_back(TemplateIndex(letter));
+    platform::Random::SetSource(std::make_unique<platform::ScriptedRandom>(order, 3));
+    LevelTable::Choose(*LevelTable::Find(level));
+    runtime->StartFirstScreen("MainGame");
+    RunUntil([] { return GameControll::Current() && GameControll::Current()->AcceptsTaps(); });
+    RunSeconds(settleSeconds);
+  }
+  template <class Done>
+  void RunUntil(Done done, int limit = 20000) {
+    for (int frames = 0; !done() && frames < limit; ++frames) runtime->Frame();
+  }
+  GameControll& Controller() { return *GameControll::Current(); }
+  platform::Object* Piece(int r, int c) { return Controller().Keos[r][c].Get(); }
+  void TapCell(int r, int c) {
+    platform::Vec3 p = Piece(r, c)->WorldPosition();
+    TapWorld(p.x, p.y);
+    RunFrames(1);
+  }
+  template <class T>
+  T& Find() {
+    for (const auto& root : runtime->Roots())
+      if (T* found = root->GetComponentInChildren<T>()) return *found;
+    throw std::runtime_error("no such component");
+  }
+  std::vector<std::string> PopupTexts() {
+    std::vector<std::string> texts;
+    for (const TapFeedback::Popup& popup : Find<TapFeedback>().Showing()) texts.push_back(popup.text);
+    return texts;
+  }
+  bool Shows(const std::string& name) {
+    platform::Object* object = runtime->Find(name);
+    return object && object->ActiveInHierarchy();
+  }
+
+  fs::path table_ = fs::temp_directory_path() / ("candy-feedback-" + std::to_string(getpid()) + ".xml");
+};
+
+TEST_F(RoundFeedbackTest, TheHandShowsOnLevelOneUntilItIsCompletedAndGoesWithTheFirstEatenGroup) {
+  struct Case {
+    int level;
+    bool completedBefore;
+    bool shows;
+  } cases[] = {{1, false, true}, {1, true, false}, {2, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + (c.completedBefore ? ", completed before" : ""));
+    TearDown();
+    SetUp();
+    if (c.completedBefore) platform::Preferences::SetInt("LEVEL1", 1);
+    StartRound(c.level, kThreeTao, "", 0.1);
+    FirstRoundHand& hand = Find<FirstRoundHand>();
+    EXPECT_FALSE(hand.Showing()) << "not while the pieces still pour in";
+    RunSeconds(1.4);
+    EXPECT_EQ(hand.Showing(), c.shows);
+    EXPECT_EQ(Shows("Line"), c.shows);
+    if (!c.shows) continue;
+    EXPECT_EQ(hand.kLine, std::string("Tap 3 or more touching \u2014 diagonals count"));
+    // The fingertip is on the group's piece the scan finds first: [1, 0].
+    platform::Vec3 target = Piece(1, 0)->WorldPosition();
+    platform::Vec2 onScreen = platform::Camera::Main().WorldToScreen({target.x, target.y});
+    platform::CanvasRect box = hand.hand->CanvasBox();
+    EXPECT_NEAR(box.left + hand.fingertip.x, onScreen.x, 20);
+    EXPECT_NEAR(box.top + hand.fingertip.y, onScreen.y, 20);
+    TapCell(2, 0);  // a single piece: nothing eaten, the hand stays
+    EXPECT_TRUE(hand.Showing());
+    TapCell(0, 0);
+    RunFrames(1);
+    EXPECT_FALSE(hand.Showing());
+    EXPECT_FALSE(Shows("Line"));
+    RunSeconds(2);
+    EXPECT_FALSE(hand.Showing()) << "gone for the rest of the round";
+  }
+}
+
+TEST_F(RoundFeedbackTest, AGroupPulsesAfterFiveSecondsWithoutATapUntilTheNextPress) {
+  StartRound(2, kThreeTao);
+  IdleHint& hint = Find<IdleHint>();
+  platform::Object* picture = Piece(0, 1)->FindChild("Picture");
+  TapCell(5, 3);  // a single piece: the idle time starts again
+  RunSeconds(IdleHint::kIdleSeconds - 0.1);
+  EXPECT_TRUE(hint.Cells().empty());
+  RunSeconds(0.15);
+  EXPECT_EQ(hint.Cells(), (std::vector<BoardCell>{{1, 0}, {0, 0}, {0, 1}}));
+  RunSeconds(IdleHint::kPulseSeconds / 2);
+  EXPECT_GT(picture->localScale.x, 1.1f) << "at the height of the swell";
+  EXPECT_FLOAT_EQ(Piece(0, 1)->localScale.x, GameData::KeoScale.x) << "the piece and its collider keep their size";
+  TapCell(5, 3);
+  EXPECT_TRUE(hint.Cells().empty());
+  EXPECT_FLOAT_EQ(picture->localScale.x, 1);
+  // Paused, the board takes no taps: no hint however long the pause.
+  RunSeconds(3);
+  GameControll::isPause = true;
+  RunSeconds(IdleHint::kIdleSeconds);
+  EXPECT_TRUE(hint.Cells().empty());
+}
+
+TEST_F(RoundFeedbackTest, AnEatenGroupLeavesItsPointsWhereItWasAndABigOnePraise) {
+  struct Case {
+    std::vector<BoardCell> group;
+    std::vector<std::string> words;
+  } cases[] = {
+      {{{0, 0}, {0, 1}, {1, 0}}, {"+30"}},
+      {{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}}, {"+90"}},
+      {{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}}, {"+120", "Great!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.group.size()) + " pieces");
+    TearDown();
+    SetUp();
+    StartRound(2, With(kNoGroups, c.group, 'T'));
+    platform::Vec3 tapped = Piece(0, 0)->WorldPosition();
+    TapCell(0, 0);
+    RunFrames(1);
+    EXPECT_EQ(PopupTexts(), c.words);
+    platform::Vec2 where = platform::Camera::Main().WorldToScreen({tapped.x, tapped.y});
+    const TapFeedback::Popup points = Find<TapFeedback>().Showing().at(0);
+    EXPECT_NEAR(points.centre.x, where.x, 1);
+    EXPECT_NEAR(points.centre.y, where.y, 8) << "it starts where the piece was";
+    RunSeconds(TapFeedback::kWordSeconds + 0.05);
+    EXPECT_TRUE(PopupTexts().empty());
+  }
+  EXPECT_EQ(TapFeedback::PraiseFor(7), nullptr);
+  EXPECT_STREQ(TapFeedback::PraiseFor(8), "Great!");
+}
+
+TEST_F(RoundFeedbackTest, ASweptBoardSaysSoAsTheSweepStarts) {
+  // The last group of three goes and the refill leaves no group: the sweep follows at once.
+  StartRound(2, kThreeTao, "DUO");
+  TapCell(0, 0);
+  RunUntil([&] { return Controller().Rebuilds() > 0; }, 60);
+  ASSERT_EQ(Controller().Rebuilds(), 1);
+  RunFrames(1);
+  std::vector<std::string> words = PopupTexts();
+  EXPECT_NE(std::find(words.begin(), words.end(), TapFeedback::kNoMoreMoves), words.end());
+}
+
+TEST_F(RoundFeedbackTest, AGroupTooSmallShakesThePieceBesidesItsPulse) {
+  StartRound(2, kThreeTao);
+  platform::Object* picture = Piece(4, 4)->FindChild("Picture");
+  TapCell(4, 4);
+  RunFrames(2);
+  EXPECT_TRUE(picture->GetComponent<PieceShake>()->Shaking());
+  EXPECT_TRUE(picture->GetComponent<platform::Animator>()->IsPlaying()) << "the pulse plays as before";
+  EXPECT_NE(picture->localPosition.x, 0);
+  RunSeconds(PieceShake::kSeconds);
+  EXPECT_FALSE(picture->GetComponent<PieceShake>()->Shaking());
+  EXPECT_FALSE(picture->GetComponent<platform::Animator>()->IsPlaying()) << "and ends on its own time";
+  EXPECT_EQ(picture->localPosition.x, 0);
+  EXPECT_TRUE(PopupTexts().empty());
+}
+
+TEST_F(RoundFeedbackTest, TheMissionPillTicksOnceTheMissionIsMetAndTheRoundRunsOn) {
+  StartRound(1, kThreeTao);
+  EXPECT_FALSE(Shows("MissionTick"));
+  TapCell(0, 0);
+  RunFrames(1);
+  EXPECT_TRUE(Shows("MissionTick"));
+  EXPECT_FALSE(GameControll::isGameOver);
+  RunSeconds(1);
+  EXPECT_TRUE(Controller().AcceptsTaps());
+  // Two kinds: the three Tao alone do not meet it.
+  TearDown();
+  SetUp();
+  StartRound(4, kThreeTao);
+  TapCell(0, 0);
+  RunFrames(1);
+  EXPECT_EQ(GameData::NumKeo1, 3);
+  EXPECT_FALSE(Shows("MissionTick"));
+}
+
+TEST_F(RoundFeedbackTest, TheTopBarShowsTheBoostsOfTheRound) {
+  struct Case {
+    bool x2;
+    int32_t plus;
+    bool showsX2, showsTime;
+    std::string seconds;
+  } cases[] = {{false, 0, false, false, ""}, {true, 0, true, false, ""}, {false, 25, false, true, "+25 s"},
+               {true, 10, true, true, "+10 s"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x2) + " " + std::to_string(c.plus));
+    TearDown();
+    SetUp();
+    GameData::X2 = c.x2;
+    GameData::TimePlus = c.plus;
+    StartRound(2, kThreeTao);
+    EXPECT_EQ(Shows("BoostX2"), c.showsX2);
+    ASSERT_EQ(Shows("BoostTime"), c.showsTime);
+    if (c.showsTime) EXPECT_EQ(runtime->Find("BoostTime")->GetComponentInChildren<platform::Text>()->text, c.seconds);
+  }
+}
+
+// Level 3 needs 100 points; its stars come at 150 and 300.
+TEST_F(RoundFeedbackTest, TheResultStarsComeOneByOneWithAChimeAndFollowTheBankingPoints) {
+  struct Case {
+    int32_t score;
+    int32_t stars;
+  } cases[] = {{99, 0}, {100, 1}, {149, 1}, {150, 2}, {300, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("score " + std::to_string(c.score));
+    TearDown();
+    SetUp();
+    StartRound(3, kThreeTao);
+    RunUntil([] { return GameControll::isGameOver; });
+    GameData::Score = c.score;
+    ResultStars& stars = Find<ResultStars>();
+    RunUntil([&] { return Find<PanelGameOver>().Decided(); });
+    RunFrames(1);  // the stars count in the frame after the result step
+    EXPECT_EQ(stars.Earned(), c.stars);
+    EXPECT_EQ(stars.Shown(), 0);
+    std::vector<int32_t> shown;
+    for (int i = 0; i < 4; ++i) {
+      RunSeconds(i == 0 ? ResultStars::kFirstSeconds : ResultStars::kBetweenSeconds);
+      shown.push_back(stars.Shown());
+    }
+    std::vector<int32_t> expected;
+    for (int i = 1; i <= 4; ++i) expected.push_back(std::min(i, c.stars));
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(SoundCalls("SEVENT", "Play"), c.stars);
+  }
+  // Points still banking when the round is judged bring a later star in.
+  TearDown();
+  SetUp();
+  StartRound(3, kThreeTao);
+  RunUntil([] { return GameControll::isGameOver; });
+  // 400 points take two seconds to bank: the result step, a second after the end, finds ~190.
+  GameData::Score = 0;
+  GameControll::BankForTests(400);
+  RunUntil([&] { return Find<PanelGameOver>().Decided(); });
+  RunFrames(1);
+  EXPECT_EQ(Find<ResultStars>().Earned(), 2);
+  RunSeconds(2);
+  EXPECT_EQ(Find<ResultStars>().Shown(), 3);
+}
+
+}  // namespace
