@@ -1,9 +1,6 @@
 // The round's preparation, intro delay and countdown.
 #include "screens/MainGame.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <string>
 
 #include "audio/SoundController.h"
@@ -28,9 +25,7 @@ void MainGame::OnCreate() {
     GameData::BaseScore = 20;
     GameData::X2 = false;
   }
-  // Saturated: a round's time from any source plus any boost stays a number of seconds.
-  GameData::TimePlay = static_cast<int32_t>(std::min<int64_t>(int64_t{GameData::TimePlay} + GameData::TimePlus,
-                                                               std::numeric_limits<int32_t>::max()));
+  GameData::TimePlay = GameData::TimeWithBoost(GameData::TimePlay, GameData::TimePlus);
   GameData::TimePlus = 0;
   GameData::MaxRow = BoardRules::kRows;
 }

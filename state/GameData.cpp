@@ -1,6 +1,10 @@
 // Kind lookups and the candy template draw.
 #include "state/GameData.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "platform/core/Random.h"
 #include "state/GameStatics.h"
 
@@ -51,3 +55,8 @@ const bool GameData::startValuesKept =
     GameStatics::Remember(TestGame, FirstStart, Gold, NextLevel, Mute, TimePlay, TimePlus, X2, Level, MissionType,
                           TargetScore, KeoCollection, NumKeo1, NumKeo2, Keo1, Keo2, TypePlay, MaxRow, IMGKEO,
                           TargetCombo, Score, BaseScore, Name, vecReset, KeoScale, ScreenShot, listIMGKEO);
+
+int32_t GameData::TimeWithBoost(int32_t seconds, int32_t boost) {
+  int64_t sum = int64_t{seconds} + boost;
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
