@@ -32,8 +32,12 @@
 #include "platform/services/Pictures.h"
 #include "platform/store/Preferences.h"
 #include "platform/widgets/ScrollView.h"
-#include "platform/world/BoxCollider.h"
 #include "platform/world/Camera.h"
+#include "state/CandyKinds.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#include "platform/web/WebPictures.h"
+#endif
 #include "state/GameData.h"
 #include "state/LevelTable.h"
 
@@ -81,13 +85,7 @@ platform::Vec2 CanvasPointOfCell(int row, int col) {
   if (piece) {
     world = piece->WorldPosition();
   } else {
-    platform::Vec2 size = layouts::PieceWorldSize();
-    if (controller)
-      for (auto& cells : controller->Keos)
-        for (auto& cell : cells)
-          if (platform::Object* any = cell.Get())
-            if (auto* collider = any->GetComponent<platform::BoxCollider>()) size = collider->WorldBounds().size;
-    world = Keo::CellPosition(row, col, size);
+    world = Keo::CellPosition(row, col);
   }
   return platform::Camera::Main().WorldToScreen({world.x, world.y});
 }
@@ -141,6 +139,11 @@ void QueueScript(const platform::InputScript& script, platform::ScriptedInput& i
       case platform::ScriptLine::Action::Click:
         event.resolve = [&runtime, name = line.name] { return CanvasPointOfButton(runtime, name); };
         break;
+      case Action::Press:
+      case Action::Release:
+        event.kind = line.action == Action::Press ? Kind::Down : Kind::Up;
+        event.canvas = {line.x, line.y};
+        break;
       case platform::ScriptLine::Action::Message:
         event.call = [&runtime, object = line.name, method = line.method] { runtime.SendMessage(object, method); };
         break;
@@ -150,11 +153,9 @@ void QueueScript(const platform::InputScript& script, platform::ScriptedInput& i
 }
 
 std::vector<int> TemplateIndexes(const platform::BoardFixture& fixture) {
-  auto templates = platform::Templates::LoadAll("Prefabs/KEO");
   std::vector<int> indexes;
   for (const std::string& kind : fixture.kinds)
-    for (size_t i = 0; i < templates.size(); ++i)
-      if (templates[i]->name == kind) indexes.push_back(static_cast<int>(i));
+    if (const CandyKind* row = CandyKindNamed(kind)) indexes.push_back(CandyDrawIndex(row->kind));
   return indexes;
 }
 
@@ -229,10 +230,7 @@ int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dum
 void StartGame(const Options& options, platform::Runtime& runtime) {
   layouts::SetMenuTestModel(options.unlockAll);
   if (options.level) {
-    // Straight into a round: the services the menu screen would have brought come first.
-    layouts::AddServices(runtime);
-    LevelTable::Choose(*LevelTable::Find(*options.level));
-    runtime.StartFirstScreen("MainGame");
+    layouts::StartRound(runtime, *LevelTable::Find(*options.level));
   } else {
     runtime.StartFirstScreen("Map");
   }
@@ -280,7 +278,72 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
   return status;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page: what the window's loop holds lives on past this call, since the browser calls
+// each frame back after it has returned.
+struct PageGame {
+  explicit PageGame(const platform::SdlOptions& sdlOptions) : sdl(sdlOptions), runtime(Devices()) {}
+  platform::Devices Devices() {
+    platform::Devices devices = sdl.GetDevices();
+    devices.pictures = &pictures;
+    return devices;
+  }
+  platform::SdlDevice sdl;
+  platform::WebPictureWriter pictures;
+  platform::Runtime runtime;
+  platform::RecordingAudio noSounds{false};  // the page's sound calls are not listed in its state
+  StateDump dump{runtime, noSounds};
+  bool soundOpened = false;
+};
+
+int RunPage(const Options& options) {
+  platform::Assets::SetSoundFileExtension(".ogg");
+  platform::SdlOptions sdlOptions;
+  // WebGL: the browser's own choice of GPU or software; SDL's software renderer in a page
+  // draws at one pixel per page pixel, blurred on a phone's denser screen.
+  sdlOptions.renderer = platform::RendererOption::Gpu;
+  auto* game = new PageGame(sdlOptions);
+  game->runtime.AddOverlay(platform::AdvertSdk::Overlay());
+  layouts::RegisterGameContent(game->runtime);
+  if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
+  platform::WebPage::SetStateSource([game] { return game->dump.Take(); });
+  platform::WebPage::SetButtonFinder([game](const std::string& name) -> std::string {
+    platform::Object* object = game->runtime.Find(name);
+    auto* button = object && object->ActiveInHierarchy() ? object->GetComponent<platform::Button>() : nullptr;
+    if (!button || !button->interactable) return "null";
+    platform::Vec2 centre = button->CanvasBox().Center();
+    return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
+  });
+  platform::WebPage::SetCellFinder([](int row, int col) -> std::string {
+    if (!GameControll::Current() || row < 0 || col < 0 || row >= BoardRules::kRows || col >= BoardRules::kColumns)
+      return "null";
+    platform::Vec2 centre = CanvasPointOfCell(row, col);
+    return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
+  });
+  StartGame(options, game->runtime);
+  platform::WebPage::RunFrames([game] {
+    game->runtime.Frame();
+    if (!game->soundOpened) {
+      // As in the window: the first picture first. The browser lets the sound start on the
+      // first touch.
+      game->soundOpened = true;
+      NoteFirstFrame();
+      platform::Preferences::Store().FinishCreation();
+      game->sdl.OpenSound();
+    }
+    if (game->runtime.QuitRequested()) {
+      game->runtime.Shutdown();
+      platform::Preferences::Save();
+      platform::WebPage::ShowQuitScreen();
+    }
+  });
+}
+#endif
+
 int RunWindow(const Options& options) {
+#ifdef __EMSCRIPTEN__
+  return RunPage(options);
+#endif
   platform::SdlOptions sdlOptions;
   sdlOptions.renderer = options.renderer;
   platform::SdlDevice sdl(sdlOptions);
@@ -326,6 +389,9 @@ int App::Run(const Options& options, const char* argv0) {
     if (!options.script.empty() && !platform::InputScript::Load(options.script, kBoardSize, script, error)) return UsageError(error);
     platform::AdvertSdk::SetLoadDelay(options.adsDelay ? *options.adsDelay : (options.Simulated() ? 0.0 : 2.0));
     platform::Preferences::Reopen(StoreFile(options), /*deferCreation=*/!options.Simulated());
+#ifdef __EMSCRIPTEN__
+    if (!options.Simulated()) platform::WebPage::KeepSavesDurable();
+#endif
     platform::Leaderboard::SetMode(options.leaderboard);
     platform::Pictures::SetFolder(PicturesFolder(options));
     if (options.Simulated()) return RunSimulated(options, script, options.board.empty() ? nullptr : &board);

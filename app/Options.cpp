@@ -58,117 +58,209 @@ bool ParseFrameList(const std::string& text, std::vector<int64_t>& frames) {
   return !frames.empty();
 }
 
+// Stores a file or folder; an empty one would be taken for "not given".
+template <std::string Options::*field>
+bool StorePath(const std::string& text, Options& options) {
+  options.*field = text;
+  return !text.empty();
+}
+
+const std::vector<OptionSpec> kOptions = {
+    {"", "", "play in a window",
+     "play in a {canvas} window (resizable, letterboxed), starting on the menu screen (also headless and "
+     "screenshot runs without `--level`)",
+     nullptr},
+    {"--headless", "", "run without a display at a fixed 1/60 s frame time",
+     "run with no display at a fixed 1/60 s frame time",
+     [](const std::string&, Options& o) { return o.headless = true; }},
+    {"--screenshot", "FILE.png", "render --frames frames offscreen and save the last as a {canvas} PNG",
+     "render `--frames` frames offscreen (no X server needed) and save the last as a {canvas} PNG "
+     "(written whole beside FILE, then renamed over it; a file that cannot be written exits with 1 "
+     "naming it)",
+     StorePath<&Options::screenshot>, true},
+    {"--frames", "N", "frames to run in headless and screenshot modes (default 600)",
+     "frames to run in headless and screenshot modes (default 600); frame 1 is the first",
+     [](const std::string& t, Options& o) { return ParseNumber(t, o.frames) && o.frames >= 1; }},
+    {"--seed", "S", "seed of the random source (default: from the clock)",
+     "seed of the random source (default: from the clock)",
+     [](const std::string& t, Options& o) { return ParseNumber(t, o.seed.emplace()); }},
+    {"--dump", "FILE", "write the state after the last frame (or the one the game quit on)\nas one JSON object",
+     "write the state after the last frame as one JSON object; when the game quits before `--frames` "
+     "(the quit panel's Yes), the state of the frame it quit on. A dump that cannot be written (a full "
+     "disk, `/dev/full`) exits with 1 naming the file",
+     StorePath<&Options::dump>},
+    {"--dump-every", "K", "append one state object every K frames to the dump file (JSON Lines)",
+     "instead, append one state object every K frames (JSON Lines) to the dump file",
+     [](const std::string& t, Options& o) { return ParseNumber(t, o.dumpEvery) && o.dumpEvery >= 1; }},
+    {"--dump-at", "F1,F2,...", "write a state object at each of these frames",
+     "instead, write a state object at each of these frames (may be combined with `--dump-every`); a run "
+     "that quits early adds the state of the frame it quit on",
+     [](const std::string& t, Options& o) { return ParseFrameList(t, o.dumpAt); }},
+    {"--level", "N", "start in the round of level N, as choosing it on the map does",
+     "start in level N's round, as choosing it on the map does; an unknown level exits with status 2",
+     [](const std::string& t, Options& o) { return ParseNumber(t, o.level.emplace()); }},
+    {"--board", "FILE", "take the board's pieces (and optional refills) from FILE",
+     "headless/screenshot: the board's pieces come from FILE (see below)",
+     StorePath<&Options::board>},
+    {"--script", "FILE",
+     "inputs, one per line: FRAME tap ROW COL | FRAME tap-at X Y |\n"
+     "FRAME key escape|pageup|pagedown|f11 | FRAME click NAME |\n"
+     "FRAME drag X0 Y0 X1 Y1 FRAMES | FRAME press X Y | FRAME release X Y |\n"
+     "FRAME wheel STEPS | FRAME message OBJECT METHOD (drag, press and\n"
+     "release in canvas pixels; a button acts on release on it)",
+     "headless/screenshot: inputs, one per line (FRAME from 1): `FRAME tap ROW COL`, `FRAME tap-at X Y` "
+     "(world units), `FRAME key escape` (also `pageup`, `pagedown`, `f11`), `FRAME click NAME` (see "
+     "below), `FRAME drag X0 Y0 X1 Y1 FRAMES` (pointer down at the first point, moved evenly, released "
+     "at the second FRAMES frames later, at most 3600; canvas pixels 0..{width} × 0..{height} from the "
+     "top left), `FRAME press X Y` and `FRAME release X Y` (the pointer goes down, or is let go, at that "
+     "canvas point: a press held, slid off and released can be written; `tap`, `tap-at` and `click` are a "
+     "press and release on one point in one frame), `FRAME wheel STEPS` (positive scrolls toward the last levels), `FRAME message OBJECT "
+     "METHOD` (sends the method to the active object of that name, as the runtime's send-a-message does; "
+     "e.g. `60 message Diagnostics LoadXMLData`); a frame takes one pointer event and one back key, so "
+     "more on the same frame follow on the next frames in file order",
+     StorePath<&Options::script>},
+    {"--clock", "HH:MM[:SS]", "the local wall clock at start in headless and screenshot modes (12:00:00)",
+     "headless/screenshot: the local wall clock starts there and runs with game time (default 12:00:00)",
+     [](const std::string& t, Options& o) { return ParseClock(t, o.clock); }},
+    {"--data-dir", "DIR", "where the saved progress lives (one running game writes it at a time)",
+     "where the saved progress (`progress.sqlite`) lives; default: the platform's per-user folder in the "
+     "window, memory only in headless and screenshot runs. One running game owns the file (a lock on "
+     "`progress.sqlite.lock`, held for the run): a second copy on the same folder says so in one log line, "
+     "reads the progress and plays on without saving. When a save fails during play (a full disk), the "
+     "shop refuses the purchase that needed it (\"Cannot save: not bought\", gold and boost unchanged) and "
+     "every purchase after it that session",
+     StorePath<&Options::dataDir>},
+    {"--ads-delay", "SECONDS", "how long an advert takes to load (2 in the window, 0 headless)",
+     "how long the advert stand-in takes to load an advert (2 in the window, 0 headless)",
+     [](const std::string& t, Options& o) { return ParseSeconds(t, o.adsDelay.emplace()); }},
+    {"--leaderboard", "MODE",
+     "how the leaderboard stand-in answers: ready (signed in already), slow\n"
+     "(signs in 1 s after it is asked, the default) or refuse",
+     "how the leaderboard stand-in answers: `ready` (signed in already), `slow` (signs in 1 s after it "
+     "is first asked; the default) or `refuse` (every sign-in fails)",
+     [](const std::string& t, Options& o) { return platform::Leaderboard::ParseMode(t, o.leaderboard); }},
+    {"--pictures-dir", "DIR",
+     "where shared screenshots are saved (default: the desktop's pictures\n"
+     "folder in the window; none in headless and screenshot runs)",
+     "where the screenshot panel's share button saves pictures (`candy-harvest-N.png`, written whole to a "
+     "hidden temporary file first and then given the first free name, never replacing a file or following "
+     "a link; any failure shows \"Not saved:\" and why); default: the desktop's pictures folder "
+     "(`XDG_PICTURES_DIR`, else `~/Pictures`) in the window, none in headless and screenshot runs",
+     StorePath<&Options::picturesDir>},
+    {"--assets", "DIR", "the folder with the game's assets",
+     "the asset folder (default: `assets/` beside the executable, then the install prefix)",
+     StorePath<&Options::assets>},
+    {"--unlock-all", "", "every level of the map can be played, whatever the saved progress",
+     "every level of the map can be played, whatever the saved progress (level designers, tests)",
+     [](const std::string&, Options& o) { return o.unlockAll = true; }},
+    {"--renderer", "auto|software|gpu",
+     "the window's renderer: auto (default: the GPU unless its GL driver\n"
+     "draws in software), software, or gpu",
+     "the window's renderer: `auto` (default) uses the GPU when the GL driver is a hardware one and "
+     "SDL's software renderer when GL is itself drawn in software (llvmpipe, softpipe, swrast) or "
+     "missing; the choice is one log line at start-up",
+     [](const std::string& t, Options& o) { return platform::ParseRendererOption(t, o.renderer); }},
+    {"--help", "", "this text",
+     "the usage text",
+     [](const std::string&, Options& o) { return o.help = true; }},
+};
+
+// The option texts name the canvas' size as "{canvas}", "{width}" and "{height}".
+std::string WithCanvas(std::string text, const char* times) {
+  const std::string width = std::to_string(platform::kCanvasWidth), height = std::to_string(platform::kCanvasHeight);
+  auto replace = [&text](std::string_view name, const std::string& value) {
+    for (size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), value);
+  };
+  replace("{canvas}", width + times + height);
+  replace("{width}", width);
+  replace("{height}", height);
+  return text;
+}
+
+std::string Escaped(const std::string& cell) {
+  std::string out;
+  for (char c : cell) {
+    if (c == '|') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string Label(const OptionSpec& option) {
+  return *option.value ? std::string(option.name) + " " + option.value : std::string(option.name);
+}
+
+std::string MakeUsage() {
+  constexpr size_t kLineWidth = 100, kHelpColumn = 23;
+  const std::string indent = "             ";
+  std::string text = "usage: candy", line = text;
+  for (size_t i = 1; i < kOptions.size(); ++i) {
+    std::string item = "[" + Label(kOptions[i]);
+    // A pair that excludes each other shares its brackets: [--a | --b].
+    while (i + 1 < kOptions.size() && kOptions[i + 1].excludesPrevious) item += " | " + Label(kOptions[++i]);
+    item += "]";
+    if (line.size() + 1 + item.size() > kLineWidth) {
+      text += "\n" + indent;
+      line = indent;
+    } else {
+      text += " ";
+      line += " ";
+    }
+    text += item;
+    line += item;
+  }
+  text += "\n\n";
+  for (const OptionSpec& option : kOptions) {
+    std::string label = "  " + (*option.name ? Label(option) : std::string("(no option)"));
+    std::string help = WithCanvas(option.help, "x");
+    if (label.size() + 2 > kHelpColumn) label += "\n" + std::string(kHelpColumn, ' ');
+    else label.resize(kHelpColumn, ' ');
+    text += label;
+    for (char c : help) text += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+    text += "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
+const std::vector<OptionSpec>& Options::Table() { return kOptions; }
+
 const char* Options::Usage() {
-  return "usage: candy [--headless | --screenshot FILE.png] [--frames N] [--seed S] [--dump FILE]\n"
-         "             [--dump-every K] [--dump-at F1,F2,...] [--level N] [--board FILE] [--script FILE]\n"
-         "             [--clock HH:MM[:SS]] [--data-dir DIR] [--ads-delay SECONDS] [--assets DIR]\n"
-         "             [--leaderboard ready|slow|refuse] [--pictures-dir DIR] [--unlock-all]\n"
-         "             [--renderer auto|software|gpu] [--help]\n"
-         "\n"
-         "  (no option)          play in a window\n"
-         "  --headless           run without a display at a fixed 1/60 s frame time\n"
-         "  --screenshot FILE    render --frames frames offscreen and save the last as a 480x800 PNG\n"
-         "  --frames N           frames to run in headless and screenshot modes (default 600)\n"
-         "  --seed S             seed of the random source (default: from the clock)\n"
-         "  --dump FILE          write the state after the last frame (or the one the game quit on)\n"
-         "                       as one JSON object\n"
-         "  --dump-every K       append one state object every K frames to the dump file (JSON Lines)\n"
-         "  --dump-at F1,F2,...  write a state object at each of these frames\n"
-         "  --level N            start in the round of level N, as choosing it on the map does\n"
-         "  --board FILE         take the board's pieces (and optional refills) from FILE\n"
-         "  --script FILE        inputs, one per line: FRAME tap ROW COL | FRAME tap-at X Y |\n"
-         "                       FRAME key escape|pageup|pagedown|f11 | FRAME click NAME |\n"
-         "                       FRAME drag X0 Y0 X1 Y1 FRAMES | FRAME wheel STEPS (canvas pixels) |\n"
-         "                       FRAME message OBJECT METHOD\n"
-         "  --clock HH:MM[:SS]   the local wall clock at start in headless and screenshot modes (12:00:00)\n"
-         "  --data-dir DIR       where the saved progress lives (one running game writes it at a time)\n"
-         "  --ads-delay SECONDS  how long an advert takes to load (2 in the window, 0 headless)\n"
-         "  --leaderboard MODE   how the leaderboard stand-in answers: ready (signed in already), slow\n"
-         "                       (signs in 1 s after it is asked, the default) or refuse\n"
-         "  --pictures-dir DIR   where shared screenshots are saved (default: the desktop's pictures\n"
-         "                       folder in the window; none in headless and screenshot runs)\n"
-         "  --assets DIR         the folder with the game's assets\n"
-         "  --unlock-all         every level of the map can be played, whatever the saved progress\n"
-         "  --renderer R         the window's renderer: auto (default: the GPU unless its GL driver\n"
-         "                       draws in software), software, or gpu\n"
-         "  --help               this text\n";
+  static const std::string usage = MakeUsage();
+  return usage.c_str();
+}
+
+std::string Options::ReadmeTable() {
+  std::string table = "| option | meaning |\n|---|---|\n";
+  for (const OptionSpec& option : kOptions) {
+    std::string label = *option.name ? "`" + Escaped(Label(option)) + "`" : "(none)";
+    table += "| " + label + " | " + Escaped(WithCanvas(option.meaning, " × ")) + " |\n";
+  }
+  return table;
 }
 
 bool Options::Parse(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
-    std::string option = argv[i];
-    auto value = [&](std::string& out) {
+    std::string name = argv[i];
+    if (name == "-h") name = "--help";
+    const OptionSpec* option = nullptr;
+    for (const OptionSpec& known : kOptions)
+      if (*known.name && name == known.name) option = &known;
+    if (!option) {
+      error = "unknown option " + name;
+      return false;
+    }
+    std::string text;
+    if (*option->value) {
       if (i + 1 >= argc) {
-        error = "option " + option + " needs a value";
+        error = "option " + name + " needs a value";
         return false;
       }
-      out = argv[++i];
-      return true;
-    };
-    auto bad = [&](const std::string& text) {
-      error = "bad value for " + option + ": \"" + text + "\"";
-      return false;
-    };
-    // A file or folder: an empty one would be taken for "not given".
-    auto path = [&](std::string& out) { return value(out) && (!out.empty() || bad(out)); };
-    std::string text;
-    if (option == "--help" || option == "-h") {
-      options.help = true;
-    } else if (option == "--unlock-all") {
-      options.unlockAll = true;
-    } else if (option == "--headless") {
-      options.headless = true;
-    } else if (option == "--screenshot") {
-      if (!path(options.screenshot)) return false;
-    } else if (option == "--frames") {
-      if (!value(text)) return false;
-      if (!ParseNumber(text, options.frames) || options.frames < 1) return bad(text);
-    } else if (option == "--seed") {
-      if (!value(text)) return false;
-      uint64_t seed = 0;
-      if (!ParseNumber(text, seed)) return bad(text);
-      options.seed = seed;
-    } else if (option == "--dump") {
-      if (!path(options.dump)) return false;
-    } else if (option == "--dump-every") {
-      if (!value(text)) return false;
-      if (!ParseNumber(text, options.dumpEvery) || options.dumpEvery < 1) return bad(text);
-    } else if (option == "--dump-at") {
-      if (!value(text)) return false;
-      if (!ParseFrameList(text, options.dumpAt)) return bad(text);
-    } else if (option == "--assets") {
-      if (!path(options.assets)) return false;
-    } else if (option == "--level") {
-      if (!value(text)) return false;
-      int32_t level = 0;
-      if (!ParseNumber(text, level)) return bad(text);
-      options.level = level;
-    } else if (option == "--board") {
-      if (!path(options.board)) return false;
-    } else if (option == "--script") {
-      if (!path(options.script)) return false;
-    } else if (option == "--clock") {
-      if (!value(text)) return false;
-      if (!ParseClock(text, options.clock)) return bad(text);
-    } else if (option == "--data-dir") {
-      if (!path(options.dataDir)) return false;
-    } else if (option == "--renderer") {
-      if (!value(text)) return false;
-      if (!platform::ParseRendererOption(text, options.renderer)) return bad(text);
-    } else if (option == "--ads-delay") {
-      if (!value(text)) return false;
-      double seconds = 0;
-      if (!ParseSeconds(text, seconds)) return bad(text);
-      options.adsDelay = seconds;
-    } else if (option == "--leaderboard") {
-      if (!value(text)) return false;
-      if (!platform::Leaderboard::ParseMode(text, options.leaderboard)) return bad(text);
-    } else if (option == "--pictures-dir") {
-      if (!path(options.picturesDir)) return false;
-    } else {
-      error = "unknown option " + option;
+      text = argv[++i];
+    }
+    if (!option->store(text, options)) {
+      error = "bad value for " + name + ": \"" + text + "\"";
       return false;
     }
   }

@@ -10,6 +10,21 @@
 #include "platform/core/RendererChoice.h"
 #include "platform/services/Leaderboard.h"
 
+struct Options;
+
+// One option of the command line: its name, how its value is shown, its lines in the usage
+// text and its row in README's table ("{canvas}" in either reads as the canvas' size), and
+// where its value goes.
+struct OptionSpec {
+  const char* name;     // "--frames"; "" for the row of running with no option
+  const char* value;    // the value as the texts show it ("N"); "" for a switch
+  const char* help;     // the usage text's lines, '\n' between them
+  const char* meaning;  // README's row
+  // Stores the value (empty for a switch); false when it is not a good one.
+  bool (*store)(const std::string& text, Options& options);
+  bool excludesPrevious = false;  // the usage text shows it as [--previous | --this]
+};
+
 struct Options {
   bool help = false;
   bool headless = false;
@@ -36,4 +51,8 @@ struct Options {
   // Parses argv; on a bad option or value returns false with one line in `error`.
   static bool Parse(int argc, char** argv, Options& options, std::string& error);
   static const char* Usage();
+  // Every option, in the order the usage text and README show them.
+  static const std::vector<OptionSpec>& Table();
+  // README's table of options, as it must read.
+  static std::string ReadmeTable();
 };

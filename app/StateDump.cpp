@@ -202,33 +202,6 @@ std::string PanelName(const MainMenu& menu) {
   return "Loading";
 }
 
-// What an entry shows of its mission: the target's text, or each kind with its count. An
-// entry on a part of the map not shown yet is described as it will show.
-Json Mission(const LevelControll& settings, const LevelShow* show) {
-  Json lines = Json::array();
-  bool started = show && show->Started();
-  if (settings.MissionType == MISSIONTYPE::SCORE) {
-    platform::Text* target = show ? show->txtTarget.Get() : nullptr;
-    lines.push_back(started && target ? target->text : "Target:\n" + std::to_string(settings.TargetScore));
-  } else if (settings.Collection && settings.Collection->size() <= 2) {
-    for (const auto& goal : *settings.Collection)
-      lines.push_back(std::string(KindName(goal.KeoCollection)) + " " + std::to_string(goal.Count));
-  }
-  return lines;
-}
-
-std::string HighText(const platform::Object& entry, const LevelControll& settings, const LevelShow* show) {
-  if (!show || !show->Started()) {
-    int32_t high = PlayerPrefsControll::GetHigh(settings.Level);
-    if (high != 0) return std::to_string(high);
-  }
-  for (const auto& child : entry.Children())
-    if (platform::Object* card = child.get(); card->name == "Mission")
-      if (platform::Object* label = card->FindChild("High"))
-        if (auto* text = label->GetComponent<platform::Text>()) return text->text;
-  return "";
-}
-
 // An entry's stars, from the saved progress, as its row shows them once its part of the map shows.
 int EntryStarCount(const platform::Object& entry) {
   auto* stars = entry.GetComponent<EntryStars>();
@@ -242,14 +215,12 @@ Json Entries(platform::Object& map) {
   for (LevelControll* settings : entries) {
     platform::Object& entry = settings->GetObject();
     auto* show = entry.GetComponent<LevelShow>();
-    auto* button = entry.GetComponent<platform::Button>();
-    bool locked = show && show->Created() ? !(button && button->interactable)
-                                          : !GameData::TestGame && !PlayerPrefsControll::LevelSuccess(settings->Level - 1);
+    if (!show) continue;
     list.push_back({{"level", settings->Level},
                     {"name", "Level" + std::to_string(settings->Level)},
-                    {"locked", locked},
-                    {"high", HighText(entry, *settings, show)},
-                    {"mission", Mission(*settings, show)},
+                    {"locked", show->ShowsLocked()},
+                    {"high", show->HighText()},
+                    {"mission", show->MissionTexts()},
                     {"stars", EntryStarCount(entry)}});
   }
   return list;

@@ -1,6 +1,8 @@
 // Channels for the eleven sounds, and the calls the rest of the game makes on them.
 #include "audio/SoundController.h"
 
+#include <iterator>
+
 #include "platform/core/Object.h"
 #include "platform/core/Runtime.h"
 #include "state/GameStatics.h"
@@ -98,11 +100,7 @@ const char* SoundController::ClipNameOfVoice(int voice) const {
   const platform::AudioSource* channels[] = {AudioSrMenuMoning, AudioSrMenuNight, AudioSrBGMoning, AudioSrBGNight,
                                              AudioSrClick,      AudioSrEat,       AudioSrCombo,    AudioSrClear,
                                              AudioSrSeven,      AudioSrWin,       AudioSrFail};
-  for (int i = 0; i < 11; ++i)
+  for (size_t i = 0; i < std::size(channels); ++i)
     if (channels[i] && channels[i]->Voice() == voice) return ClipName(static_cast<CLIP>(i));
   return nullptr;
 }
-
-namespace {
-const bool startValuesKept = GameStatics::Remember(SoundController::Intance);
-}  // namespace

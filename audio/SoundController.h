@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/ObjectRef.h"
 #include "platform/world/AudioSource.h"
+#include "state/GameStatics.h"
 
 class SoundController : public platform::Component {
  public:
@@ -26,7 +27,7 @@ class SoundController : public platform::Component {
   // The name of a sound, as sound logs print it ("EAT"); "CLICK" for a value outside the table.
   static const char* ClipName(CLIP clip);
 
-  static inline platform::Ref<SoundController> Intance;
+  GAME_STATIC(platform::Ref<SoundController>, Intance);
 
   // The time-of-day rule of the callers that start music: night from 19:00 to 05:59.
   static bool IsNightHour(int hour) { return hour < 6 || hour > 18; }

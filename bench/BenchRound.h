@@ -42,10 +42,9 @@ struct BenchRound {
     LevelTable::Load(platform::Assets::DataFile("levels.xml"));
     layouts::RegisterGameContent(*runtime);
     platform::Random::SetSource(std::make_unique<platform::ScriptedRandom>(std::move(kinds), 11));
-    layouts::AddServices(*runtime);
-    LevelTable::Choose(*LevelTable::Find(level));
-    if (timePlay > 0) GameData::TimePlay = timePlay;
-    runtime->StartFirstScreen("MainGame");
+    LevelSettings settings = *LevelTable::Find(level);
+    if (timePlay > 0) settings.TimePlay = timePlay;
+    layouts::StartRound(*runtime, settings);
   }
 
   GameControll* Controller() { return GameControll::Current(); }

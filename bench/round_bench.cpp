@@ -11,15 +11,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Board letters (template indexes by name: Dau 0, Dua 1, Hanh 2, Ngo 3, Ot 4, Tao 5), row 0
-// first: a Tao group of 13 across the bottom rows, the rest without groups.
+// Row 0 first: a Tao group of 13 across the bottom rows, the rest without groups.
 std::vector<int> BoardWithGroupOf13() {
-  const int tile[4] = {0, 1, 4, 3};  // Dau Dua / Ot Ngo in 2 x 2 tiles: no two neighbours alike
+  // Dau Dua / Ot Ngo in 2 x 2 tiles: no two neighbours alike.
+  const KEOCOLLECTION tile[4] = {KEOCOLLECTION::DAU, KEOCOLLECTION::DUA, KEOCOLLECTION::OT, KEOCOLLECTION::NGO};
   std::vector<int> kinds;
-  for (int r = 0; r < 9; ++r)
-    for (int c = 0; c < 7; ++c) {
+  for (int r = 0; r < BoardRules::kRows; ++r)
+    for (int c = 0; c < BoardRules::kColumns; ++c) {
       bool group = r == 0 || (r == 1 && c < 6);
-      kinds.push_back(group ? 5 : tile[(r % 2) * 2 + c % 2]);
+      kinds.push_back(CandyDrawIndex(group ? KEOCOLLECTION::TAO : tile[(r % 2) * 2 + c % 2]));
     }
   return kinds;
 }

@@ -7,7 +7,6 @@
 
 #include "board/GameControll.h"
 #include "board/Keo.h"
-#include "platform/world/BoxCollider.h"
 #include "platform/world/Camera.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
@@ -18,9 +17,8 @@ namespace {
 // A piece has landed when it rests on its cell.
 bool Landed(const platform::Object& piece) {
   const Keo* keo = piece.GetComponent<Keo>();
-  const auto* collider = piece.GetComponent<platform::BoxCollider>();
-  if (!keo || !collider) return false;
-  platform::Vec3 cell = Keo::CellPosition(keo->Row, keo->Column, collider->WorldBounds().size);
+  if (!keo || keo->big) return false;  // a piece being eaten grows where it stands
+  platform::Vec3 cell = Keo::CellPosition(keo->Row, keo->Column);
   platform::Vec3 at = piece.WorldPosition();
   return std::abs(at.x - cell.x) < 1e-3f && std::abs(at.y - cell.y) < 1e-3f;
 }

@@ -29,12 +29,6 @@ void GameControll::OnCreate() {
   isPause = false;
   isGameOver = false;
   timeplay = GameData::TimePlay;
-  Spacing = 0.085f;
-  Row = BoardRules::kRows;
-  Column = BoardRules::kColumns;
-  speedCandyFall = 9;
-  startPointX = -1.073f;
-  startPointY = -1.376f;
   time_Score_plus = 0.05f;
   Score = 0;
   if (GameData::MaxRow != Row) {
@@ -172,6 +166,3 @@ void GameControll::SetLabel(platform::Object* display, const std::string& text) 
 void GameControll::SetCountLabel(platform::Object* display, int32_t collected, int32_t required) {
   SetLabel(display, std::to_string(collected) + "/" + std::to_string(required));
 }
-
-const bool GameControll::startValuesKept = GameStatics::Remember(
-    Spacing, speedCandyFall, startPointX, startPointY, isGameOver, isPause, Row, Column, Score, current);

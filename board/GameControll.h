@@ -11,18 +11,20 @@
 #include "platform/core/Object.h"
 #include "platform/core/ObjectRef.h"
 #include "platform/widgets/Widgets.h"
+#include "state/GameStatics.h"
 
 class Keo;
 
 class GameControll : public platform::Component {
  public:
-  // Board constants, set by every controller's creation step.
-  static inline float Spacing = 0;
-  static inline int32_t speedCandyFall = 0;
-  static inline float startPointX = 0;
-  static inline float startPointY = 0;
-  static inline bool isGameOver = false;
-  static inline bool isPause = false;
+  // Board constants: the gap between cells and the resting point of cell [0, 0] (world units),
+  // and how fast pieces glide (world units a second).
+  static constexpr float Spacing = 0.085f;
+  static constexpr int32_t speedCandyFall = 9;
+  static constexpr float startPointX = -1.073f;
+  static constexpr float startPointY = -1.376f;
+  GAME_STATIC(bool, isGameOver, false);
+  GAME_STATIC(bool, isPause, false);
 
   // The grid, [row][column], row 0 at the bottom; an empty reference is an empty cell.
   std::vector<std::vector<platform::ObjectRef>> Keos;
@@ -102,11 +104,10 @@ class GameControll : public platform::Component {
   static void SetLabel(platform::Object* display, const std::string& text);
   static void SetCountLabel(platform::Object* display, int32_t collected, int32_t required);
 
-  static inline int32_t Row = 0;
-  static inline int32_t Column = 0;
-  static inline int32_t Score = 0;
-  static inline platform::Ref<GameControll> current;
-  static const bool startValuesKept;  // for GameStatics::Reset
+  static constexpr int32_t Row = BoardRules::kRows;
+  static constexpr int32_t Column = BoardRules::kColumns;
+  GAME_STATIC(int32_t, Score, 0);
+  GAME_STATIC(platform::Ref<GameControll>, current);
 
   std::vector<platform::ObjectRef> listKeos;
   std::vector<platform::ObjectRef> checkList;

@@ -10,11 +10,15 @@
 #include "platform/core/Time.h"
 #include "platform/world/Animator.h"
 #include "platform/world/BoxCollider.h"
+#include "platform/world/SpriteRenderer.h"
 #include "state/GameStatics.h"
 
 using platform::Vec3;
 
-platform::Vec3 Keo::CellPosition(int32_t row, int32_t column, platform::Vec2 size) {
+platform::Vec2 Keo::WorldSize() { return {kColliderSide * GameData::KeoScale.x, kColliderSide * GameData::KeoScale.y}; }
+
+platform::Vec3 Keo::CellPosition(int32_t row, int32_t column) {
+  platform::Vec2 size = WorldSize();
   float x = GameControll::startPointX + static_cast<float>(column) * size.x + GameControll::Spacing * static_cast<float>(column);
   float y = GameControll::startPointY + static_cast<float>(row) * size.y + GameControll::Spacing * static_cast<float>(row);
   return {x, y, 0};
@@ -30,6 +34,12 @@ void Keo::OnUpdate() {
     return;
   }
   if (isCombo) {
+    // A combo piece flies out of the board to the mission display in the top bar.
+    if (!flying_) {
+      flying_ = true;
+      if (auto* sprite = object.GetComponentInChildren<platform::SpriteRenderer>())
+        sprite->clipAboveWorldY = platform::SpriteDraw::kNoClip;
+    }
     if (platform::Object* target = GameData::TargetCombo.Get()) StepToward(target->WorldPosition());
     return;
   }
@@ -42,9 +52,7 @@ void Keo::OnUpdate() {
     if (auto* animator = object.GetComponentInChildren<platform::Animator>()) animator->Play("Scale");
     if (auto* shake = object.GetComponentInChildren<PieceShake>()) shake->Begin();
   }
-  auto* collider = object.GetComponent<platform::BoxCollider>();
-  platform::Vec2 size = collider ? collider->WorldBounds().size : platform::Vec2{0, 0};
-  StepToward(CellPosition(Row, Column, size));
+  StepToward(CellPosition(Row, Column));
 }
 
 void Keo::StepToward(Vec3 target) {
@@ -75,5 +83,3 @@ int Keo::ExplosionsShowing() {
 void Keo::ForgetGoneExplosions() {
   std::erase_if(explosions, [](const platform::ObjectRef& explosion) { return !explosion; });
 }
-
-const bool Keo::startValuesKept = GameStatics::Remember(explosions);

@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/ObjectRef.h"
 #include "state/GameData.h"
+#include "state/GameStatics.h"
 
 class Keo final : public platform::Component {
  public:
@@ -30,13 +31,20 @@ class Keo final : public platform::Component {
   // The explosions eaten pieces left that are still showing.
   static int ExplosionsShowing();
 
-  // The resting point of cell [row, column] for a piece whose collider is `size` wide and high.
-  static platform::Vec3 CellPosition(int32_t row, int32_t column, platform::Vec2 size);
+  // The side of a piece's square collider before the board's scale, in world units. At the
+  // pieces' scale of 0.38 it is 0.234 across: seven columns with their gaps then span the
+  // camera's 2.4-unit width with a little margin.
+  static constexpr float kColliderSide = 0.616f;
+  // A piece's collider at the board's scale, in world units: the cell pitch without the gap.
+  static platform::Vec2 WorldSize();
+  // The world point where a piece in cell [row, column] rests.
+  static platform::Vec3 CellPosition(int32_t row, int32_t column);
 
  private:
   void StepToward(platform::Vec3 target);
   static void ForgetGoneExplosions();
 
-  static inline std::vector<platform::ObjectRef> explosions;
-  static const bool startValuesKept;  // for GameStatics::Reset
+  bool flying_ = false;  // a combo piece's clip to the board is lifted once
+
+  GAME_STATIC(std::vector<platform::ObjectRef>, explosions);
 };

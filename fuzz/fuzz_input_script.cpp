@@ -3,17 +3,18 @@
 #include <cstdlib>
 
 #include "app/files/InputScript.h"
+#include "board/BoardRules.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& file = WriteFuzzInput(data, size);
   platform::InputScript script;
   std::string error;
-  if (platform::InputScript::Load(file, {9, 7}, script, error)) {
+  if (platform::InputScript::Load(file, {BoardRules::kRows, BoardRules::kColumns}, script, error)) {
     for (const platform::ScriptLine& line : script.lines) {
       if (line.frame < 1) std::abort();
-      if (line.action == platform::ScriptLine::Action::Tap && (line.row < 0 || line.row > 8 || line.col < 0 || line.col > 6))
-        std::abort();
+      bool onBoard = line.row >= 0 && line.row < BoardRules::kRows && line.col >= 0 && line.col < BoardRules::kColumns;
+      if (line.action == platform::ScriptLine::Action::Tap && !onBoard) std::abort();
     }
   } else if (error.rfind(file, 0) != 0) {
     std::abort();

@@ -1,4 +1,8 @@
 // The six candy pieces under "Prefabs/KEO" and the four explosions under "EF/".
+#include <set>
+#include <string_view>
+
+#include "board/Keo.h"
 #include "board/PieceShake.h"
 #include "layouts/Layouts.h"
 #include "platform/core/Object.h"
@@ -6,20 +10,18 @@
 #include "platform/world/Animator.h"
 #include "platform/world/BoxCollider.h"
 #include "platform/world/SpriteRenderer.h"
+#include "state/CandyKinds.h"
 #include "state/GameData.h"
 
 namespace layouts {
 namespace {
 
-// At the pieces' scale of 0.38 this collider is 0.234 world units across: seven columns with
-// their gaps then span the camera's 2.4-unit width with a little margin.
-constexpr float kPieceColliderSize = 0.616f;
 // The picture is a touch larger than the collider so neighbours nearly touch.
 constexpr float kPiecePictureSize = 0.70f;
 constexpr float kExplosionSize = 1.3f;
 
 void BuildCandy(platform::Object& piece, const char* kind) {
-  piece.AddComponent<platform::BoxCollider>().size = {kPieceColliderSize, kPieceColliderSize};
+  piece.AddComponent<platform::BoxCollider>().size = {Keo::kColliderSide, Keo::kColliderSide};
   // The pulse scales this child, so the collider and the cell pitch keep their size.
   platform::Object& picture = piece.AddChild("Picture");
   auto& sprite = picture.AddComponent<platform::SpriteRenderer>();
@@ -42,15 +44,17 @@ void BuildExplosion(platform::Object& effect, const char* sprite) {
 
 }  // namespace
 
-platform::Vec2 PieceWorldSize() {
-  return {kPieceColliderSize * GameData::KeoScale.x, kPieceColliderSize * GameData::KeoScale.y};
-}
-
 void RegisterCandyTemplates() {
-  for (const char* kind : {"Dau", "Dua", "Ot", "Tao", "Hanh", "Ngo"})
-    platform::Templates::Register(std::string("Prefabs/KEO/") + kind, [kind](platform::Object& o) { BuildCandy(o, kind); });
-  for (const char* effect : {"explosionRed", "explosionGreen", "explosionPink", "explosionYellow"})
-    platform::Templates::Register(std::string("EF/") + effect, [effect](platform::Object& o) { BuildExplosion(o, effect); });
+  std::set<std::string_view> explosions;
+  for (const CandyKind& kind : kCandyKinds) {
+    const char* sprite = kind.sprite;
+    platform::Templates::Register(std::string("Prefabs/KEO/") + kind.name, [sprite](platform::Object& o) { BuildCandy(o, sprite); });
+    // Kinds share explosion colours: each explosion template is registered once.
+    std::string_view path = kind.explosion;
+    if (!explosions.insert(path).second) continue;
+    const char* picture = kind.explosion + path.find('/') + 1;
+    platform::Templates::Register(std::string(path), [picture](platform::Object& o) { BuildExplosion(o, picture); });
+  }
 }
 
 }  // namespace layouts

@@ -7,6 +7,7 @@ namespace platform {
 class Object;
 class Runtime;
 }
+struct LevelSettings;
 
 namespace layouts {
 
@@ -15,8 +16,9 @@ void RegisterGameContent(platform::Runtime& runtime);
 // The object that carries the sound controller and the ads manager; it survives screen loads.
 void AddServices(platform::Runtime& runtime);
 
-// A candy piece's collider at the board's scale, in world units: the cell pitch without the gap.
-platform::Vec2 PieceWorldSize();
+// Straight into a level's round, as choosing it on the map does: the services, the level's
+// mission copied into GameData, and the round screen "MainGame" built at once.
+void StartRound(platform::Runtime& runtime, const LevelSettings& level);
 // The menu's test switch (every level open), from the command line; off until set.
 void SetMenuTestModel(bool unlockAll);
 

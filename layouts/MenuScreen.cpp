@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "audio/SoundController.h"
+#include "generated/SoundClipFiles.h"
 #include "layouts/Layouts.h"
 #include "layouts/WidgetHelpers.h"
 #include "menu/BuyControll.h"
@@ -33,8 +34,7 @@ namespace {
 using platform::Color;
 using platform::Object;
 
-bool menuTestModel = false;
-const bool startValuesKept = GameStatics::Remember(menuTestModel);
+GAME_STATIC(bool, menuTestModel, false);
 
 const Color kInk{0.29f, 0.12f, 0.35f, 1};
 const Color kWhite{1, 1, 1, 1};
@@ -42,7 +42,7 @@ const Color kVeil{0.12f, 0.05f, 0.16f, 0.6f};
 
 // One tile of the map picture holds ten entries along its path.
 constexpr int kEntriesPerTile = 10;
-constexpr float kTileHeight = 800;
+constexpr float kTileHeight = kCanvasH;  // a map picture is one canvas tall
 constexpr float kBadgeSize = 76;
 constexpr int kTilesPerSection = 10;
 // Full-screen scenery (the map, the menu's backdrop) is soft: rasterised at half resolution it
@@ -95,21 +95,21 @@ Object& AddLoading(platform::Runtime& runtime) {
     item.localPosition = {-0.6f + 0.6f * static_cast<float>(i), -0.45f, 0};
     item.AddComponent<ItemLoading>();
   }
-  AddText(panel.AddChild("Caption"), {0, 650, 480, 50}, "Loading...", 30, kWhite, true);
+  AddText(panel.AddChild("Caption"), {0, 650, kCanvasW, 50}, "Loading...", 30, kWhite, true);
   return panel;
 }
 
 // --- World map -------------------------------------------------------------------------
 
 struct EntryArt {
-  const platform::SpriteAsset* kinds[6];  // by KEOCOLLECTION
+  std::array<const platform::SpriteAsset*, kCandyKinds.size()> kinds;  // by KEOCOLLECTION
   const platform::SpriteAsset *locked, *open, *done;
 };
 
-Object& AddKindIcon(Object& card, const std::string& name, Box box, float countWidth) {
+Object& AddKindIcon(Object& card, const std::string& name, Box box, float countWidth, float fontPixels) {
   Object& icon = card.AddChild(name);
   AddImage(icon, box, nullptr).raycastTarget = false;
-  AddText(icon.AddChild("Count"), {box.w + 2, 0, countWidth, box.h}, "", 17, kInk, false,
+  AddText(icon.AddChild("Count"), {box.w + 1, 0, countWidth, box.h}, "", fontPixels, kInk, false,
           platform::TextAlign::Left);
   return icon;
 }
@@ -160,9 +160,10 @@ void AddEntry(Object& tile, const LevelSettings& level, int slot, const EntryArt
   Object& card = entry.AddChild("Mission");
   AddImage(card, {left ? -132.0f : kBadgeSize + 8, 6, 124, 64}, "MissionBadge").raycastTarget = false;
   auto& target = AddText(card.AddChild("txtTarget"), {8, 3, 108, 38}, "", 14, kInk, false);
-  Object& keo0 = AddKindIcon(card, "keo0", {18, 6, 32, 32}, 60);
-  Object& keo1 = AddKindIcon(card, "keo1", {10, 8, 28, 28}, 30);
-  Object& keo2 = AddKindIcon(card, "keo2", {66, 8, 28, 28}, 30);
+  // Two kinds share the card's width: each icon with room for a three-digit count beside it.
+  Object& keo0 = AddKindIcon(card, "keo0", {18, 6, 32, 32}, 60, 17);
+  Object& keo1 = AddKindIcon(card, "keo1", {4, 9, 26, 26}, 32, 15);
+  Object& keo2 = AddKindIcon(card, "keo2", {63, 9, 26, 26}, 32, 15);
   AddImage(card.AddChild("Star"), {22, 41, 15, 15}, "Star").raycastTarget = false;
   AddText(card.AddChild("High"), {40, 39, 76, 19}, "-", 14, kInk, false, platform::TextAlign::Left);
 
@@ -174,12 +175,12 @@ void AddEntry(Object& tile, const LevelSettings& level, int slot, const EntryArt
   show.keo0 = keo0.GetComponent<platform::Image>();
   show.keo1 = keo1.GetComponent<platform::Image>();
   show.keo2 = keo2.GetComponent<platform::Image>();
-  show.dau = art.kinds[0];
-  show.dua = art.kinds[1];
-  show.ot = art.kinds[2];
-  show.tao = art.kinds[3];
-  show.hanh = art.kinds[4];
-  show.ngo = art.kinds[5];
+  show.dau = art.kinds[static_cast<size_t>(KEOCOLLECTION::DAU)];
+  show.dua = art.kinds[static_cast<size_t>(KEOCOLLECTION::DUA)];
+  show.ot = art.kinds[static_cast<size_t>(KEOCOLLECTION::OT)];
+  show.tao = art.kinds[static_cast<size_t>(KEOCOLLECTION::TAO)];
+  show.hanh = art.kinds[static_cast<size_t>(KEOCOLLECTION::HANH)];
+  show.ngo = art.kinds[static_cast<size_t>(KEOCOLLECTION::NGO)];
   show.playOn = art.open;
   show.playOff = art.locked;
   show.playDone = art.done;
@@ -195,20 +196,20 @@ WorldMapParts AddWorldMap(platform::Runtime& runtime, const platform::Ref<MainMe
   Object& panel = runtime.CreateObject("WorldMap");
   const auto& levels = LevelTable::Levels();
   int tiles = std::max(1, static_cast<int>((levels.size() + kEntriesPerTile - 1) / kEntriesPerTile));
-  auto& view = Place(panel.AddComponent<platform::ScrollView>(), {0, 0, 480, 800});
+  auto& view = Place(panel.AddComponent<platform::ScrollView>(), kWholeCanvas);
   float tilesHeight = static_cast<float>(tiles) * kTileHeight;
   view.contentHeight = kMapTopPixels + tilesHeight + kMapBottomPixels;
 
-  EntryArt art{{Sprite("Dau"), Sprite("Dua"), Sprite("Ot"), Sprite("Tao"), Sprite("Hanh"), Sprite("Ngo")},
-               Sprite("EntryLocked"), Sprite("EntryOpen"), Sprite("EntryDone")};
+  EntryArt art{{}, Sprite("EntryLocked"), Sprite("EntryOpen"), Sprite("EntryDone")};
+  for (const CandyKind& kind : kCandyKinds) art.kinds[static_cast<size_t>(kind.kind)] = Sprite(kind.sprite);
   Object& content = panel.AddChild("Content");
-  Place(content.AddComponent<platform::Widget>(), {0, 0, 480, view.contentHeight});
+  Place(content.AddComponent<platform::Widget>(), {0, 0, kCanvasW, view.contentHeight});
   // Above the first tile, the bottom of that same tile continues the path upward (tiles join in
   // any order; the fill shows only the picture's lower part, and the picture is rasterised once
   // for both); below the last tile the next one begins.
   Object& top = content.AddChild("MapTop");
-  Place(top.AddComponent<platform::Widget>(), {0, 0, 480, kMapTopPixels});
-  auto& cap = AddImage(top.AddChild("Picture"), {0, kMapTopPixels - kTileHeight, 480, kTileHeight}, "MapTileA");
+  Place(top.AddComponent<platform::Widget>(), {0, 0, kCanvasW, kMapTopPixels});
+  auto& cap = AddImage(top.AddChild("Picture"), {0, kMapTopPixels - kTileHeight, kCanvasW, kTileHeight}, "MapTileA");
   cap.SetFillAmount(kMapTopPixels / kTileHeight);
   cap.detail = kMapDetail;
   // Tiles come in sections of ten (a hundred levels): a long table costs a frame little more
@@ -218,10 +219,10 @@ WorldMapParts AddWorldMap(platform::Runtime& runtime, const platform::Ref<MainMe
     int count = std::min(kTilesPerSection, tiles - first);
     Object& section = content.AddChild("Section" + std::to_string(first / kTilesPerSection));
     float sectionTop = kMapTopPixels + static_cast<float>(first) * kTileHeight;
-    Place(section.AddComponent<platform::Widget>(), {0, sectionTop, 480, static_cast<float>(count) * kTileHeight});
+    Place(section.AddComponent<platform::Widget>(), {0, sectionTop, kCanvasW, static_cast<float>(count) * kTileHeight});
     for (int t = first; t < first + count; ++t) {
       Object& tile = section.AddChild("Tile" + std::to_string(t));
-      AddImage(tile, {0, static_cast<float>(t - first) * kTileHeight, 480, kTileHeight},
+      AddImage(tile, {0, static_cast<float>(t - first) * kTileHeight, kCanvasW, kTileHeight},
                t % 2 == 0 ? "MapTileA" : "MapTileB")
           .detail = kMapDetail;
       for (int slot = 0; slot < kEntriesPerTile; ++slot) {
@@ -234,14 +235,14 @@ WorldMapParts AddWorldMap(platform::Runtime& runtime, const platform::Ref<MainMe
     section.SetActive(false);
   }
   Object& bottom = content.AddChild("MapBottom");
-  AddImage(bottom, {0, kMapTopPixels + tilesHeight, 480, kTileHeight}, tiles % 2 == 0 ? "MapTileA" : "MapTileB")
+  AddImage(bottom, {0, kMapTopPixels + tilesHeight, kCanvasW, kTileHeight}, tiles % 2 == 0 ? "MapTileA" : "MapTileB")
       .detail = kMapDetail;
   bottom.SetActive(false);
   view.content = &content;
 
   Object& bar = panel.AddChild("Scrollbar");
   auto& scrollbar = Place(bar.AddComponent<platform::Scrollbar>(), {466, 96, 8, 600});
-  scrollbar.handleShare = std::min(1.0f, 800.0f / view.contentHeight);
+  scrollbar.handleShare = std::min(1.0f, kCanvasH / view.contentHeight);
   scrollbar.trackColor = {0.29f, 0.12f, 0.35f, 0.25f};
   scrollbar.handleColor = {1, 1, 1, 0.9f};
   view.scrollbar = &scrollbar;
@@ -277,7 +278,7 @@ struct MenuParts {
 
 MenuParts AddMenu(platform::Runtime& runtime, const platform::Ref<MainMenu>& menu) {
   Object& panel = runtime.CreateObject("Menu");
-  AddImage(panel, {0, 0, 480, 800}, "MenuBackground").detail = kMapDetail;
+  AddImage(panel, kWholeCanvas, "MenuBackground").detail = kMapDetail;
   Object& logo = panel.AddChild("Logo");
   AddImage(logo, {30, 120, 420, 200}, "Logo");
   AddText(logo.AddChild("Title"), {20, 62, 380, 80}, "Candy Harvest", 40, kWhite, true);
@@ -360,7 +361,7 @@ void AddShopItem(Object& card, const ShopItem& item, float top) {
 
 Object& AddShop(platform::Runtime& runtime) {
   Object& panel = runtime.CreateObject("Shop");
-  AddImage(panel, {0, 0, 480, 800}, nullptr, kVeil);
+  AddImage(panel, kWholeCanvas, nullptr, kVeil);
   Object& card = panel.AddChild("Card");
   AddImage(card, {20, 92, 440, 620}, "PanelShop");
   Object& title = card.AddChild("Title");
@@ -399,17 +400,21 @@ Object& AddShop(platform::Runtime& runtime) {
     if (Object* shop = shopRef.Get()) shop->SetActive(false);
   });
 
-  // Shown from the play button until the round screen takes over; it swallows every press.
-  Object& gray = panel.AddChild("panelGray");
-  AddImage(gray, {0, 0, 480, 800}, nullptr, {0.22f, 0.2f, 0.26f, 0.8f});
-  AddText(gray.AddChild("Caption"), {0, 360, 480, 80}, "Loading...", 36, kWhite, true);
-  gray.SetActive(false);
-
   auto& shop = panel.AddComponent<Shop>();
   shop.playButton = play.GetComponent<platform::Button>();
-  shop.panelGray = &gray;
   panel.SetActive(false);
   return panel;
+}
+
+// Shown from the shop's play button until the round screen takes over; it swallows every
+// press. A root of its own, over the gold bar, so that it dims everything; its caption stands
+// below the card, clear of the boosts and the play button.
+void AddShopCover(platform::Runtime& runtime, Object& shop) {
+  Object& gray = runtime.CreateObject("panelGray");
+  AddImage(gray, kWholeCanvas, nullptr, {0.22f, 0.2f, 0.26f, 0.8f});
+  AddText(gray.AddChild("Caption"), {0, 716, kCanvasW, 70}, "Loading...", 36, kWhite, true);
+  gray.SetActive(false);
+  shop.GetComponent<Shop>()->panelGray = &gray;
 }
 
 // --- Quit confirmation ---------------------------------------------------------------------
@@ -422,7 +427,7 @@ struct QuitParts {
 
 QuitParts AddQuit(platform::Runtime& runtime) {
   Object& panel = runtime.CreateObject("Quit");
-  AddImage(panel, {0, 0, 480, 800}, nullptr, kVeil);
+  AddImage(panel, kWholeCanvas, nullptr, kVeil);
   Object& card = panel.AddChild("Card");
   AddImage(card, {40, 270, 400, 260}, "PanelQuit");
   AddText(card.AddChild("Title"), {0, 14, 400, 56}, "Quit", 30, kWhite, true);
@@ -435,20 +440,20 @@ QuitParts AddQuit(platform::Runtime& runtime) {
 
 }  // namespace
 
+// The sound controller's clip fields, in the order of its CLIP values (and of the generator's
+// clip table).
+constexpr const platform::ClipAsset* SoundController::*kClipFields[] = {
+    &SoundController::MainMenuMorning, &SoundController::MainMenuNight, &SoundController::BackGroundMorning,
+    &SoundController::BackGroundNight, &SoundController::Click,         &SoundController::Eat,
+    &SoundController::Combo,           &SoundController::Clear,         &SoundController::Seven,
+    &SoundController::Win,             &SoundController::Fail};
+static_assert(std::size(kClipFields) == kSoundClipFiles.size(), "a clip of the generator without a field, or the reverse");
+
 void AddServices(platform::Runtime& runtime) {
   platform::Object& services = runtime.CreateObject("Services");
   auto& sound = services.AddComponent<SoundController>();
-  sound.MainMenuMorning = platform::Assets::Clip("menu_day.wav");
-  sound.MainMenuNight = platform::Assets::Clip("menu_night.wav");
-  sound.BackGroundMorning = platform::Assets::Clip("round_day.wav");
-  sound.BackGroundNight = platform::Assets::Clip("round_night.wav");
-  sound.Click = platform::Assets::Clip("click.wav");
-  sound.Eat = platform::Assets::Clip("eat.wav");
-  sound.Combo = platform::Assets::Clip("combo.wav");
-  sound.Clear = platform::Assets::Clip("clear.wav");
-  sound.Seven = platform::Assets::Clip("seven.wav");
-  sound.Win = platform::Assets::Clip("win.wav");
-  sound.Fail = platform::Assets::Clip("fail.wav");
+  for (size_t clip = 0; clip < kSoundClipFiles.size(); ++clip)
+    sound.*kClipFields[clip] = platform::Assets::Clip(kSoundClipFiles[clip]);
   auto& ads = services.AddComponent<Admanager2>();
   ads.AppId = "candy-harvest-app";
   ads.BannerAdID = "candy-harvest-banner";
@@ -485,6 +490,7 @@ void BuildMapScreen(platform::Runtime& runtime) {
   auto& showGold = controller.AddComponent<ShowWith>();
   showGold.target = &goldBar;
   showGold.panels = {parts.panel, map.panel};
+  AddShopCover(runtime, shop);
   QuitParts quit = AddQuit(runtime);
 
   menu.loading = &loading;

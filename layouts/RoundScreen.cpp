@@ -6,6 +6,7 @@
 #include "board/TapFeedback.h"
 #include "layouts/Layouts.h"
 #include "layouts/WidgetHelpers.h"
+#include "menu/ShowWith.h"
 #include "platform/core/Runtime.h"
 #include "platform/world/Camera.h"
 #include "platform/world/SpriteRenderer.h"
@@ -16,6 +17,7 @@
 #include "screens/Pause.h"
 #include "screens/ResultStars.h"
 #include "services/ScreenShot.h"
+#include "state/LevelTable.h"
 
 namespace layouts {
 namespace {
@@ -122,20 +124,20 @@ void AddRoundFeedback(platform::Runtime& runtime) {
 
 Object& AddCountdown(platform::Runtime& runtime) {
   Object& veil = runtime.CreateObject("panelGray");
-  AddImage(veil, {0, 0, 480, 800}, nullptr, {0.2f, 0.2f, 0.25f, 0.55f});
+  AddImage(veil, kWholeCanvas, nullptr, {0.2f, 0.2f, 0.25f, 0.55f});
   Object& ready = veil.AddChild("Ready");
-  AddText(ready, {0, 340, 480, 80}, "Get ready!", 44, kWhite, true);
+  AddText(ready, {0, 340, kCanvasW, 80}, "Get ready!", 44, kWhite, true);
   Object& countdown = runtime.CreateObject("txtStart");
-  AddText(countdown, {0, 320, 480, 160}, "", 120, kWhite, true);
+  AddText(countdown, {0, 320, kCanvasW, 160}, "", 120, kWhite, true);
   return veil;
 }
 
 // Three star slots under the title, the middle one larger and higher; each slot's golden star
-// waits hidden inside it.
-ResultStars& AddResultStars(Object& panel) {
-  Object& row = panel.AddChild("Stars");
+// waits hidden inside it. They belong to the result panel's background (boxes relative to it).
+ResultStars& AddResultStars(Object& background) {
+  Object& row = background.AddChild("Stars");
   auto& stars = row.AddComponent<ResultStars>();
-  const Box slots[] = {{160, 226, 44, 44}, {212, 218, 56, 56}, {276, 226, 44, 44}};
+  const Box slots[] = {{120, 90, 44, 44}, {172, 82, 56, 56}, {236, 90, 44, 44}};
   for (size_t i = 0; i < 3; ++i) {
     Object& slot = row.AddChild("Slot" + std::to_string(i));
     AddImage(slot, slots[i], "StarEmpty").raycastTarget = false;
@@ -148,31 +150,41 @@ ResultStars& AddResultStars(Object& panel) {
 
 Object& AddResultPanel(platform::Runtime& runtime) {
   Object& panel = runtime.CreateObject("PanelGameOver");
-  AddImage(panel, {0, 0, 480, 800}, nullptr, {0, 0, 0, 0});
+  AddImage(panel, kWholeCanvas, nullptr, {0, 0, 0, 0});
+  // Shown alone in the second between the time running out and the result.
+  Object& timesUp = panel.AddChild("TimesUp");
+  AddText(timesUp, {0, 340, kCanvasW, 90}, "Time's up!", 52, kWhite, true);
+  // Everything else belongs to the background: hidden with it until the result step, then
+  // fading in as it fills, so nothing stands alone over the board.
   Object& background = panel.AddChild("BG_GameOver");
-  AddImage(background, {40, 150, 400, 460}, "PanelResult");
-  Object& message = panel.AddChild("ThongBao");
-  AddText(message, {60, 170, 360, 50}, "", 26, kWhite, true);
-  Object& score = panel.AddChild("Score");
-  AddText(score, {80, 268, 320, 80}, "", 32, kInk, false);
-  Object& target = panel.AddChild("Target");
-  AddText(target, {80, 340, 320, 90}, "", 28, kInk, false);
-  ResultStars& stars = AddResultStars(panel);
-  auto addCounter = [&panel](const std::string& name, float left) -> Object& {
-    Object& display = panel.AddChild(name);
-    AddImage(display, {left, 360, 56, 56}, nullptr);
+  AddImage(background, {40, 130, 400, 500}, "PanelResult").childrenFollowFill = true;
+  Object& message = background.AddChild("ThongBao");
+  AddText(message, {20, 24, 360, 50}, "", 26, kWhite, true);
+  ResultStars& stars = AddResultStars(background);
+  Object& score = background.AddChild("Score");
+  AddText(score, {40, 140, 320, 70}, "", 32, kInk, false);
+  Object& target = background.AddChild("Target");
+  AddText(target, {40, 212, 320, 62}, "", 28, kInk, false);
+  auto addCounter = [&background](const std::string& name, float left) -> Object& {
+    Object& display = background.AddChild(name);
+    AddImage(display, {left, 214, 56, 56}, nullptr);
     Object& count = display.AddChild("Count");
     AddText(count, {60, 6, 100, 44}, "", 28, kInk, false, platform::TextAlign::Left);
     return display;
   };
-  Object& keo1 = addCounter("keo1", 90);
-  Object& keo2 = addCounter("keo2", 250);
-  // Each outcome's buttons stand balanced about the middle: a win shows replay and next side by
-  // side over the map button, a failure its replay right above the map button.
-  Object& replayWin = AddButton(panel, "ReplayWenWin", {60, 470, 170, 62}, "ButtonBlue", "Replay");
-  Object& replayFailed = AddButton(panel, "ReplayWenFailed", {155, 470, 170, 62}, "ButtonBlue", "Replay");
-  Object& next = AddButton(panel, "Next", {250, 470, 170, 62}, "ButtonGreen", "Next");
-  Object& cancel = AddButton(panel, "Cancel", {155, 540, 170, 62}, "ButtonRed", "Map");
+  Object& keo1 = addCounter("keo1", 50);
+  Object& keo2 = addCounter("keo2", 210);
+  // Three rows, each balanced about the middle, inside the frame: a win's replay and next, a
+  // failure's replay, the menu button. Each outcome shows its row above the menu button, and a
+  // failure that turns into a win shows all four without overlap.
+  Object& replayWin = AddButton(background, "ReplayWenWin", {35, 280, 150, 54}, "ButtonBlue", "Replay");
+  Object& next = AddButton(background, "Next", {215, 280, 150, 54}, "ButtonGreen", "Next");
+  Object& replayFailed = AddButton(background, "ReplayWenFailed", {125, 342, 150, 54}, "ButtonBlue", "Replay");
+  Object& cancel = AddButton(background, "Cancel", {125, 404, 150, 54}, "ButtonRed", "Menu");
+  auto& timesUpWhile = panel.AddComponent<ShowWith>();
+  timesUpWhile.target = &timesUp;
+  timesUpWhile.panels = {&background};
+  timesUpWhile.whileNoneShows = true;
 
   auto& result = panel.AddComponent<PanelGameOver>();
   stars.panel = &result;
@@ -194,13 +206,13 @@ Object& AddPausePanel(platform::Runtime& runtime) {
   // The panel's own image dims the board while paused (the pause sets its fill amount); the
   // dialog sits on it.
   Object& panel = runtime.CreateObject("PanelPause");
-  AddImage(panel, {0, 0, 480, 800}, nullptr, {0.1f, 0.05f, 0.15f, 0.45f});
+  AddImage(panel, kWholeCanvas, nullptr, {0.1f, 0.05f, 0.15f, 0.45f});
   Object& dialog = panel.AddChild("Dialog");
   AddImage(dialog, {60, 250, 360, 300}, "PanelPause");
   Object& title = dialog.AddChild("Title");
   AddText(title, {0, 14, 360, 52}, "Paused", 32, kWhite, true);
   Object& resume = AddButton(dialog, "Resume", {80, 100, 200, 66}, "ButtonGreen", "Resume");
-  Object& menu = AddButton(dialog, "Menu", {80, 190, 200, 66}, "ButtonRed", "Map");
+  Object& menu = AddButton(dialog, "Menu", {80, 190, 200, 66}, "ButtonRed", "Menu");
   auto& pause = panel.AddComponent<Pause>();
   pause.resume = resume.GetComponent<platform::Button>();
   pause.menu = menu.GetComponent<platform::Button>();
@@ -214,15 +226,18 @@ void AddScreenshotPanel(platform::Runtime& runtime, Object& camera) {
   Object& panel = runtime.CreateObject("PanelScreenshot");
   // The veil dims everything; below the top bar it also takes presses, so that the board under
   // the card sees none while the camera button above stays within reach for another capture.
-  AddImage(panel, {0, 0, 480, 800}, nullptr, {0.1f, 0.05f, 0.15f, 0.45f}).raycastTarget = false;
-  AddImage(panel.AddChild("Blocker"), {0, 130, 480, 670}, nullptr, {0, 0, 0, 0});
+  AddImage(panel, kWholeCanvas, nullptr, {0.1f, 0.05f, 0.15f, 0.45f}).raycastTarget = false;
+  AddImage(panel.AddChild("Blocker"), {0, 130, kCanvasW, 670}, nullptr, {0, 0, 0, 0});
   AddImage(panel.AddChild("Card"), {40, 140, 400, 590}, "PanelScreenshot");
   // The frame of the card holds 324 x 400: the portrait screen fits it by its height.
   auto& picture = AddImage(panel.AddChild("ScreenshotPicture"), {120, 197, 240, 400}, nullptr);
   Object& share = AddButton(panel, "ShareScreenshot", {72, 642, 160, 60}, "ButtonGreen", "Share");
   Object& cancel = AddButton(panel, "CancelScreenshot", {248, 642, 160, 60}, "ButtonRed", "Cancel");
+  // The message stands on a plate over the button row: the buttons of a later capture's wait
+  // that come up while it shows stay under it, neither seen nor pressed.
   Object& message = panel.AddChild("ShareMessage");
-  auto& messageText = AddText(message, {50, 620, 380, 90}, "", 17, kInk, false);
+  AddImage(message, {52, 616, 376, 104}, "MissionBadge");
+  auto& messageText = AddText(message, {64, 622, 352, 92}, "", 15, kInk, false);
   share.SetActive(false);
   cancel.SetActive(false);
   message.SetActive(false);
@@ -260,6 +275,13 @@ void BuildRoundScreen(platform::Runtime& runtime) {
   intro.panelGray = &veil;
   intro.panelGameOver = &result;
   intro.panelPause = &pause;
+}
+
+void StartRound(platform::Runtime& runtime, const LevelSettings& level) {
+  // The services the menu screen would have brought come first.
+  AddServices(runtime);
+  LevelTable::Choose(level);
+  runtime.StartFirstScreen("MainGame");
 }
 
 }  // namespace layouts

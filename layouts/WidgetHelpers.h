@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/core/Device.h"
 #include "platform/core/Object.h"
 #include "platform/widgets/Widgets.h"
 
@@ -11,6 +12,11 @@ namespace layouts {
 struct Box {
   float x, y, w, h;
 };
+
+// The canvas' size in canvas pixels, and a box that covers all of it.
+inline constexpr float kCanvasW = static_cast<float>(platform::kCanvasWidth);
+inline constexpr float kCanvasH = static_cast<float>(platform::kCanvasHeight);
+inline constexpr Box kWholeCanvas{0, 0, kCanvasW, kCanvasH};
 
 template <class W>
 W& Place(W& widget, Box box) {

@@ -2,11 +2,12 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Device.h"
 
 class FixScreen : public platform::Component {
  public:
-  static constexpr int kWidth = 480;
-  static constexpr int kHeight = 800;
+  static constexpr int kWidth = platform::kCanvasWidth;
+  static constexpr int kHeight = platform::kCanvasHeight;
 
   void OnStart() override;
 };

@@ -17,6 +17,13 @@ class LevelCaption : public platform::Component {
 
  private:
   void ShowGoal();
+  void CentreCollectLine(size_t kindsShown);
+
+  // Widths on the canvas of "Collect" at the line's size, and of a kind's icon with a count of
+  // up to two digits beside it; the gap after the word.
+  static constexpr float kCollectWidth = 86;
+  static constexpr float kKindWidth = 80;
+  static constexpr float kGap = 10;
 
   int32_t shown = -1;  // the level the heading tells of, so that it is written once per choice
 };

@@ -87,3 +87,39 @@ void LevelShow::ShowKind(platform::Image* icon, const GameData::Collection& coll
   icon->sprite = GetSprite(collection);
   if (platform::Text* count = FirstLabel(icon->GetObject())) count->text = std::to_string(collection.Count);
 }
+
+bool LevelShow::ShowsLocked() const {
+  const LevelControll* settings = GetObject().GetComponent<LevelControll>();
+  if (Created()) {
+    auto* button = GetObject().GetComponent<platform::Button>();
+    return !(button && button->interactable);
+  }
+  return !GameData::TestGame && !PlayerPrefsControll::LevelSuccess((settings ? settings->Level : 0) - 1);
+}
+
+std::string LevelShow::HighText() const {
+  const LevelControll* settings = GetObject().GetComponent<LevelControll>();
+  if (!Started() && settings) {
+    int32_t high = PlayerPrefsControll::GetHigh(settings->Level);
+    if (high != 0) return std::to_string(high);
+  }
+  for (const auto& child : GetObject().Children())
+    if (platform::Object* card = child.get(); card->name == "Mission")
+      if (platform::Object* label = card->FindChild("High"))
+        if (auto* text = label->GetComponent<platform::Text>()) return text->text;
+  return "";
+}
+
+std::vector<std::string> LevelShow::MissionTexts() const {
+  const LevelControll* settings = GetObject().GetComponent<LevelControll>();
+  if (!settings) return {};
+  if (settings->MissionType == MISSIONTYPE::SCORE) {
+    platform::Text* target = txtTarget.Get();
+    return {Started() && target ? target->text : "Target:\n" + std::to_string(settings->TargetScore)};
+  }
+  std::vector<std::string> texts;
+  if (settings->Collection && settings->Collection->size() <= 2)
+    for (const auto& goal : *settings->Collection)
+      texts.push_back(std::string(KindName(goal.KeoCollection)) + " " + std::to_string(goal.Count));
+  return texts;
+}

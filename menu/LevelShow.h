@@ -2,6 +2,9 @@
 // (a target score, or the kinds to collect with their counts) and its high score.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/ObjectRef.h"
@@ -35,6 +38,13 @@ class LevelShow : public platform::Component {
 
   // Stores the pictures of the level's kinds in GameData for the round's mission display.
   void setImageKeoCollection();
+
+  // What the entry shows, for state dumps; an entry on a part of the map not shown yet answers
+  // as it will show. Whether it is locked; its "High" label; its mission: the target's text, or
+  // each kind with its count.
+  bool ShowsLocked() const;
+  std::string HighText() const;
+  std::vector<std::string> MissionTexts() const;
 
  private:
   const platform::SpriteAsset* GetSprite(const GameData::Collection& collection) const;

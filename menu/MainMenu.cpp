@@ -38,6 +38,11 @@ void MainMenu::OnCreate() {
   } else {
     GoMenu();
   }
+  // The screen is drawn once before its first per-frame step: it shows the balance, the sound
+  // state and no banner from that first picture on, not the layout's defaults.
+  ShowGold();
+  ShowSoundState();
+  if (Admanager2* ads = Admanager2::instance.Get()) ads->HideBannerView();
 }
 
 void MainMenu::OnStart() {
@@ -46,7 +51,7 @@ void MainMenu::OnStart() {
 }
 
 void MainMenu::OnUpdate() {
-  if (platform::Text* gold = txtMyGold.Get()) gold->text = std::to_string(GameData::Gold);
+  ShowGold();
   Back();
   if (IsActive(Menu)) ShowSoundState();
 }
@@ -107,6 +112,10 @@ void MainMenu::Back() {
 void MainMenu::Yes() { platform::Runtime::Current().RequestQuit(); }
 
 void MainMenu::No() { SetActive(Quit, false); }
+
+void MainMenu::ShowGold() {
+  if (platform::Text* gold = txtMyGold.Get()) gold->text = std::to_string(GameData::Gold);
+}
 
 void MainMenu::ShowSoundState() {
   platform::Object* toggle = Sound.Get();

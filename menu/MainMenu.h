@@ -46,6 +46,7 @@ class MainMenu : public platform::Component {
   void Back();
   void Yes();
   void No();
+  void ShowGold();
   void ShowSoundState();
   platform::Routine Load();
   platform::Routine setScrollbarValue();

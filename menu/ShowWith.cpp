@@ -9,5 +9,5 @@ void ShowWith::OnUpdate() {
   bool any = false;
   for (const platform::ObjectRef& panel : panels)
     if (platform::Object* object = panel.Get(); object && object->ActiveInHierarchy()) any = true;
-  shown->SetActive(any);
+  shown->SetActive(any != whileNoneShows);
 }

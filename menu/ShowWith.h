@@ -1,4 +1,5 @@
-// Keeps a part of the screen (the gold bar) shown exactly while one of some panels shows.
+// Keeps a part of the screen (the gold bar) shown exactly while one of some panels shows, or
+// (a note that gives way to what it announces) exactly while none does.
 #pragma once
 
 #include <vector>
@@ -10,6 +11,7 @@ class ShowWith : public platform::Component {
  public:
   platform::ObjectRef target;
   std::vector<platform::ObjectRef> panels;
+  bool whileNoneShows = false;
 
   void OnUpdate() override;
 };

@@ -30,8 +30,11 @@ bool ReadTXT::ReceiveMessage(std::string_view method) {
 }
 
 void ReadTXT::ReadNumbers(std::string_view text) {
-  for (char c : text) {
-    if (!IsSeparator(c)) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    // A file saved with CRLF line ends: the CR belongs to the line feed, not to a number.
+    bool lineEnd = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    if (!IsSeparator(c) && !lineEnd) {
       if (!tam) tam.emplace();
       tam->push_back(c);
       continue;

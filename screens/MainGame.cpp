@@ -72,7 +72,3 @@ void MainGame::OnUpdate() {
     SetEnabled(false);
   }
 }
-
-namespace {
-const bool startValuesKept = GameStatics::Remember(MainGame::isrestart);
-}  // namespace

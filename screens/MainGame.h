@@ -5,10 +5,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/ObjectRef.h"
 #include "platform/widgets/Widgets.h"
+#include "state/GameStatics.h"
 
 class MainGame : public platform::Component {
  public:
-  static inline bool isrestart = false;
+  GAME_STATIC(bool, isrestart, false);
 
   platform::Ref<platform::Text> Timer;
   platform::Ref<platform::Text> txtScore;

@@ -82,7 +82,3 @@ void Admanager2::Rate_Us() {
   platform::Services::OpenLink("market://details?id=" + RateUs_Btn);
   platform::Log::Write("Rate Us");
 }
-
-namespace {
-const bool startValuesKept = GameStatics::Remember(Admanager2::instance);
-}  // namespace

@@ -8,10 +8,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/ObjectRef.h"
 #include "platform/services/AdvertSdk.h"
+#include "state/GameStatics.h"
 
 class Admanager2 : public platform::Component {
  public:
-  static inline platform::Ref<Admanager2> instance;
+  GAME_STATIC(platform::Ref<Admanager2>, instance);
 
   std::string RateUs_Btn;
   bool IsInterstialAd = true;

@@ -13,15 +13,43 @@ namespace {
 constexpr double kButtonsDelaySeconds = 1.0;
 constexpr double kShareMessageSeconds = 2.0;
 
-void PlayClick() {
-  if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::CLICK);
+// The message's lines fit the panel: a long folder is broken after a "/" (or at a space).
+constexpr size_t kMessageLineCharacters = 36;
+
+std::string Wrapped(const std::string& text) {
+  std::string out, line;
+  auto flush = [&out, &line] {
+    if (!out.empty()) out += '\n';
+    out += line;
+    line.clear();
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\n') {
+      flush();
+      ++i;
+      continue;
+    }
+    // The next piece: up to and including a '/' or a space, or to the end of the line.
+    size_t end = text.find_first_of("/ \n", i);
+    end = end == std::string::npos ? text.size() : (text[end] == '\n' ? end : end + 1);
+    std::string piece = text.substr(i, end - i);
+    i = end;
+    while (piece.size() > kMessageLineCharacters) {  // a name longer than a line is cut in it
+      if (!line.empty()) flush();
+      line = piece.substr(0, kMessageLineCharacters);
+      piece.erase(0, kMessageLineCharacters);
+      flush();
+    }
+    if (!line.empty() && line.size() + piece.size() > kMessageLineCharacters) flush();
+    line += piece;
+  }
+  if (!line.empty() || out.empty()) flush();
+  return out;
 }
 
-// The reason on a line of its own (after the last ": "), so that a long folder name does not
-// push it off the panel.
-std::string ReasonOnItsOwnLine(std::string error) {
-  if (size_t at = error.rfind(": "); at != std::string::npos) error.replace(at, 2, ":\n");
-  return error;
+void PlayClick() {
+  if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::CLICK);
 }
 
 void Hide(platform::Component* component) {
@@ -53,7 +81,7 @@ void ScreenShot::ShareScreenShotToFacebook() {
   platform::Pictures::SaveResult result;
   if (GameData::ScreenShot) result = platform::Pictures::SavePng(*GameData::ScreenShot);
   else result.error = "no picture";
-  SetShareMessage(result.saved ? "Saved to\n" + result.path : "Not saved:\n" + ReasonOnItsOwnLine(result.error));
+  SetShareMessage(result.saved ? "Saved to\n" + result.path : "Not saved:\n" + result.error);
   Hide(facebookShare.Get());
   Hide(cancel.Get());
   StartRoutine(closeAfterMessage(captures));
@@ -102,6 +130,6 @@ platform::Routine ScreenShot::closeAfterMessage(uint64_t capture) {
 void ScreenShot::SetShareMessage(const std::string& text) {
   platform::Text* label = shareMessage.Get();
   if (!label) return;
-  label->text = text;
+  label->text = Wrapped(text);
   label->GetObject().SetActive(true);
 }

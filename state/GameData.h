@@ -11,10 +11,10 @@
 #include "platform/core/ObjectRef.h"
 #include "platform/core/Templates.h"
 #include "platform/core/Texture.h"
+#include "state/CandyKinds.h"
+#include "state/GameStatics.h"
 
 enum class MISSIONTYPE : int32_t { COLLECTION = 0, SCORE = 1 };
-
-enum class KEOCOLLECTION : int32_t { DAU = 0, DUA = 1, OT = 2, TAO = 3, HANH = 4, NGO = 5 };
 
 // The kind name of a candy kind ("Dau" ... "Ngo"); empty for a value outside the six.
 const char* KindName(KEOCOLLECTION kind);
@@ -30,33 +30,33 @@ class GameData {
   };
   using CollectionList = std::shared_ptr<std::vector<Collection>>;
 
-  static inline bool TestGame = false;
-  static inline bool FirstStart = true;
-  static inline int32_t Gold = 0;
-  static inline bool NextLevel = false;
-  static inline bool Mute = false;
-  static inline int32_t TimePlay = 0;
-  static inline int32_t TimePlus = 0;
-  static inline bool X2 = false;
-  static inline int32_t Level = 0;
-  static inline MISSIONTYPE MissionType = MISSIONTYPE::COLLECTION;
-  static inline int32_t TargetScore = 0;
-  static inline CollectionList KeoCollection;
-  static inline int32_t NumKeo1 = 0;
-  static inline int32_t NumKeo2 = 0;
-  static inline const platform::SpriteAsset* Keo1 = nullptr;
-  static inline const platform::SpriteAsset* Keo2 = nullptr;
-  static inline int32_t TypePlay = 0;
-  static inline int32_t MaxRow = 0;
-  static inline const platform::Template* IMGKEO = nullptr;
-  static inline platform::ObjectRef TargetCombo;
-  static inline int32_t Score = 0;
-  static inline int32_t BaseScore = 0;
-  static inline std::string Name;
-  static inline platform::Vec3 vecReset{0, 0, 0};
-  static inline platform::Vec3 KeoScale{0.38f, 0.38f, 0.38f};
+  GAME_STATIC(bool, TestGame, false);
+  GAME_STATIC(bool, FirstStart, true);
+  GAME_STATIC(int32_t, Gold, 0);
+  GAME_STATIC(bool, NextLevel, false);
+  GAME_STATIC(bool, Mute, false);
+  GAME_STATIC(int32_t, TimePlay, 0);
+  GAME_STATIC(int32_t, TimePlus, 0);
+  GAME_STATIC(bool, X2, false);
+  GAME_STATIC(int32_t, Level, 0);
+  GAME_STATIC(MISSIONTYPE, MissionType, MISSIONTYPE::COLLECTION);
+  GAME_STATIC(int32_t, TargetScore, 0);
+  GAME_STATIC(CollectionList, KeoCollection);
+  GAME_STATIC(int32_t, NumKeo1, 0);
+  GAME_STATIC(int32_t, NumKeo2, 0);
+  GAME_STATIC(const platform::SpriteAsset*, Keo1, nullptr);
+  GAME_STATIC(const platform::SpriteAsset*, Keo2, nullptr);
+  GAME_STATIC(int32_t, TypePlay, 0);
+  GAME_STATIC(int32_t, MaxRow, 0);
+  GAME_STATIC(const platform::Template*, IMGKEO, nullptr);
+  GAME_STATIC(platform::ObjectRef, TargetCombo);
+  GAME_STATIC(int32_t, Score, 0);
+  GAME_STATIC(int32_t, BaseScore, 0);
+  GAME_STATIC(std::string, Name);
+  GAME_STATIC(platform::Vec3, vecReset, 0, 0, 0);
+  GAME_STATIC(platform::Vec3, KeoScale, 0.38f, 0.38f, 0.38f);
   // The latest screen capture (RGB24); a new capture replaces it.
-  static inline std::shared_ptr<platform::Texture> ScreenShot;
+  GAME_STATIC(std::shared_ptr<platform::Texture>, ScreenShot);
 
   // Round start: loads the candy templates.
   static void AllLoadData();
@@ -71,7 +71,6 @@ class GameData {
   static const platform::Template* loadEF(const std::string& type);
 
  private:
-  static const bool startValuesKept;  // for GameStatics::Reset
   static void getlistIMGKEO();
-  static inline std::vector<const platform::Template*> listIMGKEO;
+  GAME_STATIC(std::vector<const platform::Template*>, listIMGKEO);
 };

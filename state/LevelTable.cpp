@@ -17,16 +17,12 @@
 #include "state/PlayerPrefsControll.h"
 
 namespace {
-std::vector<LevelSettings> levels;
-const bool startValuesKept = GameStatics::Remember(levels);
+GAME_STATIC(std::vector<LevelSettings>, levels);
 
 bool ParseKind(const std::string& name, KEOCOLLECTION& kind) {
-  for (int k = 0; k <= 5; ++k)
-    if (name == KindName(static_cast<KEOCOLLECTION>(k))) {
-      kind = static_cast<KEOCOLLECTION>(k);
-      return true;
-    }
-  return false;
+  const CandyKind* row = CandyKindNamed(name);
+  if (row) kind = row->kind;
+  return row != nullptr;
 }
 
 // What a round can be. Time: an hour. Pieces: at most a whole board eaten every frame of that
@@ -183,7 +179,7 @@ void LevelTable::Choose(const LevelSettings& level) {
   GameData::TargetScore = level.TargetScore;
   GameData::KeoCollection = level.Collection;
   if (GameData::MissionType != MISSIONTYPE::COLLECTION || !level.Collection || level.Collection->empty()) return;
-  GameData::Keo1 = platform::Assets::Sprite(KindName((*level.Collection)[0].KeoCollection));
+  GameData::Keo1 = platform::Assets::Sprite(CandyKindOf((*level.Collection)[0].KeoCollection)->sprite);
   if (level.Collection->size() == 2)
-    GameData::Keo2 = platform::Assets::Sprite(KindName((*level.Collection)[1].KeoCollection));
+    GameData::Keo2 = platform::Assets::Sprite(CandyKindOf((*level.Collection)[1].KeoCollection)->sprite);
 }

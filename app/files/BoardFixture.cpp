@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/files/InputFileLines.h"
+#include "state/CandyKinds.h"
 
 namespace platform {
 namespace {
@@ -11,27 +12,22 @@ namespace {
 // Room for a spaced-out row or a long refill line, far below what would strain memory.
 constexpr size_t kMaxLineLength = 4096;
 
-const char* KindOfLetter(char letter) {
-  switch (letter) {
-    case 'D': return "Dau";
-    case 'U': return "Dua";
-    case 'O': return "Ot";
-    case 'T': return "Tao";
-    case 'H': return "Hanh";
-    case 'N': return "Ngo";
-    default: return nullptr;
-  }
+// "D U O T H N": the letters of the kinds, for the message about an unknown one.
+std::string KindLetters() {
+  std::string letters;
+  for (const CandyKind& kind : kCandyKinds) letters += std::string(letters.empty() ? "" : " ") + kind.letter;
+  return letters;
 }
 
 bool LettersToKinds(const std::string& letters, std::vector<std::string>& kinds, std::string& problem) {
   for (char letter : letters) {
     if (letter == ' ' || letter == '\t') continue;
-    const char* kind = KindOfLetter(letter);
+    const CandyKind* kind = CandyKindOfLetter(letter);
     if (!kind) {
-      problem = std::string("unknown kind letter '") + letter + "' (use D U O T H N)";
+      problem = std::string("unknown kind letter '") + letter + "' (use " + KindLetters() + ")";
       return false;
     }
-    kinds.push_back(kind);
+    kinds.push_back(kind->name);
   }
   return true;
 }

@@ -78,6 +78,21 @@ bool ReadDrag(const Words& args, ScriptLine& line) {
          line.count <= kMaxDragFrames;
 }
 
+bool ReadCanvasPoint(const Words& args, ScriptLine& line) {
+  return args.size() == 2 && ReadCanvasCoordinate(args[0], kCanvasWidth, line.x) &&
+         ReadCanvasCoordinate(args[1], kCanvasHeight, line.y);
+}
+
+bool ReadPress(const Words& args, ScriptLine& line) {
+  line.action = ScriptLine::Action::Press;
+  return ReadCanvasPoint(args, line);
+}
+
+bool ReadRelease(const Words& args, ScriptLine& line) {
+  line.action = ScriptLine::Action::Release;
+  return ReadCanvasPoint(args, line);
+}
+
 bool ReadWheel(const Words& args, ScriptLine& line) {
   line.action = ScriptLine::Action::Wheel;
   return args.size() == 1 && ReadNumber(args[0], line.count) && line.count != 0;
@@ -102,6 +117,8 @@ constexpr Command kCommands[] = {
     {"key", "FRAME key escape|pageup|pagedown|f11", ReadKey},
     {"click", "FRAME click NAME", ReadButtonName},
     {"drag", "FRAME drag X0 Y0 X1 Y1 FRAMES", ReadDrag},
+    {"press", "FRAME press X Y", ReadPress},
+    {"release", "FRAME release X Y", ReadRelease},
     {"wheel", "FRAME wheel STEPS", ReadWheel},
     {"message", "FRAME message OBJECT METHOD", ReadMessage},
 };

@@ -14,10 +14,10 @@ namespace platform {
 struct ScriptLine {
   int64_t frame = 0;
   enum class Action { Tap, TapAt, KeyEscape, KeyPageUp, KeyPageDown, KeyFullScreen, Click, Drag, Wheel,
-                     Message } action =
+                     Message, Press, Release } action =
       Action::Tap;
   int row = 0, col = 0;  // tap
-  float x = 0, y = 0;    // tap-at, world units; drag: the start, canvas pixels
+  float x = 0, y = 0;    // tap-at, world units; drag: the start, press and release: canvas pixels
   float x1 = 0, y1 = 0;  // drag: the end, canvas pixels
   int count = 0;         // drag: frames from press to release; wheel: notches (+ toward the end)
   std::string name;      // click: the button; message: the object

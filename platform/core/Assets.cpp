@@ -42,10 +42,19 @@ const SpriteAsset* Assets::Sprite(std::string_view name) {
   return &table.emplace(asset.name, std::move(asset)).first->second;
 }
 
+static std::string& soundFileExtension() {
+  static std::string extension;
+  return extension;
+}
+
+void Assets::SetSoundFileExtension(std::string extension) { soundFileExtension() = std::move(extension); }
+
 const ClipAsset* Assets::Clip(std::string_view file) {
   auto& table = clips();
   if (auto found = table.find(file); found != table.end()) return &found->second;
-  ClipAsset asset{std::string(file), RequireFile(folder / "sounds" / std::string(file)), nextId++};
+  std::filesystem::path stored = folder / "sounds" / std::string(file);
+  if (!soundFileExtension().empty()) stored.replace_extension(soundFileExtension());
+  ClipAsset asset{std::string(file), RequireFile(stored), nextId++};
   return &table.emplace(asset.name, std::move(asset)).first->second;
 }
 

@@ -38,6 +38,9 @@ class Assets {
   static const SpriteAsset* Sprite(std::string_view name);
   // The clip "sounds/<file>"; throws AssetError naming the file if it does not exist.
   static const ClipAsset* Clip(std::string_view file);
+  // Start-up, before the first clip: the sound files are kept with this extension in place of
+  // the one the game names (".ogg": the page's sounds are compressed). Empty: as named.
+  static void SetSoundFileExtension(std::string extension);
   // A data file under the folder; throws AssetError naming it if it does not exist.
   static std::filesystem::path DataFile(std::string_view relative);
   // Start-up, after SetFolder: checks that every file the list names (one path a line,

@@ -42,6 +42,8 @@ struct SpriteDraw {
   int sortingOrder = 0;
   uint32_t sequence = 0;  // tree order, to keep equal sorting orders stable
   float detail = 1;       // rasterising resolution relative to the drawn size (1: pixel for pixel)
+  float clipAboveWorldY = kNoClip;  // nothing of the sprite shows above this world height
+  static constexpr float kNoClip = 1e30f;
   // Every field takes part, so a field added later is compared with no work of its own.
   friend bool operator==(const SpriteDraw&, const SpriteDraw&) = default;
 };
@@ -146,6 +148,10 @@ class PictureWriter {
   // Encodes `picture` as the bytes of a PNG file into `png` (replacing its contents); the caller
   // writes them where they belong. False with the reason in `error`.
   virtual bool EncodePng(const Texture& picture, std::vector<uint8_t>& png, std::string& error) = 0;
+  // After the picture was saved as the file `path`: hands it on where this device keeps
+  // pictures (a page has no folder of its own: the share sheet or the downloads) and says where
+  // it went, for the player; the folder's file itself by default.
+  virtual std::string Deliver(const std::string& path) { return path; }
 };
 
 class FrameClock {

@@ -1,5 +1,6 @@
 // The debug log: kept lines plus an echo to stderr.
 #include "platform/core/Log.h"
+#include "platform/core/Statics.h"
 
 #include <cstdio>
 
@@ -11,6 +12,11 @@ std::vector<std::string>& keptLines() {
 }
 size_t firstUntaken = 0;
 bool echo = true;
+// A reset run (tests, tools) starts with an empty log that it reads rather than echoes.
+const bool resetRegistered = Statics::OnReset([] {
+  Log::Clear();
+  Log::SetEcho(false);
+});
 }  // namespace
 
 void Log::Write(std::string_view line) {

@@ -116,14 +116,9 @@ void Object::SetActive(bool active) {
   if (active) {
     Runtime::Current().NoteStartMayBeDue();
     if (ActiveInHierarchy() && !Runtime::Current().Building()) RunPendingCreation();
-  } else {
-    // Deactivation stops every routine of the subtree, as destruction does.
-    auto cancel = [](auto& self, Object& object) -> void {
-      Runtime::Current().Routines().CancelOwnedBy(&object);
-      for (auto& child : object.children_) self(self, *child);
-    };
-    cancel(cancel, *this);
   }
+  // Hiding leaves the subtree's routines running: a panel closed during a wait still finishes
+  // it. Only destruction ends them.
 }
 
 Object& Object::AddChild(std::string childName) {

@@ -38,7 +38,7 @@ class Object {
 
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const;
-  // Activation runs pending creation steps; deactivation cancels the subtree's routines.
+  // Activation runs pending creation steps; deactivation leaves the subtree's routines running.
   void SetActive(bool active);
   bool Destroyed() const { return destroyed_; }
 

@@ -1,5 +1,6 @@
 // Uniform integers without modulo bias, from a generator whose output is fixed by its seed.
 #include "platform/core/Random.h"
+#include "platform/core/Statics.h"
 
 #include <chrono>
 
@@ -10,6 +11,8 @@ std::unique_ptr<RandomSource>& source() {
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   return held;
 }
+// A reset run draws the same numbers every time.
+const bool resetRegistered = Statics::OnReset([] { Random::SetSource(std::make_unique<SeededRandom>(7)); });
 }  // namespace
 
 int SeededRandom::Range(int minInclusive, int maxExclusive) {

@@ -1,7 +1,7 @@
 // Routines that run across frames, written as C++20 coroutines. A component starts one with
 // StartRoutine; it runs at once up to its first wait, then the scheduler resumes it in step 4
 // of the frame loop (or after drawing, for an end-of-frame wait). Its frame comes from a pool,
-// and it dies with its object: destroying or deactivating the object destroys the routine.
+// and it dies with its object: destroying the object destroys the routine; hiding it does not.
 #pragma once
 
 #include <coroutine>

@@ -1,4 +1,5 @@
 // The template registry.
+#include "platform/core/Statics.h"
 #include "platform/core/Templates.h"
 
 #include <map>
@@ -11,6 +12,7 @@ std::map<std::string, std::unique_ptr<Template>, std::less<>>& registry() {
   static std::map<std::string, std::unique_ptr<Template>, std::less<>> table;
   return table;
 }
+const bool resetRegistered = Statics::OnReset(&Templates::Clear);
 }  // namespace
 
 void Templates::Register(std::string path, std::function<void(Object&)> build) {

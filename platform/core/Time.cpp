@@ -1,4 +1,5 @@
 // Game time bookkeeping for the frame loop.
+#include "platform/core/Statics.h"
 #include "platform/core/Time.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@ Ticks now = 0;
 Ticks frameDelta = 0;  // scaled ticks of the current frame
 int64_t frameCount = 0;
 float timeScale = 1.0f;
+const bool resetRegistered = Statics::OnReset(&Time::Reset);
 }  // namespace
 
 Ticks SecondsToTicks(double seconds) {

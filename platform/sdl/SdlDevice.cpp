@@ -14,8 +14,10 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlGlProbe.h"
 #include "platform/sdl/SdlInput.h"
-#include "platform/sdl/SdlXServerCheck.h"
 #include "platform/sdl/SdlPictures.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/sdl/SdlXServerCheck.h"
+#endif
 
 namespace platform {
 namespace {
@@ -32,6 +34,11 @@ bool RealDisplay() {
 SdlDevice::SdlDevice(const SdlOptions& options) {
   // Offscreen starts no video subsystem at all: no X server is needed and no GL driver is
   // loaded (which alone would cost tens of megabytes). Audio starts in OpenSound.
+#ifdef __EMSCRIPTEN__
+  // In a page the browser chooses how the canvas is drawn: nothing to ask or probe.
+  struct NoXServer {};
+  std::unique_ptr<NoXServer> xServer;
+#else
   std::unique_ptr<SdlXServerCheck> xServer;
   bool hardwareGlPossible = true;
   if (!options.offscreen && options.renderer == RendererOption::Auto) {
@@ -45,6 +52,7 @@ SdlDevice::SdlDevice(const SdlOptions& options) {
       glProbe_->Start();
     }
   }
+#endif
   Uint32 systems = options.offscreen ? 0 : SDL_INIT_VIDEO;
   if (SDL_Init(systems) != 0)
     throw std::runtime_error(std::string("cannot start SDL video (is a display available?): ") + SDL_GetError());

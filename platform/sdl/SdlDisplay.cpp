@@ -261,6 +261,42 @@ SdlDisplay::SpritePlace SdlDisplay::PlaceSprite(const SpriteDraw& sprite, float 
   return place;
 }
 
+namespace {
+// While alive, nothing is drawn above the output row `top` (a negative row: no clip), within
+// whatever clip was set before; the clip before comes back when it ends.
+class SpriteClip {
+ public:
+  SpriteClip(SDL_Renderer* renderer, float top) : renderer_(renderer) {
+    if (top < 0) return;
+    active_ = true;
+    hadClip_ = SDL_RenderIsClipEnabled(renderer);
+    SDL_RenderGetClipRect(renderer, &before_);
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(renderer, &outputW, &outputH);
+    SDL_Rect below{0, static_cast<int>(std::lround(top)), outputW, outputH};
+    below.h = std::max(0, outputH - below.y);
+    SDL_Rect clip = below;
+    if (hadClip_ && !SDL_IntersectRect(&before_, &below, &clip)) clip = {0, 0, 0, 0};
+    // SDL reads an empty clip as none at all: such a sprite is simply not drawn.
+    hides_ = SDL_RectEmpty(&clip);
+    if (!hides_) SDL_RenderSetClipRect(renderer, &clip);
+  }
+  bool Hides() const { return hides_; }
+  ~SpriteClip() {
+    if (active_ && !hides_) SDL_RenderSetClipRect(renderer_, hadClip_ ? &before_ : nullptr);
+  }
+  SpriteClip(const SpriteClip&) = delete;
+  SpriteClip& operator=(const SpriteClip&) = delete;
+
+ private:
+  SDL_Renderer* renderer_;
+  bool active_ = false;
+  bool hadClip_ = false;
+  bool hides_ = false;
+  SDL_Rect before_{};
+};
+}  // namespace
+
 void SdlDisplay::DrawSprite(const SpriteDraw& sprite, float pixelsPerUnit, Vec2 cameraCenter) {
   // Culled before rasterising, so pieces off screen cost nothing.
   SpritePlace place = PlaceSprite(sprite, pixelsPerUnit, cameraCenter);
@@ -276,6 +312,10 @@ void SdlDisplay::DrawSprite(const SpriteDraw& sprite, float pixelsPerUnit, Vec2 
   if (!picture.texture) return;
   if (detail < 1) SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
   Tint(picture.texture, sprite.color);
+  SpriteClip clip(renderer_, sprite.clipAboveWorldY < SpriteDraw::kNoClip
+                                 ? box_.OutputY(kCanvasHeight * 0.5f - (sprite.clipAboveWorldY - cameraCenter.y) * pixelsPerUnit)
+                                 : -1.0f);
+  if (clip.Hides()) return;
   int flip = (sprite.sizeWorld.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sprite.sizeWorld.y < 0 ? SDL_FLIP_VERTICAL : 0);
   if (sprite.rotationDegrees == 0 && flip == 0) {
     SDL_Rect target{Round(centerX - pixelW * 0.5f), Round(centerY - pixelH * 0.5f), pixelW, pixelH};

@@ -2,6 +2,7 @@
 #include "platform/services/AdvertSdk.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Statics.h"
 
 namespace platform {
 namespace {
@@ -9,6 +10,7 @@ double loadDelaySeconds = 0;
 bool fullScreenShowing = false;
 const BannerView* shownBanner = nullptr;
 RewardedVideoAd* sharedVideo = nullptr;
+const bool resetRegistered = Statics::OnReset(&AdvertSdk::Reset);
 const std::string kAdvertText = "Advertisement\n(tap to close)";
 const std::string kBannerText = "Advertisement";
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/services/Leaderboard.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Statics.h"
 #include "platform/core/Time.h"
 
 namespace platform {
@@ -22,6 +23,7 @@ bool signInRunning = false;
 Ticks signInDue = 0;
 std::vector<Answer> pending;
 std::vector<Leaderboard::Report> reports;
+const bool resetRegistered = Statics::OnReset(&Leaderboard::Reset);
 
 void Queue(Answer answer) { pending.push_back(std::move(answer)); }
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Statics.h"
 #include "platform/store/AtomicFile.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ namespace fs = std::filesystem;
 
 fs::path folder;
 std::vector<std::string> saved;
+const bool resetRegistered = Statics::OnReset(&Pictures::Reset);
 constexpr int kMaxNumber = 100000;
 
 Pictures::SaveResult Failed(std::string error) {
@@ -77,8 +79,9 @@ Pictures::SaveResult Pictures::SavePng(const Texture& picture) {
   auto nameOf = [](int number) { return "candy-harvest-" + std::to_string(number) + ".png"; };
   if (!AtomicFile::WriteNew(folder, nameOf, kMaxNumber, png, written, error)) return Failed(error);
   saved.push_back(written.string());
-  Log::Write("pictures: saved " + written.string());
-  return {true, written.string(), ""};
+  std::string where = writer->Deliver(written.string());
+  Log::Write("pictures: saved " + written.string() + (where == written.string() ? "" : " to " + where));
+  return {true, where, ""};
 }
 
 const std::vector<std::string>& Pictures::Saved() { return saved; }

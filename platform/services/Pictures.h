@@ -21,7 +21,7 @@ class Pictures {
 
   struct SaveResult {
     bool saved = false;
-    std::string path;   // the new file, when saved
+    std::string path;   // where the picture went, when saved: the new file, or the device's word for it
     std::string error;  // why not, when not saved
   };
   // Saves `picture` as a new file "candy-harvest-N.png" (the first N with no such file) in the

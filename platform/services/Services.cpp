@@ -3,10 +3,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Statics.h"
 
 namespace platform {
 namespace {
 std::vector<std::string> linkRequests;
+const bool resetRegistered = Statics::OnReset(&Services::Reset);
 }
 
 void Services::OpenLink(const std::string& url) {

@@ -1,4 +1,5 @@
 // The one preferences store of the process.
+#include "platform/core/Statics.h"
 #include "platform/store/Preferences.h"
 
 #include <memory>
@@ -9,6 +10,8 @@ std::unique_ptr<PreferencesStore>& held() {
   static std::unique_ptr<PreferencesStore> store = std::make_unique<PreferencesStore>();
   return store;
 }
+// A reset run starts from an empty store in memory: no file of the player's is touched.
+const bool resetRegistered = Statics::OnReset([] { Preferences::Reopen({}); });
 }  // namespace
 
 PreferencesStore& Preferences::Store() { return *held(); }

@@ -405,8 +405,11 @@ bool PreferencesStore::Save() {
     return false;
   }
   ++diskWrites_;
+  if (afterCommit_) afterCommit_();
   return true;
 }
+
+void PreferencesStore::SetAfterCommit(std::function<void()> afterCommit) { afterCommit_ = std::move(afterCommit); }
 
 std::vector<std::pair<std::string, int32_t>> PreferencesStore::Entries() const {
   return {values_.begin(), values_.end()};

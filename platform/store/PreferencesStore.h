@@ -65,6 +65,11 @@ class PreferencesStore {
   // could not open one, returns true: it was not asked to keep anything).
   bool Save();
 
+  // Start-up, any time after construction. Called after every transaction that reached the file (a Save, a
+  // finished creation): where the file lives in memory (a page), the device copies it to
+  // lasting storage there, so progress lasts from the moment the game saved it.
+  void SetAfterCommit(std::function<void()> afterCommit);
+
   // Any time; every key and value sorted by key (byte order), for state dumps.
   std::vector<std::pair<std::string, int32_t>> Entries() const;
   // Any time; the number of Save transactions committed by this object since it was built.
@@ -106,6 +111,7 @@ class PreferencesStore {
   std::set<std::string, std::less<>> changed_;
   int diskWrites_ = 0;
   bool lostFile_ = false;  // a write failed this session: nothing set since reaches the file
+  std::function<void()> afterCommit_;
   bool creationPending_ = false;  // opened with deferCreation on a file that does not exist yet
   int lock_ = -1;                 // the lock file's descriptor while this store owns the file
 };

@@ -39,8 +39,18 @@ void Widget::SetLocalPosition(Vec2 pixels) {
   y = parentH * 0.5f - pixels.y - h * 0.5f;
 }
 
+bool Widget::RevealedByAncestors() const {
+  for (const Object* parent = GetObject().Parent(); parent; parent = parent->Parent())
+    if (const Image* image = parent->GetComponent<Image>(); image && image->childrenFollowFill) {
+      CanvasRect leader = image->CanvasBox();
+      float filledFrom = leader.top + leader.height * (1 - image->FillAmount());
+      if (CanvasBox().top < filledFrom) return false;
+    }
+  return true;
+}
+
 void Text::Draw(DrawList& list) {
-  if (text.empty() || color.a <= 0) return;
+  if (text.empty() || color.a <= 0 || !RevealedByAncestors()) return;
   TextDraw draw;
   CanvasRect box = CanvasBox();
   draw.x = box.left;
@@ -58,7 +68,7 @@ void Text::Draw(DrawList& list) {
 }
 
 void Image::Draw(DrawList& list) {
-  if (color.a <= 0 || fillAmount_ <= 0) return;
+  if (color.a <= 0 || fillAmount_ <= 0 || !RevealedByAncestors()) return;
   ImageDraw draw;
   CanvasRect box = CanvasBox();
   draw.x = box.left;
@@ -71,6 +81,11 @@ void Image::Draw(DrawList& list) {
     draw.textureVersion = picture->texture->Version();
   }
   draw.color = color;
+  if (pressedLook) {
+    // Held down: darker, and sunk a little into the screen.
+    draw.color = {color.r * kPressedShade, color.g * kPressedShade, color.b * kPressedShade, color.a};
+    draw.y += kPressedSinkPixels;
+  }
   draw.fillAmount = fillAmount_;
   draw.detail = detail;
   list.widgets.push_back({false, static_cast<uint32_t>(list.images.size())});
@@ -86,25 +101,40 @@ void Button::Click() {
 void Button::OnUpdate() {
   bool down = Input::PointerWentDown(), up = Input::PointerWentUp();
   if (!interactable) {
-    armed_ = false;
+    Disarm();
     return;
   }
-  if (!down && !up && !armed_) return;
+  if (!down && !up && !armed_) {
+    ShowPressed(false);
+    return;
+  }
   Vec2 pointer = Input::PointerPosition();
-  if (!clickOnRelease) {
-    if (down && Canvas::Reaches(GetObject(), pointer)) Click();
-    return;
-  }
   if (down) {
     armed_ = Canvas::Reaches(GetObject(), pointer);
     pressedAt_ = pointer;
   }
-  if (armed_ && std::hypot(pointer.x - pressedAt_.x, pointer.y - pressedAt_.y) > kTapSlopPixels) armed_ = false;
-  if (up || !Input::PointerHeld()) {
-    bool tapped = armed_ && up && ContainsCanvasPoint(pointer);
+  // Sliding off cancels the press; in a scrolling list so does a drag, which scrolls instead.
+  if (armed_ && !ContainsCanvasPoint(pointer)) armed_ = false;
+  if (armed_ && clickOnRelease && std::hypot(pointer.x - pressedAt_.x, pointer.y - pressedAt_.y) > kTapSlopPixels)
     armed_ = false;
+  if (up || !Input::PointerHeld()) {
+    bool tapped = armed_ && up && Canvas::Reaches(GetObject(), pointer);
+    Disarm();
     if (tapped) Click();
+    return;
   }
+  ShowPressed(armed_);
+}
+
+void Button::Disarm() {
+  armed_ = false;
+  ShowPressed(false);
+}
+
+void Button::ShowPressed(bool pressed) {
+  if (pressed == pressed_) return;
+  pressed_ = pressed;
+  if (Image* look = GetObject().GetComponent<Image>()) look->pressedLook = pressed;
 }
 
 namespace {

@@ -29,6 +29,11 @@ class Widget : public Component {
   // Places the box's centre at `pixels` from the centre of the parent widget's box (or of the
   // canvas), x to the right and y up, as layouts are authored; the size stays.
   void SetLocalPosition(Vec2 pixels);
+
+ protected:
+  // False while an ancestor image whose children follow its fill has not yet filled up to this
+  // widget's top edge: such a widget is not drawn.
+  bool RevealedByAncestors() const;
 };
 
 class Text : public Widget {
@@ -55,6 +60,13 @@ class Image : public Widget {
   // Resolution of the rasterised picture relative to its drawn size: soft, large art (the map)
   // looks the same at 0.5 and costs a quarter of the time to rasterise.
   float detail = 1;
+  // The widgets below it show only once its fill (from the bottom up) has reached their top
+  // edge: a panel's contents appear with the panel, never in front of what it is yet to cover.
+  bool childrenFollowFill = false;
+  // Set by a button on the same object while it is held down: drawn darker and sunk a little.
+  bool pressedLook = false;
+  static constexpr float kPressedShade = 0.78f;
+  static constexpr float kPressedSinkPixels = 3;
   // How much of the picture shows, from the bottom up; kept between 0 and 1.
   float FillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount) { fillAmount_ = amount < 0 ? 0 : (amount > 1 ? 1 : amount); }
@@ -65,14 +77,16 @@ class Image : public Widget {
   float fillAmount_ = 1;
 };
 
-// Presses with the pointer: a pointer that goes down on an active, enabled, interactable
-// button (nothing drawn above it at that point) calls its listeners in step 3 of that frame.
-// A button in a scrolling list clicks on release instead, and only if the pointer stayed
-// within a few pixels, so that a drag that starts on it scrolls the list.
+// Presses with the pointer, as on a phone: a pointer that goes down on an active, enabled,
+// interactable button (nothing drawn above it at that point) arms it and shows it pressed; it
+// calls its listeners in step 3 of the frame in which the pointer is released still on it (a
+// tap within one frame clicks in that frame). Sliding off cancels the press. A button in a
+// scrolling list is also cancelled once the pointer moves a few pixels, so that a drag that
+// starts on it scrolls the list.
 class Button : public Widget {
  public:
   bool interactable = true;
-  bool clickOnRelease = false;
+  bool clickOnRelease = false;  // in a scrolling list: a drag cancels the press
   void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
   void RemoveAllListeners() { listeners_.clear(); }
   // Calls the listeners as a press would (scripted clicks use this).
@@ -80,12 +94,19 @@ class Button : public Widget {
 
   void OnUpdate() override;
 
-  // Canvas pixels a press may move and still count as a tap on a release button.
+  // True while the pointer that went down on it is held on it.
+  bool Pressed() const { return pressed_; }
+
+  // Canvas pixels a press may move and still count as a tap on a button in a scrolling list.
   static constexpr float kTapSlopPixels = 10;
 
  private:
+  void Disarm();
+  void ShowPressed(bool pressed);  // the look of the image on the same object
+
   std::vector<std::function<void()>> listeners_;
-  bool armed_ = false;  // release buttons: pressed here and not dragged away yet
+  bool armed_ = false;  // pressed here and not slid off yet
+  bool pressed_ = false;
   Vec2 pressedAt_;
 };
 

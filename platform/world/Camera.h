@@ -1,9 +1,10 @@
 // The world camera: orthographic, centred on `center`, showing `halfHeight` world units above
-// and below it across the 800-pixel height of the canvas.
+// and below it across the height of the canvas.
 #pragma once
 
 #include "platform/core/Device.h"
 #include "platform/core/Math.h"
+#include "platform/core/Statics.h"
 
 namespace platform {
 
@@ -27,5 +28,7 @@ class Camera {
     return {(world.x - center.x) * ppu + kCanvasWidth * 0.5f, kCanvasHeight * 0.5f - (world.y - center.y) * ppu};
   }
 };
+
+inline const bool cameraResetRegistered = Statics::OnReset([] { Camera::Main() = Camera(); });
 
 }  // namespace platform

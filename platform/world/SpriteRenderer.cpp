@@ -15,7 +15,8 @@ void SpriteRenderer::Draw(DrawList& list) {
   float rotation = 0;
   for (const Object* o = &object; o; o = o->Parent()) rotation += o->localRotationDegrees;
   list.sprites.push_back({sprite, {position.x, position.y}, {size.x * std::fabs(scale.x), size.y * std::fabs(scale.y)},
-                          rotation, color, sortingOrder, static_cast<uint32_t>(list.sprites.size()), detail});
+                          rotation, color, sortingOrder, static_cast<uint32_t>(list.sprites.size()), detail,
+                          clipAboveWorldY});
 }
 
 }  // namespace platform

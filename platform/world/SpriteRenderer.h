@@ -16,6 +16,9 @@ class SpriteRenderer : public Component {
   // Resolution of the rasterised picture relative to its drawn size. Soft full-screen art looks
   // the same at 0.5 and costs a quarter of the time to rasterise before the first frame.
   float detail = 1;
+  // World height above which nothing of the sprite shows: pieces falling in from above the
+  // board stay inside its tray.
+  float clipAboveWorldY = SpriteDraw::kNoClip;
 
   void Draw(DrawList& list) override;
 };

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/Options.h"
 #include "platform/store/PreferencesStore.h"
 #include "tests/support/RunCandy.h"
 #include "tests/support/StateJson.h"
@@ -142,6 +143,17 @@ TEST(CommandLine, BadInputIsNamedInOneLineWithStatusTwo) {
     EXPECT_NE(run.out.find(c.mention), std::string::npos) << c.arguments << "\n" << run.out;
     EXPECT_NE(run.out.find("usage: candy"), std::string::npos) << c.arguments;
   }
+}
+
+TEST(CommandLine, ReadmesTableOfOptionsIsTheCommandLinesOwn) {
+  std::ifstream readme(fs::path(CANDY_SOURCE_DIR) / "README.md");
+  std::string line, table;
+  // The first table after the heading; the balance tool's options follow later.
+  while (std::getline(readme, line) && line != "## Command line of `candy`") continue;
+  while (std::getline(readme, line) && line != "| option | meaning |") continue;
+  if (readme) table = line + "\n";
+  while (std::getline(readme, line) && line.rfind("|", 0) == 0) table += line + "\n";
+  EXPECT_EQ(table, Options::ReadmeTable()) << "README's table of options should read:\n" << Options::ReadmeTable();
 }
 
 TEST(CommandLine, ClockTimesWithOneOrTwoDigitFieldsAreTaken) {

@@ -1,5 +1,6 @@
-// The device wall: SDL is named only inside platform/sdl/. Every folder of the source tree is
-// searched (benchmarks and tools too), so nothing can slip past by living somewhere new.
+// The device wall: SDL is named only inside the two devices built on it, platform/sdl/ and the
+// page's platform/web/. Every folder of the source tree is searched (benchmarks and tools
+// too), so nothing can slip past by living somewhere new.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +27,9 @@ TEST(DeviceWall, NoFileOutsideTheSdlDeviceNamesSdl) {
       const fs::path& path = entry.path();
       if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
       std::string relative = fs::relative(path, root).string();
-      if (relative.starts_with("platform/sdl/") || relative == "tests/app/DeviceWallTest.cpp") continue;
+      if (relative.starts_with("platform/sdl/") || relative.starts_with("platform/web/") ||
+          relative == "tests/app/DeviceWallTest.cpp")
+        continue;
       ++filesRead;
       std::ifstream in(path);
       std::string line;

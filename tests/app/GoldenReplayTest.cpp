@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -61,6 +62,13 @@ std::string Summary(const fs::path& dumpFile) {
   return summary.str();
 }
 
+// The game that plays them: this build's candy, or another build of the same game named by
+// CANDY_GOLDEN_EXE (the browser build under Node), which must play them the same.
+std::string GameCommand() {
+  const char* other = std::getenv("CANDY_GOLDEN_EXE");
+  return other && *other ? other : CANDY_EXE;
+}
+
 std::string Read(const fs::path& file) {
   std::ifstream in(file);
   std::stringstream text;
@@ -83,7 +91,7 @@ TEST_P(GoldenReplay, PlaysTheSameEveryTime) {
   fs::path golden = fs::path(CANDY_SOURCE_DIR) / "tests" / "golden";
   fs::path dump = fs::temp_directory_path() / ("candy-golden-" + std::to_string(getpid()) + replay.name + ".jsonl");
   std::string arguments = std::regex_replace(replay.arguments, std::regex("GOLDEN/"), golden.string() + "/");
-  std::string command = std::string(CANDY_EXE) + " --headless " + arguments + " --script " +
+  std::string command = GameCommand() + " --headless " + arguments + " --script " +
                         (golden / (std::string(replay.name) + ".script")).string() + " --dump-at " + replay.dumpAt +
                         " --dump " + dump.string() + " 2>/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -130,7 +138,7 @@ std::string JourneySummary(const fs::path& dumpFile) {
 TEST(GoldenJourney, AFirstRunFromTheLoadingPanelThroughARoundBackToTheMap) {
   fs::path golden = fs::path(CANDY_SOURCE_DIR) / "tests" / "golden";
   fs::path dump = fs::temp_directory_path() / ("candy-journey-" + std::to_string(getpid()) + ".jsonl");
-  std::string command = std::string(CANDY_EXE) + " --headless --seed 42 --frames 5600 --script " +
+  std::string command = GameCommand() + " --headless --seed 42 --frames 5600 --script " +
                         (golden / "journey.script").string() +
                         " --dump-at 120,181,230,250,290,310,330,350,460,3000,5160,5201,5215,5600 --dump " +
                         dump.string() + " 2>/dev/null";

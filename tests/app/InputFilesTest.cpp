@@ -95,7 +95,8 @@ TEST_F(InputFiles, ScriptLinesThatAreNotCommandsAreRefused) {
   for (std::string line : {"786tap 1 1", "0 tap 1 1", "-3 tap 1 1", "+3 tap 1 1", "12 tap 9 0", "12 tap 1 7", "12 tap 1x 2",
                            "12 tap 1 2 3", "12 tap-at 1", "12 tap-at 1.5y 2", "12 key space", "12 click", "12 click a b",
                            "12 jump", "12", "99999999999999999999 tap 1 1", "1000000000001 tap 1 1",
-                           "12 drag 0 0 10 10 2147483647", "12 drag 0 0 10 10 0"}) {
+                           "12 drag 0 0 10 10 2147483647", "12 drag 0 0 10 10 0", "12 press 481 0", "12 release 1",
+                           "12 press -1 3"}) {
     InputScript script;
     std::string error;
     EXPECT_FALSE(InputScript::Load(Write("s.txt", "1 tap 0 0\n" + line + "\n"), kBoard, script, error)) << line;

@@ -29,7 +29,8 @@ void ExpectNear(Vec3 actual, Vec3 expected) {
 
 TEST_F(BoardTest, SetupFillsTheGridFromTheSpawnPoints) {
   StartBoard();
-  const float X0 = -1.073f, Y0 = -1.376f, S = 0.085f, step = 9.0f / 60.0f;
+  const float X0 = GameControll::startPointX, Y0 = GameControll::startPointY, S = GameControll::Spacing;
+  const float step = static_cast<float>(GameControll::speedCandyFall) / 60.0f;
   platform::Vec2 size = PieceSize();
   EXPECT_NEAR(size.x, 0.234f, 0.001f);
   const float w = size.x, h = size.y;
@@ -43,16 +44,16 @@ TEST_F(BoardTest, SetupFillsTheGridFromTheSpawnPoints) {
       EXPECT_EQ(piece->name, "dau " + std::to_string(r) + "_" + std::to_string(c));
       EXPECT_EQ(piece->tag, "keo");
       Vec3 spawn{X0 + w * c + S * (c * c), Y0 + h * r + 2 * S * (r * r) + 5 + (c % 2 ? 0.5f * h : 0), 0};
-      Vec3 cell = Keo::CellPosition(r, c, size);
+      Vec3 cell = Keo::CellPosition(r, c);
       // One frame of gliding has passed since the setup.
       ExpectNear(piece->WorldPosition(), platform::MoveTowards(spawn, cell, step));
     }
   }
   // [0, 0] falls straight down; [8, 6] comes from far up and to the right.
   ExpectNear(Piece(0, 0)->WorldPosition(), {X0, Y0 + 5 - step, 0});
-  ExpectNear(Keo::CellPosition(8, 6, size), {X0 + 6 * w + 6 * S, Y0 + 8 * h + 8 * S, 0});
+  ExpectNear(Keo::CellPosition(8, 6), {X0 + 6 * w + 6 * S, Y0 + 8 * h + 8 * S, 0});
   // The reset point is [3, 3]'s spawn: above the board, 6S right of its cell.
-  Vec3 reset = GameData::vecReset, cell33 = Keo::CellPosition(3, 3, size);
+  Vec3 reset = GameData::vecReset, cell33 = Keo::CellPosition(3, 3);
   EXPECT_NEAR(reset.x - cell33.x, 6 * S, 1e-4f);
   EXPECT_NEAR(reset.y - cell33.y, 5 + 0.5f * h + 15 * S, 1e-4f);
 }
@@ -71,20 +72,20 @@ TEST_F(BoardTest, PiecesSettleWithoutDriftAndGlideOnePitchWhenLowered) {
   RunSeconds(2.0);
   platform::Vec2 size = PieceSize();
   for (int r = 0; r < BoardRules::kRows; ++r)
-    for (int c = 0; c < BoardRules::kColumns; ++c) EXPECT_EQ(Piece(r, c)->WorldPosition(), Keo::CellPosition(r, c, size));
+    for (int c = 0; c < BoardRules::kColumns; ++c) EXPECT_EQ(Piece(r, c)->WorldPosition(), Keo::CellPosition(r, c));
   RunFrames(30);
-  EXPECT_EQ(Piece(4, 2)->WorldPosition(), Keo::CellPosition(4, 2, size));
+  EXPECT_EQ(Piece(4, 2)->WorldPosition(), Keo::CellPosition(4, 2));
 
   KeoAt(4, 2).Row = 3;
   Vec3 from = Piece(4, 2)->WorldPosition();
   RunFrames(1);
   EXPECT_NEAR(from.y - Piece(4, 2)->WorldPosition().y, 0.15f, 1e-4f);  // one step, no jump
   int frames = 1;
-  while (Piece(4, 2)->WorldPosition() != Keo::CellPosition(3, 2, size)) {
+  while (Piece(4, 2)->WorldPosition() != Keo::CellPosition(3, 2)) {
     RunFrames(1);
     ++frames;
   }
-  EXPECT_EQ(frames, static_cast<int>(std::ceil((size.y + 0.085f) / 0.15f)));
+  EXPECT_EQ(frames, static_cast<int>(std::ceil((size.y + GameControll::Spacing) / 0.15f)));
 }
 
 TEST_F(BoardTest, FlagsDecideBetweenGrowingFlyingAndResting) {
@@ -141,8 +142,7 @@ TEST_F(BoardTest, EatingAGroupWithGapsAtRowsFiveAndTwo) {
   EXPECT_EQ(KeoAt(7, 3).type, "Hanh");
   EXPECT_EQ(KeoAt(8, 3).type, "Hanh");
   // A new top-row piece starts S x (64 - 8) above its cell.
-  platform::Vec2 size = PieceSize();
-  EXPECT_NEAR(Piece(8, 3)->WorldPosition().y - Keo::CellPosition(8, 3, size).y, 0.085f * 56 - 0.15f, 0.16f);
+  EXPECT_NEAR(Piece(8, 3)->WorldPosition().y - Keo::CellPosition(8, 3).y, GameControll::Spacing * 56 - 0.15f, 0.16f);
   // Pending points bank 10 at a time.
   RunSeconds(1.0);
   EXPECT_EQ(GameData::Score, 40);

@@ -50,14 +50,12 @@ class RoundFeedbackTest : public GameFixture {
     std::ofstream(table_) << kTable;
     LevelTable::Load(table_);
     layouts::RegisterGameContent(*runtime);
-    layouts::AddServices(*runtime);
     std::vector<int> order;
     for (int r = 0; r < BoardRules::kRows; ++r)
       for (char letter : rowsFromTop[static_cast<size_t>(BoardRules::kRows - 1 - r)]) order.push_back(TemplateIndex(letter));
     for (char letter : refill) order.push_back(TemplateIndex(letter));
     platform::Random::SetSource(std::make_unique<platform::ScriptedRandom>(order, 3));
-    LevelTable::Choose(*LevelTable::Find(level));
-    runtime->StartFirstScreen("MainGame");
+    layouts::StartRound(*runtime, *LevelTable::Find(level));
     RunUntil([] { return GameControll::Current() && GameControll::Current()->AcceptsTaps(); });
     RunSeconds(settleSeconds);
   }

@@ -190,7 +190,8 @@ TEST_F(TapAndEatTest, TheRebuiltBoardComesFromItsSpawnPointsAndIsNotCheckedAgain
   // Made this frame, not moved yet: each piece S x column left of and S x row below its cell.
   platform::Vec2 size = PieceSize();
   for (BoardCell cell : {BoardCell{0, 0}, BoardCell{4, 4}, BoardCell{8, 6}}) {
-    Vec3 expected{-1.073f + size.x * static_cast<float>(cell.col), -1.376f + size.y * static_cast<float>(cell.row), 0};
+    Vec3 expected{GameControll::startPointX + size.x * static_cast<float>(cell.col),
+                  GameControll::startPointY + size.y * static_cast<float>(cell.row), 0};
     EXPECT_NEAR(Distance(Piece(cell.row, cell.col)->WorldPosition(), expected), 0, 1e-5f) << cell.row << "," << cell.col;
   }
   // The rebuilt board has no group either, yet nothing checks it before the next eat.
@@ -211,7 +212,8 @@ TEST_F(TapAndEatTest, RestartDestroysTheBoardAtOnceAndBuildsANewOneFromTheSetupS
   EXPECT_FALSE(old) << "destroyed at once";
   EXPECT_EQ(Piece(5, 5)->name, "dau 5_5");
   platform::Vec2 size = PieceSize();
-  Vec3 spawn{-1.073f + size.x * 5 + 0.085f * 25, -1.376f + size.y * 5 + 2 * 0.085f * 25 + 5 + 0.5f * size.y, 0};
+  const float X0 = GameControll::startPointX, Y0 = GameControll::startPointY, S = GameControll::Spacing;
+  Vec3 spawn{X0 + size.x * 5 + S * 25, Y0 + size.y * 5 + 2 * S * 25 + 5 + 0.5f * size.y, 0};
   EXPECT_NEAR(Distance(Piece(5, 5)->WorldPosition(), spawn), 0, 1e-5f);
   EXPECT_NEAR(GameData::vecReset.y, Piece(3, 3)->WorldPosition().y, 1e-5f) << "the reset point moves with it";
   EXPECT_EQ(GameControll::PendingScore() + GameData::Score, pending + banked) << "the score is kept";

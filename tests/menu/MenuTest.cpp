@@ -16,9 +16,11 @@
 #include "menu/BuyControll.h"
 #include "menu/LevelControll.h"
 #include "platform/core/Log.h"
+#include "platform/services/AdvertSdk.h"
 #include "platform/store/Preferences.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/world/Camera.h"
+#include "services/Admanager2.h"
 #include "state/GameData.h"
 #include "state/GameStatics.h"
 #include "state/LevelTable.h"
@@ -200,6 +202,21 @@ TEST_F(MenuTest, SoundToggleAndFreeGold) {
   EXPECT_EQ(Find("Sound")->GetComponent<platform::Image>()->sprite->name, "SoundOff");
 }
 
+TEST_F(MenuTest, ALaterLoadOfTheMenuShowsTheBalanceTheSoundAndNoBannerInItsFirstPicture) {
+  layouts::AddServices(*runtime);
+  StartMenuAgain();
+  RunFrames(2);
+  GameData::Gold = 37;
+  PlayerPrefsControll::SaveGold(37);
+  GameData::Mute = true;
+  Admanager2::instance->ShowBanneAd();  // as the round shows it
+  runtime->LoadScreen("Map");
+  RunFrames(1);  // loaded at the end of this frame, and drawn before any of its per-frame steps
+  EXPECT_EQ(Gold(), "37");
+  EXPECT_EQ(Find("Sound")->GetComponent<platform::Image>()->sprite->name, "SoundOff");
+  EXPECT_FALSE(platform::AdvertSdk::BannerShowing());
+}
+
 struct PurchaseCase {
   int32_t price;
   bool bought;
@@ -283,6 +300,66 @@ TEST_F(MenuTest, TheMessageClearsTwoSecondsAfterTheFirstFailedTap) {
   EXPECT_EQ(InfoOf("BuyTime25"), "");
 }
 
+TEST_F(MenuTest, TheMessageClearsAlsoWhenTheShopClosesBeforeItsTwoSeconds) {
+  StartMenuAgain();
+  OpenShopOn("Level1");
+  Tap("BuyTime25");
+  PressBack();
+  RunSeconds(2.1);
+  Tap("Play");
+  Tap("Level1");
+  ASSERT_TRUE(Shows("Shop"));
+  EXPECT_EQ(InfoOf("BuyTime25"), "");
+}
+
+TEST_F(MenuTest, TheShopsLoadingCoverDimsTheGoldBarTooAndItsCaptionCrossesNoCard) {
+  StartMenuAgain();
+  OpenShopOn("Level1");
+  Tap("ShopPlay");
+  Object* cover = Find("panelGray");
+  ASSERT_NE(cover, nullptr);
+  const auto& roots = runtime->Roots();
+  auto drawnAt = [&roots](const Object* object) {
+    for (size_t i = 0; i < roots.size(); ++i)
+      for (const Object* o = object; o; o = o->Parent())
+        if (o == roots[i].get()) return i;
+    return roots.size();
+  };
+  EXPECT_GT(drawnAt(cover), drawnAt(Find("GoldBar"))) << "drawn over the gold bar";
+  platform::CanvasRect caption = cover->FindChild("Caption")->GetComponent<platform::Text>()->CanvasBox();
+  platform::CanvasRect card = Find("Card")->GetComponent<platform::Image>()->CanvasBox();
+  EXPECT_GE(caption.top, card.top + card.height) << "below the shop's card";
+}
+
+// The collect line's words and pictures, from the left edge of "Collect" (as wide as the font
+// draws it) to the end of the last count's digits, centred on the card.
+class CollectLine : public MenuTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CollectLine, StandsCentredOnTheShopsCard) {
+  platform::Preferences::Store().SetInt("THE_FIRST", 1);
+  StartMenuAgain();
+  layouts::SetMenuTestModel(true);
+  RunFrames(1);
+  LevelTable::Choose(*LevelTable::Find(GetParam()));
+  Object* shop = FindHidden("Shop");
+  shop->SetActive(true);
+  RunFrames(2);
+  auto* collect = Find("Collect")->GetComponent<platform::Text>();
+  constexpr float kDigit = 0.68f, kLetter = 0.55f;  // of the font's size, bold
+  float left = collect->CanvasBox().left + collect->CanvasBox().width - 7 * kLetter * collect->fontPixels;
+  float right = 0;
+  for (const char* kind : {"GoalKind0", "GoalKind1"}) {
+    Object* shown = Find(kind);
+    if (!shown || !shown->ActiveInHierarchy()) continue;
+    auto* count = shown->FindChild("Count")->GetComponent<platform::Text>();
+    right = count->CanvasBox().left + static_cast<float>(count->text.size()) * kDigit * count->fontPixels;
+  }
+  ASSERT_GT(right, 0);
+  EXPECT_NEAR((left + right) / 2, 240, 4) << "level " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CollectLine, ::testing::Values(1, 2));
+
 TEST_F(MenuTest, ATimeBoostSwitchesEveryTimeItemOffWithinAFrameAndStaysBought) {
   StartMenuAgain();
   OpenShopOn("Level1");
@@ -362,6 +439,24 @@ TEST_F(MenuTest, UnlockAllOpensEveryLevel) {
   EXPECT_EQ(GameData::Level, 50);
 }
 
+TEST_F(MenuTest, AnEntrysFirstCountHasRoomForThreeDigitsBeforeTheSecondKind) {
+  StartMenuAgain();
+  RunFrames(1);
+  Tap("Play");
+  Object* card = FindHidden("Level14")->FindChild("Mission");
+  auto box = [card](const char* name) { return card->FindChild(name)->GetComponent<platform::Image>()->CanvasBox(); };
+  auto* count = card->FindChild("keo1")->FindChild("Count")->GetComponent<platform::Text>();
+  platform::CanvasRect first = count->CanvasBox(), second = box("keo2");
+  platform::CanvasRect frame = card->GetComponent<platform::Image>()->CanvasBox();
+  // A bold digit of the game's font is about 0.7 of its size wide.
+  EXPECT_GE(first.width, 3 * 0.7f * count->fontPixels);
+  EXPECT_LE(first.left + first.width, second.left) << "the count ends before the second kind's icon";
+  platform::Text* secondCount = card->FindChild("keo2")->FindChild("Count")->GetComponent<platform::Text>();
+  platform::CanvasRect last = secondCount->CanvasBox();
+  EXPECT_GE(last.width, 3 * 0.7f * secondCount->fontPixels);
+  EXPECT_LE(last.left + last.width, frame.left + frame.width) << "the second count stays on the card";
+}
+
 TEST_F(MenuTest, EntriesShowTheirMissionAndTheirHighScore) {
   PlayerPrefsControll::SaveHigh(2, 1234);
   StartMenuAgain();
@@ -420,11 +515,9 @@ TEST_F(MenuTest, TheScrollHintIsGreyOnlyAtTheVeryEnd) {
 TEST_F(MenuTest, TheRoundsCameraAndTrayCentreOnTheBoardAndTheMenusOnTheOrigin) {
   GameData::X2 = false;
   LoadGameContent();
-  layouts::AddServices(*runtime);
-  LevelTable::Choose(*LevelTable::Find(1));
-  runtime->StartFirstScreen("MainGame");
+  layouts::StartRound(*runtime, *LevelTable::Find(1));
   while (!GameControll::Current()) RunFrames(1);
-  float middle = Keo::CellPosition(4, 3, layouts::PieceWorldSize()).x;
+  float middle = Keo::CellPosition(4, 3).x;
   EXPECT_NEAR(platform::Camera::Main().center.x, middle, 0.002f);
   EXPECT_NEAR(runtime->Find("Background")->WorldPosition().x, middle, 0.002f);
   runtime->LoadScreen("Map");

@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"EmptyText", "", {}, {}},
         ListCase{"SeparatorRunsMakeNoEmptyNumber", "[[1  2\n\n]][3 ]", {{{1, 2, 3}}}, {"1", "2", "3"}},
         ListCase{"SignsAndCarriageReturns", "+5\r\n-6\r\n\t7 \n", {{{5, -6, 7}}}, {"5", "-6", "7"}},
+        ListCase{"CrlfLinesOfBracketedRows", "[1 2 3]\r\n[4 5 6]\r\n[7]\r\n", {{{1, 2, 3}, {4, 5, 6}, {7, 0, 0}}},
+                 {"1", "2", "3", "4", "5", "6", "7"}},
         ListCase{"BadNumberStopsWithEarlierCellsKept", "1 2 x 4 ", {{{1, 2, 0}}}, {"1", "2", kBadNumber}},
         ListCase{"OutOfRangeStops", "9 2147483648 4 ", {{{9, 0, 0}}},
                  {"9", "error: ReadTXT: \"2147483648\" is not a whole number; the list stops here"}},

@@ -21,11 +21,9 @@ class RoundRedraw : public GameFixture {
     display = &counter;
     GameFixture::SetUp();
     LoadGameContent();
-    layouts::AddServices(*runtime);
     // Level 1 completed before: a newcomer's hand would move on every frame.
     platform::Preferences::SetInt("LEVEL1", 1);
-    LevelTable::Choose(*LevelTable::Find(1));
-    runtime->StartFirstScreen("MainGame");
+    layouts::StartRound(*runtime, *LevelTable::Find(1));
   }
   // A press on the top bar: no tap on the board, but the player is there, so no idle hint
   // pulses for a while.

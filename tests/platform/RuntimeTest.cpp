@@ -200,6 +200,102 @@ TEST_F(RuntimeTest, RoutineIsCancelledWithItsObject) {
   RunFrames(2);
 }
 
+// Counts its frames, and on the frame asked destroys its own object, then notes that the rest of
+// that resume still ran.
+class FrameCounter : public platform::Component {
+ public:
+  int frames = 0;
+  int destroyOnFrame = -1;
+  bool* ranAfterDestroy = nullptr;
+  int* destroyedLocals = nullptr;
+  void OnStart() override { StartRoutine(Run()); }
+  platform::Routine Run() {
+    Looper::Guard guard{destroyedLocals};
+    for (;;) {
+      co_await platform::WaitFrame{};
+      ++frames;
+      if (frames == destroyOnFrame) {
+        platform::Runtime::Current().DestroyImmediate(&GetObject());
+        *ranAfterDestroy = true;
+      }
+    }
+  }
+};
+
+TEST_F(RuntimeTest, HidingAnObjectLeavesItsRoutinesRunningUntilItIsDestroyed) {
+  int destroyedLocals = 0;
+  platform::Object& parent = runtime->CreateObject("panel");
+  platform::Object& object = parent.AddChild("item");
+  auto& counter = object.AddComponent<FrameCounter>();
+  counter.destroyedLocals = &destroyedLocals;
+  RunFrames(3);
+  int before = counter.frames;
+  parent.SetActive(false);
+  object.SetActive(false);
+  RunFrames(5);
+  EXPECT_EQ(counter.frames, before + 5);
+  EXPECT_EQ(runtime->Routines().Count(), 1u);
+  EXPECT_EQ(destroyedLocals, 0);
+  runtime->DestroyImmediate(&parent);
+  EXPECT_EQ(destroyedLocals, 1);
+  EXPECT_EQ(runtime->Routines().Count(), 0u);
+}
+
+TEST_F(RuntimeTest, RoutineThatDestroysItsOwnObjectFinishesThatResumeAndIsFreed) {
+  int destroyedLocals = 0;
+  bool ranAfterDestroy = false;
+  platform::Object& object = runtime->CreateObject("self");
+  auto& counter = object.AddComponent<FrameCounter>();
+  counter.destroyedLocals = &destroyedLocals;
+  counter.ranAfterDestroy = &ranAfterDestroy;
+  counter.destroyOnFrame = 1;
+  platform::Ref<FrameCounter> ref(&counter);
+  RunFrames(2);  // started on frame 1, its first resume (frame 2) destroys the object
+  EXPECT_TRUE(ranAfterDestroy);
+  EXPECT_FALSE(ref.Get());
+  EXPECT_EQ(destroyedLocals, 1);
+  EXPECT_EQ(runtime->Routines().Count(), 0u);
+  RunFrames(2);
+  EXPECT_EQ(destroyedLocals, 1);
+}
+
+// Counts the widgets drawn in the last frame.
+class WidgetCounter : public platform::Display {
+ public:
+  size_t drawn = 0;
+  void Draw(const platform::DrawList& list) override { drawn = list.widgets.size(); }
+};
+
+TEST_F(RuntimeTest, WidgetsBelowAnImageThatLeadsThemShowOnceItsFillReachesThem) {
+  WidgetCounter display;
+  runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, &display, &clock, &audio});
+  platform::Object& panel = runtime->CreateObject("panel");
+  auto& background = panel.AddComponent<platform::Image>();
+  background.w = background.h = 100;
+  background.childrenFollowFill = true;
+  auto& text = panel.AddChild("title").AddComponent<platform::Text>();  // at the top
+  text.text = "Score";
+  text.y = 10;
+  auto& icon = panel.AddChild("low").AddComponent<platform::Image>();  // its box's child, lower
+  icon.y = 70;
+  auto& grandchild = icon.GetObject().AddChild("mark").AddComponent<platform::Image>();
+  grandchild.y = 5;  // 75 from the top
+  struct Step {
+    float fill;
+    size_t drawn;
+  };
+  for (Step step : {Step{0.1f, 1}, Step{0.27f, 2}, Step{0.3f, 3}, Step{0.95f, 4}}) {
+    background.SetFillAmount(step.fill);
+    icon.color.r = step.fill;  // a new picture each time, so the frame is drawn again
+    RunFrames(1);
+    EXPECT_EQ(display.drawn, step.drawn) << "fill " << step.fill;
+  }
+  background.childrenFollowFill = false;
+  background.SetFillAmount(0.1f);
+  RunFrames(1);
+  EXPECT_EQ(display.drawn, 4u);
+}
+
 TEST_F(RuntimeTest, ScreenLoadKeepsMarkedObjectsAndReplacesTheRest) {
   runtime->RegisterScreen("First", [](platform::Runtime& rt) {
     platform::Object& keeper = rt.CreateObject("keeper");

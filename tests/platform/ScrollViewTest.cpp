@@ -15,25 +15,27 @@ using Kind = platform::ScriptedInput::Event::Kind;
 
 class ScrollViewTest : public GameFixture {
  protected:
-  // A full-screen list of `pages` pages of 800 pixels; a release button on page 0. A hidden
+  static constexpr float kW = platform::kCanvasWidth, kH = platform::kCanvasHeight;
+
+  // A full-screen list of `pages` pages one canvas tall; a release button on page 0. A hidden
   // list waits, not even created, until its panel is shown.
   void Build(int pages, bool hidden = false) {
     Object& panel = runtime->CreateObject("List");
     if (hidden) panel.SetActive(false);
     view = &panel.AddComponent<platform::ScrollView>();
-    view->w = 480;
-    view->h = 800;
-    view->contentHeight = 800.0f * static_cast<float>(pages);
+    view->w = kW;
+    view->h = kH;
+    view->contentHeight = kH * static_cast<float>(pages);
     Object& content = panel.AddChild("Content");
     auto& box = content.AddComponent<platform::Widget>();
-    box.w = 480;
+    box.w = kW;
     box.h = view->contentHeight;
     for (int i = 0; i < pages; ++i) {
       Object& page = content.AddChild("Page" + std::to_string(i));
       auto& picture = page.AddComponent<platform::Image>();
-      picture.y = 800.0f * static_cast<float>(i);
-      picture.w = 480;
-      picture.h = 800;
+      picture.y = kH * static_cast<float>(i);
+      picture.w = kW;
+      picture.h = kH;
     }
     Object& entry = content.Children()[0]->AddChild("Entry");
     auto& button = entry.AddComponent<platform::Button>();
@@ -156,7 +158,7 @@ TEST_F(ScrollViewTest, OnlyPagesNearTheViewportStayActive) {
   float offset = view->Offset();
   for (const auto& page : Find("Content")->Children()) {
     auto* box = page->GetComponent<platform::Widget>();
-    bool near = box->y + box->h > offset - view->cullMarginPixels && box->y < offset + 800 + view->cullMarginPixels;
+    bool near = box->y + box->h > offset - view->cullMarginPixels && box->y < offset + kH + view->cullMarginPixels;
     EXPECT_EQ(page->ActiveSelf(), near) << page->name;
   }
   // A hidden page's entry is found, scrolled to and shown when a script names it.
@@ -195,7 +197,7 @@ TEST_F(ScrollViewTest, APressLandsOnlyOnTheTopmostWidget) {
   press.AddListener([&under] { ++under; });
   Object& cover = runtime->CreateObject("Cover");
   auto& veil = cover.AddComponent<platform::Image>();
-  veil.w = 480, veil.h = 100;
+  veil.w = kW, veil.h = 100;
   veil.color.a = 0;  // invisible, yet it takes the press
   RunFrames(1);
   Pointer(Kind::Tap, 50, 50, Frame() + 1);
@@ -208,6 +210,64 @@ TEST_F(ScrollViewTest, APressLandsOnlyOnTheTopmostWidget) {
   Pointer(Kind::Tap, 50, 50, Frame() + 1);
   RunFrames(1);
   EXPECT_EQ(under, 2);
+}
+
+// Records the widgets' draws of the last frame drawn.
+class ImageProbe : public platform::Display {
+ public:
+  std::vector<platform::ImageDraw> images;
+  void Draw(const platform::DrawList& list) override { images = list.images; }
+};
+
+TEST_F(ScrollViewTest, AButtonActsOnReleaseOnItLooksPressedWhileHeldAndSlidingOffCancels) {
+  ImageProbe probe;
+  runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, &probe, &clock, &audio});
+  int clicks = 0;
+  Object& object = runtime->CreateObject("Button");
+  auto& look = object.AddComponent<platform::Image>();
+  look.x = 100, look.y = 100, look.w = 100, look.h = 60;
+  look.color = {1, 0.5f, 0.5f, 1};
+  auto& button = object.AddComponent<platform::Button>();
+  button.x = 100, button.y = 100, button.w = 100, button.h = 60;
+  button.AddListener([&clicks] { ++clicks; });
+  RunFrames(1);
+  ASSERT_EQ(probe.images.size(), 1u);
+  const platform::ImageDraw resting = probe.images[0];
+
+  struct Step {
+    Kind kind;
+    float x, y;
+    int clicks;    // after the frame
+    bool pressed;  // drawn pressed in that frame
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"press, hold, release on it", {{Kind::Down, 150, 130, 0, true}, {Kind::Move, 160, 140, 0, true},
+                                      {Kind::Up, 160, 140, 1, false}}},
+      {"slid off and back before the release", {{Kind::Down, 150, 130, 0, true}, {Kind::Move, 250, 130, 0, false},
+                                               {Kind::Move, 150, 130, 0, false}, {Kind::Up, 150, 130, 0, false}}},
+      {"released off it", {{Kind::Down, 150, 130, 0, true}, {Kind::Up, 300, 400, 0, false}}},
+      {"pressed elsewhere, released on it", {{Kind::Down, 300, 400, 0, false}, {Kind::Up, 150, 130, 0, false}}},
+      {"a tap within one frame", {{Kind::Tap, 150, 130, 1, false}}},
+  };
+  for (const Case& c : cases) {
+    clicks = 0;
+    for (const Step& step : c.steps) {
+      Pointer(step.kind, step.x, step.y, Frame() + 1);
+      RunFrames(1);
+      EXPECT_EQ(clicks, step.clicks) << c.what;
+      EXPECT_EQ(button.Pressed(), step.pressed) << c.what;
+      if (step.pressed) {
+        EXPECT_LT(probe.images[0].color.g, resting.color.g) << c.what << ": darker while held";
+        EXPECT_GT(probe.images[0].y, resting.y) << c.what << ": sunk while held";
+      } else {
+        EXPECT_EQ(probe.images[0], resting) << c.what;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -10,10 +10,15 @@
 #include <string>
 
 #include "audio/SoundController.h"
+#include "board/BoardRules.h"
 #include "board/GameControll.h"
+#include "board/Keo.h"
 #include "layouts/Layouts.h"
 #include "platform/core/Log.h"
 #include "platform/store/Preferences.h"
+#include "platform/world/BoxCollider.h"
+#include "platform/world/Camera.h"
+#include "platform/world/SpriteRenderer.h"
 #include "screens/MainGame.h"
 #include "screens/PanelGameOver.h"
 #include "services/Admanager2.h"
@@ -27,12 +32,11 @@ class RoundTest : public GameFixture {
  protected:
   void StartRound(int level, int timePlay = 0, bool banner = true) {
     LoadGameContent();
-    layouts::AddServices(*runtime);
-    Admanager2::instance->IsbannerAd = banner;
+    LevelSettings settings = *LevelTable::Find(level);
+    if (timePlay > 0) settings.TimePlay = timePlay;
+    layouts::StartRound(*runtime, settings);
+    Admanager2::instance->IsbannerAd = banner;  // read at the round's first frame
     audio.TakeNew();  // only the round's sounds count
-    LevelTable::Choose(*LevelTable::Find(level));
-    if (timePlay > 0) GameData::TimePlay = timePlay;
-    runtime->StartFirstScreen("MainGame");
   }
   GameControll* Controller() { return GameControll::Current(); }
   // Runs frames until `done` holds (at most `limit` frames); returns the frames run.
@@ -85,8 +89,29 @@ class RoundTest : public GameFixture {
       row->second.second = std::max(row->second.second, box.left + box.width);
     }
     for (const auto& [top, span] : rows)
-      if (std::fabs(span.first + span.second - 480.0f) > 1.0f) return false;
+      if (std::fabs(span.first + span.second - static_cast<float>(platform::kCanvasWidth)) > 1.0f) return false;
     return !rows.empty();
+  }
+
+  // No two shown buttons overlap, and each stands inside the background's frame.
+  bool ButtonsApartInsideTheFrame() {
+    platform::CanvasRect frame = ResultPanel()->BG_GameOver->GetComponent<platform::Image>()->CanvasBox();
+    constexpr float kFrameEdge = 20;  // the drawn border of the panel's picture
+    auto boxes = ShownResultButtons();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const auto& a = boxes[i];
+      if (a.left < frame.left + kFrameEdge || a.top < frame.top + kFrameEdge ||
+          a.left + a.width > frame.left + frame.width - kFrameEdge ||
+          a.top + a.height > frame.top + frame.height - kFrameEdge)
+        return false;
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const auto& b = boxes[j];
+        if (a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+            b.top < a.top + a.height)
+          return false;
+      }
+    }
+    return true;
   }
 
   void ClickReplay() {
@@ -263,6 +288,7 @@ TEST_P(ResultJudgement, JudgesTheMissionAndSavesOnlyACompletedLevel) {
   EXPECT_EQ(Shown(ResultPanel()->Next), c.completed);
   EXPECT_EQ(ShownButtonRows(), 2u) << "replay (and next) above the map button";
   EXPECT_TRUE(ButtonRowsCentred()) << "the buttons of each outcome stand balanced about the middle";
+  EXPECT_TRUE(ButtonsApartInsideTheFrame());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,6 +320,48 @@ TEST_F(RoundTest, TheResultVeilDarkensAndTheBackgroundFillsFrameByFrame) {
   EXPECT_NEAR(background->FillAmount(), 2 / 60.0f, 1e-5f) << "one frame time more each frame";
   RunSeconds(1.0);
   EXPECT_EQ(background->FillAmount(), 1.0f) << "full after about a second, and no more";
+}
+
+TEST_F(RoundTest, TheSecondAfterTimeOutSaysTimesUpAndOffersNoButton) {
+  StartRound(1, 2);
+  RunUntil([&] { return GameControll::isGameOver; });
+  PanelGameOver* panel = ResultPanel();
+  platform::Object* timesUp = panel->GetObject().FindChild("TimesUp");
+  for (int frame = 0; frame < 55; ++frame) {
+    RunFrames(1);
+    ASSERT_NE(timesUp, nullptr);
+    EXPECT_TRUE(timesUp->ActiveInHierarchy()) << frame;
+    for (const platform::ObjectRef* part : {&panel->Cancel, &panel->Score, &panel->ThongBao})
+      EXPECT_FALSE(Shown(*part)) << (*part)->name << " on frame " << frame << " after the time-out";
+  }
+  RunSeconds(0.2);
+  EXPECT_FALSE(timesUp->ActiveInHierarchy());
+  EXPECT_TRUE(Shown(panel->Cancel));
+  EXPECT_TRUE(Shown(panel->Score));
+  EXPECT_EQ(runtime->Find("Cancel")->FindChild("Label")->GetComponent<platform::Text>()->text, "Menu")
+      << "it goes to the menu screen's main panel";
+}
+
+TEST_F(RoundTest, PiecesFallingInAreCutOffBetweenTheTopBarAndTheBoardsTopRow) {
+  StartRound(1);
+  RunUntil([&] { return Controller() != nullptr && Controller()->Keos.size() == 9 && Controller()->Keos[8][6].Get() != nullptr; });
+  RunFrames(1);
+  const platform::Camera& camera = platform::Camera::Main();
+  float hudBottom = runtime->Find("HudPanel")->GetComponent<platform::Image>()->CanvasBox().top +
+                    runtime->Find("HudPanel")->GetComponent<platform::Image>()->CanvasBox().height;
+  bool someAbove = false;
+  for (int c = 0; c < BoardRules::kColumns; ++c) {
+    platform::Object* piece = Controller()->Keos[8][c].Get();
+    ASSERT_NE(piece, nullptr);
+    auto* sprite = piece->GetComponentInChildren<platform::SpriteRenderer>();
+    float clipRow = camera.WorldToScreen({0, sprite->clipAboveWorldY}).y;
+    EXPECT_GE(clipRow, hudBottom) << "the cut lies below the top bar";
+    platform::Vec3 rest = Keo::CellPosition(8, c);
+    float restingTop = camera.WorldToScreen({0, rest.y + sprite->size.y * piece->WorldScale().y / 2}).y;
+    EXPECT_LE(clipRow, restingTop + 0.5f) << "a resting piece of the top row shows whole";
+    someAbove = someAbove || piece->WorldPosition().y > sprite->clipAboveWorldY;
+  }
+  EXPECT_TRUE(someAbove) << "pieces are still falling in";
 }
 
 TEST_F(RoundTest, TheResultPanelsMapButtonGoesBackToTheMap) {
@@ -348,6 +416,8 @@ TEST_F(RoundTest, PauseMenuButtonLeavesForTheMapAndTheNextRoundStartsUnpaused) {
   RunUntil([&] { return Controller() != nullptr; });
   PressBack();
   RunFrames(3);
+  EXPECT_EQ(runtime->Find("Menu")->FindChild("Label")->GetComponent<platform::Text>()->text, "Menu")
+      << "it goes to the menu screen's main panel";
   Click("Menu");
   RunFrames(1);
   EXPECT_EQ(runtime->ScreenName(), "Map");
@@ -375,6 +445,8 @@ TEST_F(RoundTest, AScoreMissionTurnsCompletedWhilePointsDrain) {
   EXPECT_EQ(ResultMessage(), "Level 3  completed");
   EXPECT_TRUE(Shown(ResultPanel()->ReplayWenFailed)) << "the failed replay button stays";
   EXPECT_TRUE(Shown(ResultPanel()->Next));
+  EXPECT_EQ(ShownResultButtons().size(), 4u);
+  EXPECT_TRUE(ButtonsApartInsideTheFrame()) << "both replay buttons, next and menu, side by side";
   EXPECT_EQ(platform::Preferences::GetInt("HIGH3"), GameData::TargetScore);
   EXPECT_EQ(Played("FAIL"), 1) << "heard once, when the round was first judged";
   EXPECT_EQ(Played("WIN"), 1) << "heard once, when the draining points reached the target";

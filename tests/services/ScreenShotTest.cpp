@@ -97,9 +97,7 @@ class ScreenShotTest : public GameFixture {
   // Level 1 with its board settled and taking taps.
   void StartSettledRound() {
     LoadGameContent();
-    layouts::AddServices(*runtime);
-    LevelTable::Choose(*LevelTable::Find(1));
-    runtime->StartFirstScreen("MainGame");
+    layouts::StartRound(*runtime, *LevelTable::Find(1));
     for (int i = 0; i < 2000 && !(Controller() && Controller()->AcceptsTaps()); ++i) runtime->Frame();
     ASSERT_TRUE(Controller() && Controller()->AcceptsTaps());
     RunSeconds(2);  // the pieces glide into their cells
@@ -118,6 +116,16 @@ class ScreenShotTest : public GameFixture {
   bool Shown(const std::string& name) { return runtime->Find(name) != nullptr; }
   int Clicks() { return SoundCalls("CLICK", "Play"); }
   std::string Message() { return runtime->Find("ShareMessage")->GetComponent<platform::Text>()->text; }
+  // The message as one text: its first line, then the rest with the breaks that fit it to the
+  // panel taken out.
+  std::string Unwrapped() {
+    std::string text = Message();
+    size_t first = text.find('\n');
+    if (first == std::string::npos) return text;
+    std::string rest = text.substr(first + 1);
+    std::erase(rest, '\n');
+    return text.substr(0, first + 1) + rest;
+  }
 
   PatternDisplay patterns;
   RawWriter writer;
@@ -130,8 +138,8 @@ TEST_F(ScreenShotTest, CaptureReadsTheFrameItWasPressedInAfterItIsDrawn) {
   Press("Screenshot");
   ASSERT_TRUE(GameData::ScreenShot);
   const platform::Texture& picture = *GameData::ScreenShot;
-  EXPECT_EQ(picture.Width(), 480);
-  EXPECT_EQ(picture.Height(), 800);
+  EXPECT_EQ(picture.Width(), platform::kCanvasWidth);
+  EXPECT_EQ(picture.Height(), platform::kCanvasHeight);
   EXPECT_EQ(picture.Pixel(0, 799).r, static_cast<uint8_t>(patterns.framesDrawn)) << "read after this frame's draw";
   EXPECT_EQ(picture.Pixel(7, 799), (platform::Texture::Rgb{picture.Pixel(0, 799).r, 7, 0})) << "top row";
   EXPECT_EQ(picture.Pixel(7, 0).b, static_cast<uint8_t>(799)) << "pixel (x, 0) is the bottom row";
@@ -192,7 +200,7 @@ TEST_F(ScreenShotTest, ShareSavesANewFileOfThePictureAndShowsWhereForTwoSeconds)
   RunSeconds(1.05);
   Press("ShareScreenshot");
   fs::path saved = folder / "candy-harvest-2.png";
-  EXPECT_EQ(Message(), "Saved to\n" + saved.string());
+  EXPECT_EQ(Unwrapped(), "Saved to\n" + saved.string());
   EXPECT_TRUE(Shown("ShareMessage"));
   EXPECT_FALSE(Shown("ShareScreenshot"));
   const platform::Texture& picture = *GameData::ScreenShot;
@@ -207,9 +215,34 @@ TEST_F(ScreenShotTest, ShareSavesANewFileOfThePictureAndShowsWhereForTwoSeconds)
   Press("Screenshot");
   RunSeconds(1.05);
   Press("ShareScreenshot");
-  EXPECT_EQ(Message(), "Saved to\n" + (folder / "candy-harvest-3.png").string());
+  EXPECT_EQ(Unwrapped(), "Saved to\n" + (folder / "candy-harvest-3.png").string());
   EXPECT_EQ(platform::Pictures::Saved(), (std::vector<std::string>{saved.string(), (folder / "candy-harvest-3.png").string()}));
   EXPECT_EQ(Clicks(), 4);
+}
+
+TEST_F(ScreenShotTest, TheShareMessageFitsThePanelAndTheButtonsOfALaterWaitStayUnderIt) {
+  UseDisplayAndWriter();
+  UsePicturesFolder();
+  fs::path deep = folder / "pictures-of-a-very-long-holiday-by-the-sea" / "candy";
+  fs::create_directories(deep);
+  platform::Pictures::SetFolder(deep);
+  StartSettledRound();
+  Press("Screenshot");
+  RunSeconds(1.05);
+  Press("Screenshot");  // its own 1 s wait ends while the message shows
+  RunSeconds(0.2);
+  Press("ShareScreenshot");
+  EXPECT_EQ(Unwrapped(), "Saved to\n" + (deep / "candy-harvest-1.png").string());
+  std::istringstream lines(Message());
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 36u) << line;
+  RunSeconds(1.0);
+  ASSERT_TRUE(Shown("ShareMessage"));
+  ASSERT_TRUE(Shown("ShareScreenshot")) << "the later wait has shown the buttons";
+  for (const char* name : {"ShareScreenshot", "CancelScreenshot"}) {
+    const platform::Object* button = runtime->Find(name);
+    platform::Vec2 centre = button->GetComponent<platform::Button>()->CanvasBox().Center();
+    EXPECT_FALSE(platform::Canvas::Reaches(*button, centre)) << name << " is under the message";
+  }
 }
 
 TEST_F(ScreenShotTest, ShareThatCannotSaveSaysWhyTheSameWayAndLeavesNoFile) {
@@ -220,7 +253,7 @@ TEST_F(ScreenShotTest, ShareThatCannotSaveSaysWhyTheSameWayAndLeavesNoFile) {
   };
   for (const Case& c : {Case{true, false, "", "Not saved:\nno pictures folder in this run"},
                         Case{false, true, "", "Not saved:\nthe picture is empty"},
-                        Case{true, true, "out of memory", "Not saved:\ncannot encode the picture:\nout of memory"}}) {
+                        Case{true, true, "out of memory", "Not saved:\ncannot encode the picture: out of memory"}}) {
     SetUp();
     if (c.display) UseDisplayAndWriter();
     if (c.folder) UsePicturesFolder();
@@ -232,7 +265,7 @@ TEST_F(ScreenShotTest, ShareThatCannotSaveSaysWhyTheSameWayAndLeavesNoFile) {
     std::string expected = c.message;
     if (size_t at = expected.find("PATH"); at != std::string::npos)
       expected.replace(at, 4, (folder / "candy-harvest-1.png").string());
-    EXPECT_EQ(Message(), expected);
+    EXPECT_EQ(Unwrapped(), expected);
     EXPECT_TRUE(Shown("ShareMessage"));
     RunSeconds(2.05);
     EXPECT_FALSE(Shown("PanelScreenshot"));
@@ -254,7 +287,7 @@ TEST_F(ScreenShotTest, ShareOnAFullDiskOrPastALinkPlantedMidSaveReportsOnlyWhatI
     FileSizeLimit nearlyFull(1000);  // the picture is 1.1 MB
     Press("ShareScreenshot");
   }
-  EXPECT_EQ(Message(), "Not saved:\ncannot write in " + folder.string() + ":\nFile too large");
+  EXPECT_EQ(Unwrapped(), "Not saved:\ncannot write in " + folder.string() + ": File too large");
   EXPECT_TRUE(platform::Pictures::Saved().empty());
   EXPECT_TRUE(fs::is_empty(folder)) << "neither a part of the picture nor an empty file";
 
@@ -269,7 +302,7 @@ TEST_F(ScreenShotTest, ShareOnAFullDiskOrPastALinkPlantedMidSaveReportsOnlyWhatI
   Press("Screenshot");
   RunSeconds(1.05);
   Press("ShareScreenshot");
-  EXPECT_EQ(Message(), "Saved to\n" + (folder / "candy-harvest-2.png").string());
+  EXPECT_EQ(Unwrapped(), "Saved to\n" + (folder / "candy-harvest-2.png").string());
   EXPECT_EQ(ReadFile(outside), "someone else's file");
   EXPECT_TRUE(fs::is_symlink(folder / "candy-harvest-1.png"));
   fs::remove(outside);

@@ -13,19 +13,15 @@
 #include "platform/core/Random.h"
 #include "platform/core/ScriptedRandom.h"
 #include "platform/world/BoxCollider.h"
+#include "state/CandyKinds.h"
 #include "state/GameData.h"
 #include "tests/support/GameFixture.h"
 
-// Letters as in board files: D Dau, U Dua, O Ot, T Tao, H Hanh, N Ngo; template order is by name.
+// The draw that gives the kind of a board-file letter (D U O T H N).
 inline int TemplateIndex(char letter) {
-  switch (letter) {
-    case 'D': return 0;
-    case 'U': return 1;
-    case 'H': return 2;
-    case 'N': return 3;
-    case 'O': return 4;
-    default: return 5;  // T
-  }
+  const CandyKind* kind = CandyKindOfLetter(letter);
+  if (!kind) ADD_FAILURE() << "no candy kind has the letter " << letter;
+  return kind ? CandyDrawIndex(kind->kind) : 0;
 }
 
 // A board where no two neighbours share a kind (2 x 2 tiles of four kinds); H and T are free

@@ -1,6 +1,8 @@
 // The headless test fixture.
 #include "tests/support/GameFixture.h"
 
+#include <filesystem>
+
 #include "audio/SoundController.h"
 #include "layouts/Layouts.h"
 #include "platform/core/Assets.h"
@@ -21,8 +23,13 @@ void GameFixture::TearDown() {
   GameStatics::Reset();
 }
 
+std::filesystem::path TestLevelTable() {
+  return std::filesystem::path(CANDY_SOURCE_DIR) / "tests" / "support" / "levels.xml";
+}
+
 void GameFixture::LoadGameContent() {
-  LevelTable::Load(platform::Assets::DataFile("levels.xml"));
+  // The tests' own table: retuning the game's levels changes no test.
+  LevelTable::Load(TestLevelTable());
   layouts::RegisterGameContent(*runtime);
 }
 

@@ -4,18 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/core/Runtime.h"
 #include "platform/headless/HeadlessDevice.h"
 
+// The tests' own level table (the shipped one is tuned without touching a test).
+std::filesystem::path TestLevelTable();
+
 class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Registers the game's templates and screens (a bare runtime needs nothing of them).
+  // Loads the tests' level table, and registers the game's templates and screens (a bare
+  // runtime needs nothing of them).
   void LoadGameContent();
   void RunFrames(int frames);
   // Runs frames until `seconds` of game time have passed (rounded up to whole frames).

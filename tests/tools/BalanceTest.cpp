@@ -2,6 +2,7 @@
 // the bots pick what they say on fixture boards and tap only when the game takes the tap, and
 // the same seeds give the same table however the rounds are shared out.
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -13,11 +14,12 @@
 #include "platform/core/Assets.h"
 #include "state/GameStatics.h"
 #include "state/LevelTable.h"
+#include "tests/support/GameFixture.h"
 #include "tools/balance/BalanceReport.h"
 #include "tools/balance/BalanceRun.h"
 #include "tools/balance/Bot.h"
+#include "tools/balance/DifficultyPlot.h"
 #include "tools/balance/LevelFingerprint.h"
-#include "tools/balance/PngWriter.h"
 #include "tools/balance/RoundPlayer.h"
 
 namespace {
@@ -56,7 +58,7 @@ class BalanceTest : public ::testing::Test {
   }
   void TearDown() override {
     GameStatics::Reset();
-    LevelTable::Load(fs::path(CANDY_BUILD_DIR) / "assets" / "levels.xml");
+    LevelTable::Load(TestLevelTable());
   }
 };
 
@@ -213,10 +215,40 @@ TEST(BalanceStatistics, NearestRankPercentiles) {
   EXPECT_EQ(BalanceReport::Percentile({}, 50), 0);
 }
 
-TEST(BalancePlot, ChecksumsOfThePngContainer) {
-  const std::string digits = "123456789", word = "Wikipedia";
-  EXPECT_EQ(PngWriter::Crc32(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()), 0xCBF43926u);
-  EXPECT_EQ(PngWriter::Adler32(reinterpret_cast<const uint8_t*>(word.data()), word.size()), 0x11E60398u);
+TEST(BalancePlot, OneLinePerBotThroughItsWinRatesAndEveryFifthLevelShaded) {
+  std::vector<LevelBotSummary> rows;
+  for (int32_t level = 1; level <= 6; ++level) {
+    for (const char* bot : {"greedy", "mission"}) {
+      LevelBotSummary row;
+      row.level = level;
+      row.bot = bot;
+      row.rounds = 4;
+      row.won = row.bot == "greedy" ? 4 : level == 5 ? 1 : 2;
+      rows.push_back(row);
+    }
+  }
+  pugi::xml_document svg;
+  ASSERT_TRUE(svg.load_string(DifficultyPlot::Svg(rows, "4 rounds <fast> & few").c_str()));
+  pugi::xml_node root = svg.child("svg");
+  std::vector<std::string> lines;
+  for (pugi::xml_node line : root.children("polyline")) lines.push_back(line.attribute("points").as_string());
+  ASSERT_EQ(lines.size(), 2u);
+  auto yOfPoint = [](const std::string& points, int index) {
+    std::istringstream in(points);
+    std::string point;
+    for (int i = 0; i <= index; ++i) in >> point;
+    return std::stod(point.substr(point.find(',') + 1));
+  };
+  const double top = yOfPoint(lines[0], 0), half = yOfPoint(lines[1], 0);
+  EXPECT_LT(top, half) << "the greedy bot wins every round, the mission bot half";
+  EXPECT_GT(yOfPoint(lines[1], 4), half) << "level 5: a quarter";
+  EXPECT_NEAR(yOfPoint(lines[1], 4) - half, (half - top) / 2, 0.2);
+  int shaded = 0;
+  for (pugi::xml_node rect : root.children("rect")) shaded += std::string(rect.attribute("fill").as_string()) == "#fce8ec";
+  EXPECT_EQ(shaded, 1);
+  bool subtitle = false;
+  for (pugi::xml_node text : root.children("text")) subtitle = subtitle || std::string(text.text().get()) == "4 rounds <fast> & few";
+  EXPECT_TRUE(subtitle);
 }
 
 }  // namespace

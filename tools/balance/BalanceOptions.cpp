@@ -41,7 +41,7 @@ const char* BalanceOptions::Usage() {
          "  --pace SECONDS      time between two taps (default 0.6)\n"
          "  --jitter SHARE      each wait varies by up to this share of the pace (default 0.25)\n"
          "  --workers N         processes playing rounds side by side (default: one per core)\n"
-         "  --out PATH          writes PATH.tsv and PATH.png (default: balance)\n"
+         "  --out PATH          writes PATH.tsv and PATH.svg (default: balance)\n"
          "  --each-round FILE   also writes every round's outcome, one line each\n"
          "  --assets DIR        the game's asset folder (default: the build's)\n"
          "  --quiet             no progress line\n"

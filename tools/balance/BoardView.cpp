@@ -7,7 +7,6 @@
 #include "board/GameControll.h"
 #include "board/Keo.h"
 #include "platform/core/Object.h"
-#include "platform/world/BoxCollider.h"
 
 namespace {
 // A piece within this distance (world units) of its cell has landed; pieces glide at 9 units a
@@ -15,24 +14,11 @@ namespace {
 constexpr float kRestDistance = 0.01f;
 
 bool Landed(const platform::Object& piece, const Keo& keo) {
-  auto* collider = piece.GetComponent<platform::BoxCollider>();
-  platform::Vec2 size = collider ? collider->WorldBounds().size : platform::Vec2{0, 0};
-  platform::Vec3 cell = Keo::CellPosition(keo.Row, keo.Column, size);
+  platform::Vec3 cell = Keo::CellPosition(keo.Row, keo.Column);
   platform::Vec3 at = piece.WorldPosition();
   return std::fabs(at.x - cell.x) <= kRestDistance && std::fabs(at.y - cell.y) <= kRestDistance;
 }
 
-bool KindOfLetter(char letter, KEOCOLLECTION& kind) {
-  switch (letter) {
-    case 'D': kind = KEOCOLLECTION::DAU; return true;
-    case 'U': kind = KEOCOLLECTION::DUA; return true;
-    case 'O': kind = KEOCOLLECTION::OT; return true;
-    case 'T': kind = KEOCOLLECTION::TAO; return true;
-    case 'H': kind = KEOCOLLECTION::HANH; return true;
-    case 'N': kind = KEOCOLLECTION::NGO; return true;
-    default: return false;
-  }
-}
 }  // namespace
 
 bool BoardView::Read(const GameControll& controller, BoardView& view) {
@@ -64,9 +50,8 @@ BoardView BoardView::FromRows(const std::vector<std::string>& rowsFromTop) {
   for (int r = 0; r < view.rows; ++r) {
     const std::string& line = rowsFromTop[static_cast<size_t>(view.rows - 1 - r)];
     for (int c = 0; c < view.cols && c < static_cast<int>(line.size()); ++c) {
-      KEOCOLLECTION kind;
-      if (KindOfLetter(line[static_cast<size_t>(c)], kind))
-        view.pieces[static_cast<size_t>(r * view.cols + c)] = {true, kind, KindName(kind), true};
+      if (const CandyKind* kind = CandyKindOfLetter(line[static_cast<size_t>(c)]))
+        view.pieces[static_cast<size_t>(r * view.cols + c)] = {true, kind->kind, kind->sprite, true};
     }
   }
   view.FindGroups();

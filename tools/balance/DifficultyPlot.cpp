@@ -2,81 +2,131 @@
 #include "tools/balance/DifficultyPlot.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
-
-#include "tools/balance/Canvas.h"
 
 namespace {
 
 constexpr int kWidth = 1000, kHeight = 560;
 constexpr int kLeft = 76, kRight = 24, kTop = 92, kBottom = 64;
-constexpr Rgb kBackground{255, 255, 255}, kInk{40, 40, 48}, kGrid{224, 224, 230}, kPeak{252, 232, 236};
+const char* const kInk = "#282830";
+const char* const kGrid = "#e0e0e6";
+const char* const kPeak = "#fce8ec";
+const char* const kSubtitle = "#6e6e78";
 
-Rgb BotColour(const std::string& bot) {
-  if (bot == "random") return {140, 140, 150};
-  if (bot == "greedy") return {235, 140, 20};
-  return {200, 30, 90};  // mission
+const char* BotColour(const std::string& bot) {
+  if (bot == "random") return "#8c8c96";
+  if (bot == "greedy") return "#eb8c14";
+  return "#c81e5a";  // mission
 }
+
+// Coordinates with one decimal: enough for the eye, and the file stays the same from run to run.
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  std::string out = text;
+  if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
+  return out == "-0" ? "0" : out;
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
+class Svg {
+ public:
+  void Rect(double x, double y, double w, double h, const char* fill) {
+    text_ += "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(w) + "\" height=\"" +
+             Number(h) + "\" fill=\"" + fill + "\"/>\n";
+  }
+  void Line(double x0, double y0, double x1, double y1, double width, const char* stroke) {
+    text_ += "<line x1=\"" + Number(x0) + "\" y1=\"" + Number(y0) + "\" x2=\"" + Number(x1) + "\" y2=\"" +
+             Number(y1) + "\" stroke=\"" + stroke + "\" stroke-width=\"" + Number(width) + "\"/>\n";
+  }
+  // `anchor`: start, middle or end; `y` is the text's baseline.
+  void Text(double x, double y, const std::string& text, int size, const char* fill, const char* anchor = "start") {
+    text_ += "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" font-size=\"" + std::to_string(size) +
+             "\" fill=\"" + fill + "\" text-anchor=\"" + anchor + "\">" + Escaped(text) + "</text>\n";
+  }
+  void Polyline(const std::vector<std::pair<double, double>>& points, double width, const char* stroke) {
+    text_ += "<polyline fill=\"none\" stroke=\"" + std::string(stroke) + "\" stroke-width=\"" + Number(width) +
+             "\" stroke-linejoin=\"round\" points=\"";
+    for (size_t i = 0; i < points.size(); ++i)
+      text_ += (i ? " " : "") + Number(points[i].first) + "," + Number(points[i].second);
+    text_ += "\"/>\n";
+  }
+  void Dot(double x, double y, double radius, const char* fill) {
+    text_ += "<circle cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"" + Number(radius) + "\" fill=\"" +
+             fill + "\"/>\n";
+  }
+  std::string Close() { return text_ + "</svg>\n"; }
+
+  std::string text_ = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kWidth) + "\" height=\"" +
+                      std::to_string(kHeight) + "\" viewBox=\"0 0 " + std::to_string(kWidth) + " " +
+                      std::to_string(kHeight) + "\" font-family=\"DejaVu Sans, sans-serif\">\n";
+};
 
 }  // namespace
 
-RgbImage DifficultyPlot::Render(const std::vector<LevelBotSummary>& rows, const std::string& subtitle) {
-  Canvas canvas(kWidth, kHeight, kBackground);
+std::string DifficultyPlot::Svg(const std::vector<LevelBotSummary>& rows, const std::string& subtitle) {
+  ::Svg svg;
   std::vector<int32_t> levels;
   std::vector<std::string> bots;
   for (const LevelBotSummary& row : rows) {
     if (std::find(levels.begin(), levels.end(), row.level) == levels.end()) levels.push_back(row.level);
     if (std::find(bots.begin(), bots.end(), row.bot) == bots.end()) bots.push_back(row.bot);
   }
-  const int plotW = kWidth - kLeft - kRight, plotH = kHeight - kTop - kBottom;
+  const double plotW = kWidth - kLeft - kRight, plotH = kHeight - kTop - kBottom;
   const int count = static_cast<int>(levels.size());
-  const float step = count > 0 ? static_cast<float>(plotW) / static_cast<float>(count) : 0;
-  auto xOf = [&](int index) { return static_cast<float>(kLeft) + step * (static_cast<float>(index) + 0.5f); };
-  auto yOf = [&](double rate) { return static_cast<float>(kTop) + static_cast<float>(plotH) * static_cast<float>(1 - rate); };
+  const double step = count > 0 ? plotW / count : 0;
+  auto xOf = [&](int index) { return kLeft + step * (index + 0.5); };
+  auto yOf = [&](double rate) { return kTop + plotH * (1 - rate); };
 
-  canvas.Text(kLeft, 18, "win rate per level", 3, kInk);
-  canvas.Text(kLeft, 52, subtitle, 2, {110, 110, 120});
-  int legendX = kWidth - kRight;
+  svg.Rect(0, 0, kWidth, kHeight, "#ffffff");
+  svg.Text(kLeft, 40, "win rate per level", 26, kInk);
+  svg.Text(kLeft, 68, subtitle, 16, kSubtitle);
+  double legendX = kWidth - kRight;
   for (auto bot = bots.rbegin(); bot != bots.rend(); ++bot) {
-    legendX -= Canvas::TextWidth(*bot, 2) + 44;
-    canvas.Fill(legendX, 25, 22, 6, BotColour(*bot));
-    canvas.Text(legendX + 28, 21, *bot, 2, kInk);
+    legendX -= 10.0 * static_cast<double>(bot->size()) + 44;  // about 10 pixels a letter at this size
+    svg.Rect(legendX, 25, 22, 6, BotColour(*bot));
+    svg.Text(legendX + 28, 34, *bot, 16, kInk);
   }
 
   // Every fifth level is a peak of difficulty: shade its column.
   for (int i = 0; i < count; ++i)
-    if (levels[static_cast<size_t>(i)] % 5 == 0)
-      canvas.Fill(static_cast<int>(xOf(i) - step / 2), kTop, static_cast<int>(step + 0.5f), plotH, kPeak);
+    if (levels[static_cast<size_t>(i)] % 5 == 0) svg.Rect(xOf(i) - step / 2, kTop, step, plotH, kPeak);
   for (int percent = 0; percent <= 100; percent += 10) {
-    int y = static_cast<int>(yOf(percent / 100.0));
-    canvas.Fill(kLeft, y, plotW, 1, percent == 0 ? kInk : kGrid);
-    if (percent % 20 == 0) {
-      std::string label = std::to_string(percent) + "%";
-      canvas.Text(kLeft - 10 - Canvas::TextWidth(label, 2), y - 7, label, 2, kInk);
-    }
+    double y = yOf(percent / 100.0);
+    svg.Line(kLeft, y, kLeft + plotW, y, 1, percent == 0 ? kInk : kGrid);
+    if (percent % 20 == 0) svg.Text(kLeft - 10, y + 5, std::to_string(percent) + "%", 14, kInk, "end");
   }
-  canvas.Fill(kLeft, kTop, 1, plotH + 1, kInk);
+  svg.Line(kLeft, kTop, kLeft, kTop + plotH, 1, kInk);
   for (int i = 0; i < count; ++i) {
     int32_t level = levels[static_cast<size_t>(i)];
     if (level % 5 != 0 && i != 0 && i != count - 1) continue;
-    std::string label = std::to_string(level);
-    int x = static_cast<int>(xOf(i));
-    canvas.Fill(x, kTop + plotH, 1, 6, kInk);
-    canvas.Text(x - Canvas::TextWidth(label, 2) / 2, kTop + plotH + 12, label, 2, kInk);
+    svg.Line(xOf(i), kTop + plotH, xOf(i), kTop + plotH + 6, 1, kInk);
+    svg.Text(xOf(i), kTop + plotH + 24, std::to_string(level), 14, kInk, "middle");
   }
-  canvas.Text(kLeft + plotW / 2 - Canvas::TextWidth("level", 2) / 2, kHeight - 24, "level", 2, kInk);
+  svg.Text(kLeft + plotW / 2, kHeight - 12, "level", 14, kInk, "middle");
 
   for (const std::string& bot : bots) {
     std::map<int32_t, double> rate;
     for (const LevelBotSummary& row : rows)
       if (row.bot == bot) rate[row.level] = row.WinRate();
-    Rgb colour = BotColour(bot);
+    const char* colour = BotColour(bot);
     // The greedy line is drawn wider: where the mission bot wins as often, it shows around it.
-    float width = bot == "greedy" ? 7.0f : 3.0f;
-    for (int i = 0; i + 1 < count; ++i)
-      canvas.Line(xOf(i), yOf(rate[levels[static_cast<size_t>(i)]]), xOf(i + 1),
-                  yOf(rate[levels[static_cast<size_t>(i + 1)]]), width, colour);
-    for (int i = 0; i < count; ++i) canvas.Dot(xOf(i), yOf(rate[levels[static_cast<size_t>(i)]]), width / 2 + 2.5f, colour);
+    double width = bot == "greedy" ? 7.0 : 3.0;
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < count; ++i) points.emplace_back(xOf(i), yOf(rate[levels[static_cast<size_t>(i)]]));
+    svg.Polyline(points, width, colour);
+    for (const auto& [x, y] : points) svg.Dot(x, y, width / 2 + 2.5, colour);
   }
-  return {canvas.Width(), canvas.Height(), canvas.Pixels()};
+  return svg.Close();
 }

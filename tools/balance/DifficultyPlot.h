@@ -1,21 +1,15 @@
 // The picture a level designer reads at a glance: win rate (0 to 100 %) per level, one line per
-// bot, with every fifth level (the peaks of the curve) shaded.
+// bot, with every fifth level (the peaks of the curve) shaded. Written as SVG: text that diffs
+// line by line and that browsers and the README show as it is.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tools/balance/BalanceReport.h"
 
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;  // rows from the top, three bytes a pixel
-};
-
 class DifficultyPlot {
  public:
   // `subtitle` says how the rounds were played; levels run left to right in the rows' order.
-  static RgbImage Render(const std::vector<LevelBotSummary>& rows, const std::string& subtitle);
+  static std::string Svg(const std::vector<LevelBotSummary>& rows, const std::string& subtitle);
 };

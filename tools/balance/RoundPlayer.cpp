@@ -79,9 +79,7 @@ RoundOutcome RoundPlayer::Play(const RoundSetup& setup) {
   platform::Runtime runtime(platform::Devices{&input, nullptr, &clock, &audio});
   runtime.AddOverlay(platform::AdvertSdk::Overlay());
   layouts::RegisterGameContent(runtime);
-  layouts::AddServices(runtime);
-  LevelTable::Choose(*setup.level);
-  runtime.StartFirstScreen("MainGame");
+  layouts::StartRound(runtime, *setup.level);
 
   Hand hand(setup, input);
   RoundOutcome outcome;

@@ -12,7 +12,6 @@
 #include "tools/balance/BalanceReport.h"
 #include "tools/balance/DifficultyPlot.h"
 #include "tools/balance/LevelFingerprint.h"
-#include "tools/balance/PngWriter.h"
 
 namespace {
 
@@ -67,20 +66,15 @@ int Measure(BalanceOptions& options) {
   std::vector<LevelBotSummary> rows = BalanceReport::Summarise(results);
   RunDescription run{levelsFile.filename().string(), LevelFingerprint::Of(table), settings.seeds, settings.firstSeed,
                      BotList(settings.bots), settings.paceSeconds, settings.jitter};
-  std::string tsvFile = options.out + ".tsv", pngFile = options.out + ".png";
+  std::string tsvFile = options.out + ".tsv", svgFile = options.out + ".svg";
   if (!WriteText(tsvFile, BalanceReport::Tsv(run, rows))) return 1;
   if (!options.eachRound.empty() && !WriteText(options.eachRound, BalanceReport::EachRoundTsv(results, settings.firstSeed)))
     return 1;
   char subtitle[160];
   std::snprintf(subtitle, sizeof subtitle, "%d rounds per level and bot, a tap every %.1f s", settings.seeds,
                 settings.paceSeconds);
-  RgbImage plot = DifficultyPlot::Render(rows, subtitle);
-  std::string error;
-  if (!PngWriter::Write(pngFile, plot.width, plot.height, plot.rgb, error)) {
-    std::fprintf(stderr, "balance: %s\n", error.c_str());
-    return 1;
-  }
-  std::printf("wrote %s and %s\n", tsvFile.c_str(), pngFile.c_str());
+  if (!WriteText(svgFile, DifficultyPlot::Svg(rows, subtitle))) return 1;
+  std::printf("wrote %s and %s\n", tsvFile.c_str(), svgFile.c_str());
   return 0;
 }
 

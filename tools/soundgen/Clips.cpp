@@ -1,3 +1,6 @@
+// The table of the game's clips. The build reads the clip file names from it (the outputs it
+// expects, and the files the game's sound controller loads), so they stay in the order of the
+// sound controller's CLIP values and appear nowhere else in this file.
 #include "Clips.h"
 
 namespace soundgen {

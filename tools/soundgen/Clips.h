@@ -28,7 +28,7 @@ struct Clip {
   Buffer (*make)();
 };
 
-// Every clip, in the order the build lists them.
+// Every clip, in the order of the sound controller's CLIP values.
 const std::vector<Clip>& AllClips();
 
 }  // namespace soundgen

@@ -15,6 +15,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/core/Device.h"
+
 namespace {
 double MonotonicMs(clockid_t clock) {
   timespec now{};
@@ -97,7 +99,8 @@ int main(int argc, char** argv) {
   // an accelerated renderer with vsync, else the software one.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Window* window = SDL_CreateWindow("Candy Harvest", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 480, 800,
+  SDL_Window* window = SDL_CreateWindow("Candy Harvest", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        platform::kCanvasWidth, platform::kCanvasHeight,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());

@@ -174,8 +174,8 @@ TEST_F(OffscreenDisplay, WorldSpritesGoThroughTheCamera) {
   list_.sprites.push_back(Sprite("Split", {0, 0}));    // canvas 200..280 x 360..440
   list_.sprites.push_back(Sprite("Split", {0, 3}));    // y up: 240 px higher
   Frame frame = Draw();
-  ASSERT_EQ(frame.W(), 480);
-  ASSERT_EQ(frame.H(), 800);
+  ASSERT_EQ(frame.W(), kCanvasWidth);
+  ASSERT_EQ(frame.H(), kCanvasHeight);
   ExpectColor(frame, 5, 5, kClear);
   ExpectColor(frame, 203, 400, kRed);
   ExpectColor(frame, 277, 400, kBlue);
@@ -192,6 +192,24 @@ TEST_F(OffscreenDisplay, WorldSpritesGoThroughTheCamera) {
   Frame moved = Draw();
   ExpectColor(moved, 203, 400, kRed);
   ExpectColor(moved, 277, 400, kBlue);
+}
+
+TEST_F(OffscreenDisplay, ASpriteClippedAtAHeightShowsNothingAboveIt) {
+  SpriteDraw clipped = Sprite("Split", {0, 0}, {2, 2});  // canvas 160..320 x 320..480
+  clipped.clipAboveWorldY = 0.5f;                         // canvas row 360
+  list_.sprites.push_back(clipped);
+  SpriteDraw above = Sprite("Split", {0, 3});  // wholly above its clip: not drawn at all
+  above.clipAboveWorldY = 1;
+  list_.sprites.push_back(above);
+  Frame frame = Draw();
+  for (int y : {322, 340, 357}) ExpectColor(frame, 170, y, kClear);
+  for (int y : {363, 400, 477}) ExpectColor(frame, 170, y, kRed);
+  ExpectColor(frame, 210, 160, kClear);
+  // Nothing else is clipped after it.
+  list_.sprites.push_back(Sprite("Split", {0, 3}));
+  Frame after = Draw();
+  ExpectColor(after, 210, 160, kRed);
+  ExpectColor(after, 170, 340, kClear);
 }
 
 TEST_F(OffscreenDisplay, TurnsFlipsAndTints) {
@@ -736,8 +754,8 @@ TEST_F(WindowInput, ScreenshotOfALetterboxedWindowIsTheCanvas) {
   fs::path png = Folder() / "window.png";
   ASSERT_TRUE(display.SavePng(png.string()));
   Frame frame(png);
-  ASSERT_EQ(frame.W(), 480);
-  ASSERT_EQ(frame.H(), 800);
+  ASSERT_EQ(frame.W(), kCanvasWidth);
+  ASSERT_EQ(frame.H(), kCanvasHeight);
   ExpectColor(frame, 1, 1, kBlue);  // no black bar in the picture
   ExpectColor(frame, 478, 798, kBlue);
 }

@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""Figures of the page in headless Chromium at a phone's viewport, beside the desktop game's
+where there is one: the compressed download of a first visit (counted at the server, the
+service worker's fetches included), navigation to the first picture and to the menu taking
+taps (also with the CPU slowed 4x), frame time with pieces falling at 4x, peak memory (JS heap
+plus wasm memory) in a round. Prints them; it is not a test.
+Usage: bench/web.py [SITE_DIR] [NATIVE_BUILD_DIR]   (defaults: build-web/site, build)"""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+import cdp  # noqa: E402
+
+SITE = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-web", "site"))
+NATIVE = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build"))
+SERVE = os.path.join(ROOT, "platform", "web", "serve.py")
+
+def serve(count_file):
+    process = subprocess.Popen([sys.executable, SERVE, "--root", SITE, "--port", "0", "--count", count_file],
+                               stdout=subprocess.PIPE, text=True)
+    return process, process.stdout.readline().strip().split(" at ")[1]
+
+
+def start_up(url, slowdown):
+    browser = cdp.Browser()
+    try:
+        target = browser.send("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
+        browser.session = browser.send("Target.attachToTarget", {"targetId": target, "flatten": True}, session=False)["sessionId"]
+        browser.send("Runtime.enable")
+        browser.send("Page.enable")
+        browser.send("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
+        browser.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        if slowdown != 1:
+            browser.send("Emulation.setCPUThrottlingRate", {"rate": slowdown})
+        browser.send("Page.navigate", {"url": url})
+        menu_ms = None
+        deadline = time.time() + 60
+        while time.time() < deadline:
+            now, text = browser.evaluate("[performance.now(), window.candy && window.candy.state()]")
+            if text:
+                state = json.loads(text)
+                if (state.get("menu") or {}).get("panel") == "Menu" and "Play" in state.get("buttons", []):
+                    menu_ms = now
+                    break
+            time.sleep(0.01)
+        first_ms = browser.evaluate("window.candy.firstPictureMs()")
+        return first_ms, menu_ms
+    finally:
+        browser.close()
+
+
+def first_visit_bytes(url, count_file):
+    browser = cdp.Browser()
+    try:
+        browser.open(url)
+        browser.wait_for(lambda s: (s.get("menu") or {}).get("panel") == "Menu", what="the menu")
+        browser.evaluate("navigator.serviceWorker.ready.then(function () { return true; })", await_promise=True)
+        time.sleep(1)
+    finally:
+        browser.close()
+    with open(count_file) as f:
+        return sum(int(line.split()[0]) for line in f)
+
+
+def round_figures(url):
+    """Frame times with pieces falling at 4x slowdown, and peak memory through the round."""
+    browser = cdp.Browser()
+    try:
+        browser.open(url + "?level=1&seed=42", cpu_slowdown=4)
+        browser.wait_for(lambda s: s["screen"] == "MainGame" and s["board"], timeout=60, what="the round")
+        browser.evaluate("""window.candyFrames = []; (function step(t) { window.candyFrames.push(t);
+            if (window.candyFrames.length < 100000) requestAnimationFrame(step); })(performance.now());
+            window.candyPeak = 0; setInterval(function () {
+              const heap = performance.memory ? performance.memory.usedJSHeapSize : 0;
+              const wasm = Module.HEAP8 ? Module.HEAP8.length : (typeof HEAP8 !== 'undefined' ? HEAP8.length : 0);
+              window.candyPeak = Math.max(window.candyPeak, heap + wasm); }, 50); true""")
+        # Groups eaten one after another keep pieces falling.
+        end = time.time() + 8
+        while time.time() < end:
+            state = browser.state()
+            cell = None
+            for column in state["board"]["cells"]:
+                for c in column:
+                    if c and cell is None:
+                        cell = c
+            group = find_group(state["board"])
+            if group:
+                point = browser.evaluate("window.candy.cellCentre(%d, %d)" % group)
+                if point:
+                    browser.tap(*browser.canvas_point(*point))
+            time.sleep(0.35)
+        frames = browser.evaluate("window.candyFrames")
+        peak = browser.evaluate("window.candyPeak")
+        deltas = sorted(b - a for a, b in zip(frames, frames[1:]))
+        p95 = deltas[int(len(deltas) * 0.95)] if deltas else None
+        return p95, len(deltas), peak
+    finally:
+        browser.close()
+
+
+def find_group(board):
+    cells = {(c["row"], c["col"]): c["kind"] for column in board["cells"] for c in column if c}
+    for (row, col), kind in cells.items():
+        near = sum(1 for dr in (-1, 0, 1) for dc in (-1, 0, 1)
+                   if (dr or dc) and cells.get((row + dr, col + dc)) == kind)
+        if near >= 2:
+            return (row, col)
+    return None
+
+
+def desktop():
+    """The desktop game's figures of the same steps, where it has them."""
+    figures = {}
+    candy = os.path.join(NATIVE, "candy")
+    if not os.path.exists(candy):
+        return figures
+    shot = tempfile.mktemp(suffix=".png")
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    out = subprocess.run([candy, "--screenshot", shot, "--frames", "1"], capture_output=True, text=True, env=env)
+    found = re.search(r"first frame after ([0-9.]+) ms", out.stdout + out.stderr)
+    if found:
+        figures["first"] = float(found.group(1))
+    timed = subprocess.run(["/usr/bin/time", "-f", "%M", candy, "--headless", "--level", "1", "--seed", "42",
+                            "--frames", "4400"], capture_output=True, text=True)
+    try:
+        figures["memory"] = int(timed.stderr.strip().splitlines()[-1]) * 1024
+    except (ValueError, IndexError):
+        pass
+    # The menu takes taps once the loading panel has gone: the same number of frames of play.
+    dump = tempfile.mktemp(suffix=".jsonl")
+    subprocess.run([candy, "--headless", "--seed", "1", "--frames", "600", "--dump-every", "1", "--dump", dump],
+                   capture_output=True)
+    with open(dump) as f:
+        for line in f:
+            state = json.loads(line)
+            if (state.get("menu") or {}).get("panel") == "Menu" and "Play" in state.get("buttons", []):
+                figures["menu"] = state["frame"] * 1000 / 60
+                break
+    os.remove(dump)
+    size = os.path.getsize(candy)
+    for folder, _, names in os.walk(os.path.join(NATIVE, "assets")):
+        size += sum(os.path.getsize(os.path.join(folder, n)) for n in names)
+    figures["install"] = size
+    return figures
+
+
+def main():
+    count_file = tempfile.mktemp(suffix=".count")
+    open(count_file, "w").close()
+    server, url = serve(count_file)
+    try:
+        download = first_visit_bytes(url, count_file)
+        starts = {rate: start_up(url, rate) for rate in (1, 4)}
+        p95, frames, peak = round_figures(url)
+    finally:
+        server.terminate()
+        server.wait()
+    native = desktop()
+    mb = 1024 * 1024
+
+    def ms(value):
+        return "%7.0f ms" % value if value is not None else "      n/a"
+
+    print("%-46s %12s   %s" % ("page (headless Chromium, 390x844 @3x)", "figure", "desktop window"))
+    print("%-46s %9.2f MB   %s" % ("first visit download, compressed (<= 4 MB)", download / mb,
+                                    "install %.1f MB uncompressed" % (native["install"] / mb) if "install" in native else "n/a"))
+    for rate, (first, menu) in starts.items():
+        desk = "first frame %.0f ms (offscreen)" % native["first"] if rate == 1 and "first" in native else ""
+        print("%-46s %12s   %s" % ("navigation to first picture, CPU x%d" % rate, ms(first), desk))
+        desk = "menu at %.0f ms of play (loading panel)" % native["menu"] if rate == 1 and "menu" in native else ""
+        print("%-46s %12s   %s" % ("navigation to menu taking taps, CPU x%d" % rate, ms(menu), desk))
+    print("%-46s %9.1f ms   (%d frames)" % ("frame time p95, pieces falling, CPU x4", p95 or 0, frames))
+    print("%-46s %9.1f MB   %s" % ("peak memory in a round (JS heap + wasm)", peak / mb,
+                                    "peak RSS %.1f MB (headless round)" % (native["memory"] / mb) if "memory" in native else ""))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,104 @@
+// The page's side of the device: calls into the script of index.html and entry points for it.
+#include "platform/web/WebPage.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include "platform/store/Preferences.h"
+
+namespace platform {
+namespace {
+
+std::function<std::string()>& StateSource() {
+  static std::function<std::string()> source;
+  return source;
+}
+
+std::function<void()>& FrameStep() {
+  static std::function<void()> step;
+  return step;
+}
+
+std::function<std::string(const std::string&)>& ButtonFinder() {
+  static std::function<std::string(const std::string&)> finder;
+  return finder;
+}
+
+std::function<std::string(int, int)>& CellFinder() {
+  static std::function<std::string(int, int)> finder;
+  return finder;
+}
+
+std::string& LastState() {
+  static std::string state;
+  return state;
+}
+
+void OneAnimationFrame() { FrameStep()(); }
+
+}  // namespace
+
+void WebPage::KeepSavesDurable() {
+  Preferences::Store().SetAfterCommit([] { EM_ASM({ if (Module.candyPersist) Module.candyPersist(); }); });
+}
+
+void WebPage::SetStateSource(std::function<std::string()> source) { StateSource() = std::move(source); }
+
+void WebPage::SetCellFinder(std::function<std::string(int row, int col)> finder) { CellFinder() = std::move(finder); }
+
+void WebPage::SetButtonFinder(std::function<std::string(const std::string& name)> finder) {
+  ButtonFinder() = std::move(finder);
+}
+
+void WebPage::RunFrames(std::function<void()> frame) {
+  FrameStep() = std::move(frame);
+  // SDL fits its drawing buffer to the canvas's place on the page (and the pixel ratio) when
+  // the page's size changes; the window exists now, so tell it the size there is.
+  EM_ASM({ window.dispatchEvent(new Event('resize')); });
+  // 0: the browser's own animation frames; true: this call does not return to its caller,
+  // whose locals are then gone, so everything the frames use must live elsewhere.
+  emscripten_set_main_loop(OneAnimationFrame, 0, true);
+  __builtin_unreachable();
+}
+
+void WebPage::ShowQuitScreen() {
+  emscripten_cancel_main_loop();
+  EM_ASM({ if (Module.candyQuit) Module.candyQuit(); });
+}
+
+}  // namespace platform
+
+extern "C" {
+
+// window.candy.state(): the state object as JSON text, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* candy_state() {
+  auto& source = platform::StateSource();
+  platform::LastState() = source ? source() : std::string("null");
+  return platform::LastState().c_str();
+}
+
+// window.candy.buttonCentre(name): valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* candy_button_centre(const char* name) {
+  auto& finder = platform::ButtonFinder();
+  platform::LastState() = finder ? finder(name) : std::string("null");
+  return platform::LastState().c_str();
+}
+
+// window.candy.cellCentre(row, col): valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* candy_cell_centre(int row, int col) {
+  auto& finder = platform::CellFinder();
+  platform::LastState() = finder ? finder(row, col) : std::string("null");
+  return platform::LastState().c_str();
+}
+
+// The phone's back gesture and the browser's back button: the game's back key, as Escape is.
+EMSCRIPTEN_KEEPALIVE void candy_back() {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = SDLK_AC_BACK;
+  event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  SDL_PushEvent(&event);
+}
+
+}  // extern "C"
