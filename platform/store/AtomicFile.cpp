@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstring>
 
-#ifndef RENAME_NOREPLACE
+#if defined(__linux__) && !defined(RENAME_NOREPLACE)
 #define RENAME_NOREPLACE (1 << 0)
 #endif
 
@@ -102,6 +102,7 @@ int NameWithoutReplacing(const Folder& folder, Temporary& temporary, const std::
   if (::linkat(folder.Fd(), temporary.Name().c_str(), folder.Fd(), name.c_str(), 0) == 0) return 0;
   int linkError = errno;
   if (linkError != EPERM && linkError != EOPNOTSUPP && linkError != EMLINK && linkError != ENOSYS) return linkError;
+#if defined(__linux__) && defined(SYS_renameat2)
   // File systems without hard links (FAT, some network ones): a rename that refuses a taken name.
   if (::syscall(SYS_renameat2, folder.Fd(), temporary.Name().c_str(), folder.Fd(), name.c_str(), RENAME_NOREPLACE) ==
       0) {
@@ -109,6 +110,15 @@ int NameWithoutReplacing(const Folder& folder, Temporary& temporary, const std::
     return 0;
   }
   return errno;
+#else
+  // A page's file system lives in its own memory: no other program can take the name between
+  // the look and the rename.
+  struct stat taken{};
+  if (::fstatat(folder.Fd(), name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  if (::renameat(folder.Fd(), temporary.Name().c_str(), folder.Fd(), name.c_str()) != 0) return errno;
+  temporary.Renamed();
+  return 0;
+#endif
 }
 
 bool WriteToDevice(const fs::path& path, std::span<const uint8_t> bytes, std::string& error) {
