@@ -4,7 +4,8 @@
 // ("0.55756", never "0.5575599999999999").
 #pragma once
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -35,9 +36,15 @@ inline void AppendJsonText(const nlohmann::ordered_json& value, std::string& out
       return;
     }
     case Json::value_t::number_float: {
+      // The fewest significant digits that read back as the same double (the page's C++
+      // library has no floating-point to_chars, so both builds write numbers this way).
+      double number = value.get<double>();
       char text[32];
-      auto written = std::to_chars(text, text + sizeof text, value.get<double>());
-      out.append(text, written.ptr);
+      for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, number);
+        if (std::strtod(text, nullptr) == number) break;
+      }
+      out += text;
       return;
     }
     default:
