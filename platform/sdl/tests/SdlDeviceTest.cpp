@@ -848,14 +848,16 @@ TEST_F(OffscreenDisplay, SharedPicturesAreWrittenAsPngsThatDecodeToThePicture) {
   SdlPngWriter writer;
   std::string error;
   fs::path file = Folder() / "shared.png";
-  ASSERT_TRUE(writer.WritePng(picture, file.string(), error)) << error;
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(writer.EncodePng(picture, png, error)) << error;
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
   Texture decoded(0, 0);
   ASSERT_TRUE(LoadPictureRgb24(file.string(), decoded, error)) << error;
   ASSERT_EQ(decoded.Width(), 31);
   ASSERT_EQ(decoded.Height(), 17);
   EXPECT_TRUE(std::equal(picture.Data(), picture.Data() + picture.Pitch() * picture.Height(), decoded.Data()));
   Texture empty(0, 0);
-  EXPECT_FALSE(writer.WritePng(empty, (Folder() / "empty.png").string(), error));
+  EXPECT_FALSE(writer.EncodePng(empty, png, error));
   EXPECT_EQ(error, "the picture is empty");
 }
 
