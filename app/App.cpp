@@ -2,8 +2,10 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -101,17 +103,15 @@ platform::Vec2 CanvasPointOfButton(platform::Runtime& runtime, const std::string
   return button->CanvasBox().Center();
 }
 
-// A drag: down at the start, moved evenly, released at the end `line.count` frames later.
+// A drag: down at the start, moved evenly, released at the end `line.count` frames later; the
+// device queues each step as the one before it is delivered.
 void QueueDrag(const platform::ScriptLine& line, platform::ScriptedInput& input) {
-  using Kind = platform::ScriptedInput::Event::Kind;
-  for (int step = 0; step <= line.count; ++step) {
-    platform::ScriptedInput::Event event;
-    event.frame = line.frame + step;
-    event.kind = step == 0 ? Kind::Down : (step == line.count ? Kind::Up : Kind::Move);
-    float share = static_cast<float>(step) / static_cast<float>(line.count);
-    event.canvas = {line.x + (line.x1 - line.x) * share, line.y + (line.y1 - line.y) * share};
-    input.Add(std::move(event));
-  }
+  platform::ScriptedInput::Event event;
+  event.frame = line.frame;
+  event.canvas = {line.x, line.y};
+  event.dragTo = {line.x1, line.y1};
+  event.dragFrames = line.count;
+  input.Add(std::move(event));
 }
 
 void QueueScript(const platform::InputScript& script, platform::ScriptedInput& input, platform::Runtime& runtime) {
@@ -159,42 +159,79 @@ std::vector<int> TemplateIndexes(const platform::BoardFixture& fixture) {
   return indexes;
 }
 
+// The dump file: every write checked, so a full disk or /dev/full ends the run with status 1
+// instead of leaving a dump that stops short.
 class DumpWriter {
  public:
   DumpWriter(const Options& options, StateDump& dump) : options_(options), dump_(dump) {
-    if (!options.dump.empty()) file_.open(options.dump, std::ios::trunc);
+    if (!options.dump.empty() && !(file_ = std::fopen(options.dump.c_str(), "w"))) Fail();
   }
-  bool Ok() const { return options_.dump.empty() || file_.good(); }
+  ~DumpWriter() {
+    if (file_) std::fclose(file_);
+  }
+  DumpWriter(const DumpWriter&) = delete;
+  DumpWriter& operator=(const DumpWriter&) = delete;
+  // Why the dump could not be written; empty while all is well.
+  const std::string& Error() const { return error_; }
+  // `last`: the run ends after this frame, at --frames or because the game quit.
   void AfterFrame(int64_t frame, bool last) {
-    if (options_.dump.empty()) return;
+    if (!file_) return;
     bool lines = options_.dumpEvery > 0 || !options_.dumpAt.empty();
-    bool wanted = lines ? (options_.dumpEvery > 0 && frame % options_.dumpEvery == 0) ||
-                              std::find(options_.dumpAt.begin(), options_.dumpAt.end(), frame) != options_.dumpAt.end()
-                        : last;
-    if (wanted) file_ << dump_.Take() << '\n' << std::flush;
+    bool asked = (options_.dumpEvery > 0 && frame % options_.dumpEvery == 0) ||
+                 std::find(options_.dumpAt.begin(), options_.dumpAt.end(), frame) != options_.dumpAt.end();
+    bool quitEarly = last && frame < options_.frames;  // the state the run ended in is kept too
+    if (lines ? asked || quitEarly : last) Write();
+  }
+  // The window has no last frame known in advance: its one object is written once it closes.
+  void AfterClosing() {
+    bool lines = options_.dumpEvery > 0 || !options_.dumpAt.empty();
+    if (file_ && !lines) Write();
+  }
+  // After the last frame: closes the file, which may be when a full disk shows.
+  bool Finish() {
+    if (file_ && std::fclose(file_) != 0) Fail();
+    file_ = nullptr;
+    return error_.empty();
   }
 
  private:
+  void Write() {
+    std::string text = dump_.Take();
+    text += '\n';
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) Fail();
+  }
+  void Fail() {
+    if (error_.empty()) error_ = "cannot write the dump file " + options_.dump + ": " + std::strerror(errno);
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+  }
+
   const Options& options_;
   StateDump& dump_;
-  std::ofstream file_;
+  std::FILE* file_ = nullptr;
+  std::string error_;
 };
 
 int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dump, platform::Display* display) {
   DumpWriter writer(options, dump);
-  if (!writer.Ok()) return UsageError("cannot write the dump file " + options.dump);
+  if (!writer.Error().empty()) return UsageError(writer.Error());
   for (int64_t frame = 1; frame <= options.frames && !runtime.QuitRequested(); ++frame) {
     runtime.Frame();
     if (frame == 1) NoteFirstFrame();
-    writer.AfterFrame(frame, frame == options.frames);
+    writer.AfterFrame(frame, frame == options.frames || runtime.QuitRequested());
   }
   runtime.Shutdown();
   platform::Preferences::Save();
+  int status = 0;
+  if (!writer.Finish()) {
+    std::fprintf(stderr, "candy: %s\n", writer.Error().c_str());
+    status = 1;
+  }
   if (display && !options.screenshot.empty() && !display->SavePng(options.screenshot)) {
     std::fprintf(stderr, "candy: cannot write the screenshot %s\n", options.screenshot.c_str());
-    return 1;
+    status = 1;
   }
-  return 0;
+  return status;
 }
 
 void StartGame(const Options& options, platform::Runtime& runtime) {
@@ -319,11 +356,18 @@ int RunWindow(const Options& options) {
   platform::SdlDevice sdl(sdlOptions);
   platform::Runtime runtime(sdl.GetDevices());
   runtime.AddOverlay(platform::AdvertSdk::Overlay());
+  // The window's sounds go to the mixer, not to a recorder: its dumps list none.
+  platform::RecordingAudio unrecorded(false);
+  StateDump dump(runtime, unrecorded);
+  DumpWriter writer(options, dump);
+  if (!writer.Error().empty()) return UsageError(writer.Error());
   layouts::RegisterGameContent(runtime);
   if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
   StartGame(options, runtime);
+  int64_t frame = 1;
   runtime.Frame();
   NoteFirstFrame();
+  writer.AfterFrame(frame, false);
   // What a first start has set so far (its gold) is made again by the next first start, so a
   // new store file can wait until the window shows something.
   platform::Preferences::Store().FinishCreation();
@@ -331,11 +375,17 @@ int RunWindow(const Options& options) {
   while (!runtime.QuitRequested()) {
     sdl.WaitForNextStep();
     runtime.Frame();
+    writer.AfterFrame(++frame, false);
   }
+  writer.AfterClosing();
   platform::Log::Write("display: " + std::to_string(runtime.FramesDrawn()) + " of " +
                        std::to_string(platform::Time::FrameCount()) + " frames drawn");
   runtime.Shutdown();
   platform::Preferences::Save();
+  if (!writer.Finish()) {
+    std::fprintf(stderr, "candy: %s\n", writer.Error().c_str());
+    return 1;
+  }
   return 0;
 }
 

@@ -74,7 +74,9 @@ const std::vector<OptionSpec> kOptions = {
      "run with no display at a fixed 1/60 s frame time",
      [](const std::string&, Options& o) { return o.headless = true; }},
     {"--screenshot", "FILE.png", "render --frames frames offscreen and save the last as a {canvas} PNG",
-     "render `--frames` frames offscreen (no X server needed) and save the last as a {canvas} PNG",
+     "render `--frames` frames offscreen (no X server needed) and save the last as a {canvas} PNG "
+     "(written whole beside FILE, then renamed over it; a file that cannot be written exits with 1 "
+     "naming it)",
      StorePath<&Options::screenshot>, true},
     {"--frames", "N", "frames to run in headless and screenshot modes (default 600)",
      "frames to run in headless and screenshot modes (default 600); frame 1 is the first",
@@ -82,14 +84,18 @@ const std::vector<OptionSpec> kOptions = {
     {"--seed", "S", "seed of the random source (default: from the clock)",
      "seed of the random source (default: from the clock)",
      [](const std::string& t, Options& o) { return ParseNumber(t, o.seed.emplace()); }},
-    {"--dump", "FILE", "write the state after the last frame as one JSON object",
-     "write the state after the last frame as one JSON object",
+    {"--dump", "FILE", "write the state after the last frame (or the one the game quit on)\nas one JSON object (the window: once it closes)",
+     "write the state after the last frame as one JSON object (in the window: once it closes); when the "
+     "game quits before `--frames` "
+     "(the quit panel's Yes), the state of the frame it quit on. A dump that cannot be written (a full "
+     "disk, `/dev/full`) exits with 1 naming the file",
      StorePath<&Options::dump>},
     {"--dump-every", "K", "append one state object every K frames to the dump file (JSON Lines)",
      "instead, append one state object every K frames (JSON Lines) to the dump file",
      [](const std::string& t, Options& o) { return ParseNumber(t, o.dumpEvery) && o.dumpEvery >= 1; }},
     {"--dump-at", "F1,F2,...", "write a state object at each of these frames",
-     "instead, write a state object at each of these frames (may be combined with `--dump-every`)",
+     "instead, write a state object at each of these frames (may be combined with `--dump-every`); a run "
+     "that quits early adds the state of the frame it quit on",
      [](const std::string& t, Options& o) { return ParseFrameList(t, o.dumpAt); }},
     {"--level", "N", "start in the round of level N, as choosing it on the map does",
      "start in level N's round, as choosing it on the map does; an unknown level exits with status 2",
@@ -117,9 +123,13 @@ const std::vector<OptionSpec> kOptions = {
     {"--clock", "HH:MM[:SS]", "the local wall clock at start in headless and screenshot modes (12:00:00)",
      "headless/screenshot: the local wall clock starts there and runs with game time (default 12:00:00)",
      [](const std::string& t, Options& o) { return ParseClock(t, o.clock); }},
-    {"--data-dir", "DIR", "where the saved progress lives",
+    {"--data-dir", "DIR", "where the saved progress lives (one running game writes it at a time)",
      "where the saved progress (`progress.sqlite`) lives; default: the platform's per-user folder in the "
-     "window, memory only in headless and screenshot runs",
+     "window, memory only in headless and screenshot runs. One running game owns the file (a lock on "
+     "`progress.sqlite.lock`, held for the run): a second copy on the same folder says so in one log line, "
+     "reads the progress and plays on without saving. When a save fails during play (a full disk), the "
+     "shop refuses the purchase that needed it (\"Cannot save: not bought\", gold and boost unchanged) and "
+     "every purchase after it that session",
      StorePath<&Options::dataDir>},
     {"--ads-delay", "SECONDS", "how long an advert takes to load (2 in the window, 0 headless)",
      "how long the advert stand-in takes to load an advert (2 in the window, 0 headless)",
@@ -133,13 +143,11 @@ const std::vector<OptionSpec> kOptions = {
     {"--pictures-dir", "DIR",
      "where shared screenshots are saved (default: the desktop's pictures\n"
      "folder in the window; none in headless and screenshot runs)",
-     "where the screenshot panel's share button saves pictures (`candy-harvest-N.png`, never replacing a "
-     "file); default: the desktop's pictures folder (`XDG_PICTURES_DIR`, else `~/Pictures`) in the "
-     "window, none in headless and screenshot runs",
-     [](const std::string& t, Options& o) {
-       o.picturesDir = t;  // empty: no folder
-       return true;
-     }},
+     "where the screenshot panel's share button saves pictures (`candy-harvest-N.png`, written whole to a "
+     "hidden temporary file first and then given the first free name, never replacing a file or following "
+     "a link; any failure shows \"Not saved:\" and why); default: the desktop's pictures folder "
+     "(`XDG_PICTURES_DIR`, else `~/Pictures`) in the window, none in headless and screenshot runs",
+     StorePath<&Options::picturesDir>},
     {"--assets", "DIR", "the folder with the game's assets",
      "the asset folder (default: `assets/` beside the executable, then the install prefix)",
      StorePath<&Options::assets>},

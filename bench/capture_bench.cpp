@@ -1,12 +1,20 @@
 // The screenshot button's capture on the offscreen SDL display at 480 x 800: the copy of the
 // drawn frame alone, the whole frame that captures, and heap allocations in the frames after it
-// (counted by a replaced global operator new).
+// (counted by a replaced global operator new); then share's save of the picture, beside them.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchRound.h"
 #include "platform/sdl/SdlDevice.h"
+#include "platform/sdl/SdlPictures.h"
 #include "platform/services/ScreenCapture.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/widgets/Widgets.h"
 
 namespace {
@@ -105,6 +113,44 @@ void CaptureFrame(benchmark::State& state) {
   state.counters["allocs_per_frame_after"] = static_cast<double>(afterAllocations) / static_cast<double>(afterFrames);
 }
 BENCHMARK(CaptureFrame)->Iterations(30)->Unit(benchmark::kMicrosecond);
+
+// What share does with the captured picture, in two parts: encoding the PNG in memory, and
+// writing it whole (temporary file, sync, a new name) into a pictures folder.
+void SharePicture(benchmark::State& state) {
+  auto device = OffscreenDevice();
+  BenchRound round(1, {}, 100000, &device->GetDisplay());
+  round.RunUntilBoardSettles();
+  round.runtime->RequestRedraw();
+  round.runtime->Frame();
+  platform::Texture picture(platform::ScreenCapture::ScreenWidth(), platform::ScreenCapture::ScreenHeight());
+  device->GetDisplay().ReadFrame(picture);
+  platform::SdlPngWriter writer;
+  namespace fs = std::filesystem;
+  fs::path folder = fs::temp_directory_path() / ("candy-capture-bench-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  std::vector<uint8_t> png;
+  double encodeSeconds = 0, writeSeconds = 0;
+  for (auto _ : state) {
+    std::string error;
+    auto start = std::chrono::steady_clock::now();
+    if (!writer.EncodePng(picture, png, error)) state.SkipWithError(error.c_str());
+    auto encoded = std::chrono::steady_clock::now();
+    fs::path written;
+    auto name = [](int number) { return "candy-harvest-" + std::to_string(number) + ".png"; };
+    if (!platform::AtomicFile::WriteNew(folder, name, 100, png, written, error)) state.SkipWithError(error.c_str());
+    auto saved = std::chrono::steady_clock::now();
+    encodeSeconds += std::chrono::duration<double>(encoded - start).count();
+    writeSeconds += std::chrono::duration<double>(saved - encoded).count();
+    state.PauseTiming();
+    fs::remove(written);
+    state.ResumeTiming();
+  }
+  fs::remove_all(folder);
+  state.counters["encode_ms"] = 1000 * encodeSeconds / static_cast<double>(state.iterations());
+  state.counters["write_and_sync_ms"] = 1000 * writeSeconds / static_cast<double>(state.iterations());
+  state.counters["png_bytes"] = static_cast<double>(png.size());
+}
+BENCHMARK(SharePicture)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/setup-common.sh"
-install_missing_packages clang   # libFuzzer comes with clang
+install_missing_packages "${GAME_PACKAGES[@]}" "${TEST_PACKAGES[@]}" clang   # libFuzzer comes with clang
 seconds="${1:-600}"
 shift || true
 build="$root/build-fuzz"

@@ -32,14 +32,14 @@ bool BuyControll::Available() const { return isX2 ? !GameData::X2 : GameData::Ti
 
 void BuyControll::OnClick() {
   if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::CLICK);
-  if (GameData::Gold < price) {
-    if (platform::Text* line = info.Get()) line->text = kNotEnoughGold;
+  const char* refused = GameData::Gold < price ? kNotEnoughGold : nullptr;
+  if (!refused && !PlayerPrefsControll::SpendGold(price)) refused = kNotSaved;
+  if (refused) {
+    if (platform::Text* line = info.Get()) line->text = refused;
     StartRoutine(clearInfo());
     return;
   }
   if (platform::Button* button = myBut.Get()) button->interactable = false;
-  GameData::Gold = GameData::Gold - price;
-  PlayerPrefsControll::SaveGold(GameData::Gold);
   if (platform::Image* image = buy.Get()) image->sprite = buyOff;
   if (isX2) GameData::X2 = true;
   else GameData::TimePlus = time;

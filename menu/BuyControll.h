@@ -1,5 +1,5 @@
 // One item of the shop: the score doubler or an extra-time boost, its price, its buy button
-// and the message line that says when the gold is not enough.
+// and the message line that says when the gold is not enough or the purchase cannot be saved.
 #pragma once
 
 #include "platform/core/Assets.h"
@@ -20,6 +20,8 @@ class BuyControll : public platform::Component {
   platform::Ref<platform::Button> myBut;
 
   static constexpr const char* kNotEnoughGold = "You don't enough coin";
+  // A purchase whose save failed is not made: the gold would come back at the next start.
+  static constexpr const char* kNotSaved = "Cannot save: not bought";
 
   void OnCreate() override;
   void OnUpdate() override;

@@ -36,6 +36,6 @@ void BuyLook::Refresh() {
   if (line && shownTimePlay_ != GameData::TimePlay) {
     shownTimePlay_ = GameData::TimePlay;
     line->text = "Round " + std::to_string(GameData::TimePlay) + " s \u2192 " +
-                 std::to_string(GameData::TimePlay + item->time) + " s";
+                 std::to_string(GameData::TimeWithBoost(GameData::TimePlay, item->time)) + " s";
   }
 }

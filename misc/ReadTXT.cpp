@@ -13,9 +13,10 @@ bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\
 
 void ReadTXT::OnStart() {
   tam.reset();
-  asset = platform::TextResource::Load("New");
+  std::string problem;
+  asset = platform::TextResource::Load("New", &problem);
   if (!asset) {
-    platform::Log::Error("ReadTXT: no text resource \"New\"");
+    platform::Log::Error(problem.empty() ? "ReadTXT: no text resource \"New\"" : "ReadTXT: " + problem);
     return;
   }
   textasset = *asset;
@@ -69,9 +70,10 @@ void ReadTXT::loadlist(int32_t val) {
 
 void ReadTXT::LoadXMLData() {
   xmlDoc.reset();
-  std::optional<std::string> text = platform::TextResource::Load("keyCode");
+  std::string problem;
+  std::optional<std::string> text = platform::TextResource::Load("keyCode", &problem);
   if (!text) {
-    platform::Log::Error("ReadTXT: no text resource \"keyCode\"");
+    platform::Log::Error(problem.empty() ? "ReadTXT: no text resource \"keyCode\"" : "ReadTXT: " + problem);
     return;
   }
   pugi::xml_parse_result parsed = xmlDoc.load_buffer(text->data(), text->size());

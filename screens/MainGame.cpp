@@ -25,7 +25,7 @@ void MainGame::OnCreate() {
     GameData::BaseScore = 20;
     GameData::X2 = false;
   }
-  GameData::TimePlay += GameData::TimePlus;
+  GameData::TimePlay = GameData::TimeWithBoost(GameData::TimePlay, GameData::TimePlus);
   GameData::TimePlus = 0;
   GameData::MaxRow = BoardRules::kRows;
 }

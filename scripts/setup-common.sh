@@ -1,33 +1,82 @@
 #!/usr/bin/env bash
-# Shared by scripts/play and scripts/test: installs the Debian packages the game needs (only
-# the missing ones) and configures and builds a build folder.
+# Shared by scripts/play and scripts/test: installs the Debian packages they need (only the
+# missing ones, never waiting for a password), configures and builds a build folder, and times
+# the phases of a run.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-          fonts-dejavu-core libx11-dev libpugixml-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev
-          xvfb xauth xdotool python3)
+# What building and playing the game needs.
+GAME_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+               fonts-dejavu-core libx11-dev libpugixml-dev libsqlite3-dev nlohmann-json3-dev)
+# What the tests and benchmarks need on top: their libraries, and a virtual X server with a
+# way to click in it for the window checks.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool python3)
 
+# install_missing_packages PACKAGE...: apt-get installs those not installed yet. As root it
+# runs directly; otherwise through sudo only if sudo needs no password, and else it says what
+# to run and fails.
 install_missing_packages() {
   local missing=()
-  for package in "${PACKAGES[@]}" "$@"; do
+  for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  local as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! sudo -n true 2>/dev/null; then
+      echo "Cannot install without a password. Run this, then start again:" >&2
+      echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+      return 1
+    fi
+    as_root=(sudo -n)
+  fi
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build_folder DIR [extra cmake arguments...]
-build_folder() {
+# configure_folder DIR [extra cmake arguments...]: cheap once done, and it takes in arguments
+# changed since.
+configure_folder() {
   local dir="$1"
   shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
-  fi
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+# build_folder DIR [extra cmake arguments...]: configures and builds everything.
+build_folder() {
+  configure_folder "$@" && cmake --build "$1" --parallel "$(nproc)"
+}
+
+# Phases: `phase NAME COMMAND...` runs one and notes how long it took; `timed NAME COMMAND...`
+# does the same for a part run beside another within a phase (listed under it);
+# `print_phase_times` lists them all at the end. `start_phases` first.
+start_phases() {
+  PHASE_TIMES="$(mktemp)"
+  PART_TIMES="$(mktemp)"
+  trap 'rm -f "$PHASE_TIMES" "$PART_TIMES"' EXIT
+}
+note_time() {  # note_time FILE NAME SECONDS STATUS
+  printf '%-30s %4d s%s\n' "$2" "$3" "$([ "$4" -eq 0 ] || echo "  (failed)")" >>"$1"
+}
+timed() {
+  local name="$1" start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  note_time "$PART_TIMES" "  $name" $((SECONDS - start)) $status
+  return $status
+}
+phase() {
+  local name="$1" start=$SECONDS status=0
+  shift
+  echo "== $name"
+  "$@" || status=$?
+  note_time "$PHASE_TIMES" "$name" $((SECONDS - start)) $status
+  cat "$PART_TIMES" >>"$PHASE_TIMES"
+  : >"$PART_TIMES"
+  return $status
+}
+print_phase_times() {
+  echo "== time of each phase"
+  cat "$PHASE_TIMES"
 }

@@ -1,6 +1,10 @@
 // Kind lookups and the candy template draw.
 #include "state/GameData.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "platform/core/Random.h"
 #include "state/GameStatics.h"
 
@@ -28,4 +32,9 @@ KEOCOLLECTION GameData::getKeoCollection(const std::string& name) {
 const platform::Template* GameData::loadEF(const std::string& type) {
   const CandyKind* row = CandyKindOfSprite(type);
   return platform::Templates::Load(row ? row->explosion : "EF/explosionRed");
+}
+
+int32_t GameData::TimeWithBoost(int32_t seconds, int32_t boost) {
+  int64_t sum = int64_t{seconds} + boost;
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }

@@ -64,6 +64,9 @@ class GameData {
   static const platform::Template* getBean();
   // The kind for a kind name; anything that is not one of the other five counts as DUA.
   static KEOCOLLECTION getKeoCollection(const std::string& name);
+  // A round's seconds with a time boost added, held at the largest number of seconds there is
+  // rather than overflowing (a round's time from any source, any boost).
+  static int32_t TimeWithBoost(int32_t seconds, int32_t boost);
   // The explosion template for a sprite name, or nullptr if it is missing.
   static const platform::Template* loadEF(const std::string& type);
 

@@ -12,6 +12,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextResource.h"
 #include "state/GameStatics.h"
 #include "state/PlayerPrefsControll.h"
 
@@ -22,6 +23,22 @@ bool ParseKind(const std::string& name, KEOCOLLECTION& kind) {
   const CandyKind* row = CandyKindNamed(name);
   if (row) kind = row->kind;
   return row != nullptr;
+}
+
+// What a round can be. Time: an hour. Pieces: at most a whole board eaten every frame of that
+// hour; points: each of those boards at the doubled score with the largest group bonus. Nothing
+// within these bounds overflows a round's counts, even with a time boost.
+constexpr int32_t kMaxSeconds = 3600;
+constexpr int32_t kBoardPieces = 9 * 7;
+constexpr int32_t kMaxFrames = kMaxSeconds * 60;
+constexpr int32_t kMaxCount = kBoardPieces * kMaxFrames;
+constexpr int32_t kMaxPointsPerBoard = kBoardPieces * 20 + 5 * 20 * 2;
+constexpr int32_t kMaxTarget = kMaxPointsPerBoard * kMaxFrames;
+
+// "" when `value` is within what a round can be, else why not.
+std::string Beyond(const char* name, int32_t value, int32_t most, const char* what) {
+  if (value <= most) return "";
+  return std::string(name) + " " + std::to_string(value) + " is more than " + what + " (" + std::to_string(most) + ")";
 }
 
 // A decimal 32-bit integer written out whole: no sign but '-', no hex, no trailing text.
@@ -54,6 +71,7 @@ bool ParseCollection(const pugi::xml_node& node, LevelSettings& level, std::stri
     if (!ReadInt(collect, "count", 0, target.Count, problem)) return false;
     // Nothing to collect would complete the level before the first tap.
     if (target.Count <= 0) return problem = "a collect target without a positive count", false;
+    if (problem = Beyond("count", target.Count, kMaxCount, "a round can collect"); !problem.empty()) return false;
     level.Collection->push_back(target);
   }
   if (level.MissionType == MISSIONTYPE::COLLECTION && (level.Collection->empty() || level.Collection->size() > 2))
@@ -68,6 +86,8 @@ bool ParseLevel(const pugi::xml_node& node, LevelSettings& level, std::string& p
   if (!ReadInt(node, "target", 0, level.TargetScore, problem)) return false;
   std::string mission = node.attribute("mission").as_string();
   if (level.TimePlay <= 0) return problem = "no positive time", false;
+  if (problem = Beyond("time", level.TimePlay, kMaxSeconds, "an hour of seconds"); !problem.empty()) return false;
+  if (problem = Beyond("target", level.TargetScore, kMaxTarget, "a round can score"); !problem.empty()) return false;
   if (mission == "score") {
     level.MissionType = MISSIONTYPE::SCORE;
     if (level.TargetScore <= 0) return problem = "a score mission without a positive target", false;
@@ -108,6 +128,11 @@ void ReadStarScores(const pugi::xml_node& node, LevelSettings& level, const std:
 
 void LevelTable::Load(const std::filesystem::path& file) {
   levels.clear();
+  std::error_code sizeError;
+  std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+  if (!sizeError && size > platform::TextResource::kMaxBytes)
+    throw platform::AssetError("cannot read level table " + file.string() + ": " + std::to_string(size) +
+                               " bytes, more than " + std::to_string(platform::TextResource::kMaxBytes));
   pugi::xml_document document;
   pugi::xml_parse_result parsed = document.load_file(file.c_str());
   if (!parsed) throw platform::AssetError("cannot read level table " + file.string() + ": " + parsed.description());
@@ -118,7 +143,9 @@ void LevelTable::Load(const std::filesystem::path& file) {
   for (pugi::xml_node node : root.children("level")) {
     LevelSettings level;
     std::string problem;
-    if (ParseLevel(node, level, problem)) {
+    // The first of two levels with one number is the one the map shows.
+    if (ParseLevel(node, level, problem) && Find(level.Level)) problem = "a second level " + std::to_string(level.Level);
+    if (problem.empty()) {
       ReadStarScores(node, level, file);
       levels.push_back(std::move(level));
     } else

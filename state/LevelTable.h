@@ -19,7 +19,9 @@ struct LevelSettings {
 
 class LevelTable {
  public:
-  // Reads the table; a malformed level is logged (naming the file and the level) and skipped.
+  // Reads the table; a malformed level, one beyond what a round can be (more than an hour, a
+  // target or count no round reaches) or a second level of the same number is logged (naming
+  // the file and the level) and skipped.
   // Throws AssetError (naming the file) when the file is unreadable, not a <levels> table, or
   // holds no usable level.
   static void Load(const std::filesystem::path& file);

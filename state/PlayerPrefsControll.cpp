@@ -21,6 +21,17 @@ void PlayerPrefsControll::SaveGold(int32_t gold) {
   Preferences::Save();
 }
 
+bool PlayerPrefsControll::SpendGold(int32_t price) {
+  int32_t before = GameData::Gold;
+  Preferences::SetInt(GOLD, before - price);
+  if (!Preferences::Save()) {
+    Preferences::SetInt(GOLD, before);
+    return false;
+  }
+  GameData::Gold = before - price;
+  return true;
+}
+
 int32_t PlayerPrefsControll::GetGold() { return Preferences::GetInt(GOLD); }
 
 void PlayerPrefsControll::SaveLevel(int32_t level) {

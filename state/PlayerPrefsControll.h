@@ -10,6 +10,9 @@ class PlayerPrefsControll {
   // Restores the gold balance, or grants the first-run 5 gold.
   static void TheFirst();
   static void SaveGold(int32_t gold);
+  // Takes `price` from the gold and saves it. A save that fails leaves the gold as it was
+  // (in GameData and the store) and returns false: nothing is bought that would come back free.
+  static bool SpendGold(int32_t price);
   static int32_t GetGold();
   static void SaveLevel(int32_t level);
   // True if `level` has been completed, and always for level 0.

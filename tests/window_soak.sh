@@ -1,58 +1,99 @@
 #!/usr/bin/env bash
-# The game as a player meets it, in a real window under Xvfb with the dummy sound driver:
-# level 1 with random taps through the window until the time is out, the result panel, Replay,
-# a second round, then the window closed. Passes when the game exits 0 (and, in the sanitizer
-# build, AddressSanitizer found nothing). Runs about a minute and a half.
-#   tests/window_soak.sh CANDY [SEED]
+# The game as a player meets it, in a real window on an X server of its own with the dummy
+# sound driver: level 1 with random taps through the window until the time is out, the result
+# panel, its Replay button found by name in the game's own state, a second round seen to start
+# and run, then the window closed. Passes when the game exits 0 (and, in the sanitizer build,
+# AddressSanitizer found nothing). Runs about a minute and a half.
+#   tests/window_soak.sh CANDY [SEED]   (SEED, of the game and of the taps, defaults to 1)
 set -euo pipefail
 candy="$1"
-seed="${2:-$RANDOM}"
-if [ -z "${SOAK_UNDER_XVFB:-}" ]; then
-  export SOAK_UNDER_XVFB=1
-  exec xvfb-run -a -s "-screen 0 600x900x24" "$0" "$@"
+seed="${2:-1}"
+support="$(cd "$(dirname "$0")" && pwd)/support"
+if [ -z "${SOAK_ON_OWN_DISPLAY:-}" ]; then
+  export SOAK_ON_OWN_DISPLAY=1
+  exec "$support/own_display.sh" 600x900 "$0" "$@"
 fi
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled:
 data="$(mktemp -d)"
 log="$data/candy.log"
+state="$data/state.jsonl"
 trap 'rm -rf "$data"' EXIT
-echo "seed $seed"
+echo "seed $seed (again: $0 $candy $seed)"
 RANDOM=$seed
 
-"$candy" --level 1 --seed "$seed" --data-dir "$data" >"$log" 2>&1 &
+# The game writes its state four times a second; the soak reads where buttons are from there.
+"$candy" --level 1 --seed "$seed" --data-dir "$data" --dump "$state" --dump-every 15 >"$log" 2>&1 &
 game=$!
-window=$(timeout 20 xdotool search --sync --pid "$game" --onlyvisible --name . | head -1)
-[ -n "$window" ] || { echo "no window"; cat "$log"; exit 1; }
+fail() {
+  echo "$1"
+  echo "--- last state: $("$support/soak_state.py" "$state" round 2>/dev/null || echo none)"
+  echo "--- game log:"
+  cat "$log"
+  kill "$game" 2>/dev/null || true
+  exit 1
+}
+window=$(timeout 20 xdotool search --sync --pid "$game" --onlyvisible --name . | head -1) || true
+[ -n "$window" ] || fail "no window within 20 s"
 xdotool windowmove "$window" 0 0
+eval "$(xdotool getwindowgeometry --shell "$window")"   # WIDTH and HEIGHT
 
-click() {  # click X Y: a press and release at window pixel X, Y (the window is 480 x 800)
+click() {  # click X Y: a press and release at window pixel X, Y
   xdotool mousemove --window "$window" "$1" "$2" click 1
 }
 alive() {
-  kill -0 "$game" 2>/dev/null || { echo "the game stopped"; cat "$log"; wait "$game" || true; exit 1; }
+  kill -0 "$game" 2>/dev/null || { wait "$game" || true; fail "the game stopped"; }
 }
-tap_board_for() {  # tap_board_for SECONDS: random taps on the board, a few a second
-  local until=$((SECONDS + $1))
-  while [ $SECONDS -lt $until ]; do
-    click $((30 + RANDOM % 420)) $((150 + RANDOM % 540))
-    sleep 0.$((1 + RANDOM % 3))
+round_state() { "$support/soak_state.py" "$state" round 2>/dev/null || echo "0 none none none"; }
+over() { [ "$(round_state | cut -d' ' -f3)" = over ]; }
+tap_board_once() {  # a random tap on the board, then a short pause
+  click $((30 + RANDOM % 420)) $((150 + RANDOM % 540))
+  sleep 0.$((1 + RANDOM % 3))
+  alive
+}
+wait_for() {  # wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds
+  local limit="$1" what="$2"
+  local until=$((SECONDS + limit))
+  shift 2
+  until "$@"; do
+    [ $SECONDS -lt $until ] || fail "no $what within $limit s"
     alive
+    sleep 0.25
   done
 }
 
-tap_board_for 68   # the countdown, then the 60 s of level 1
-sleep 2            # the result panel fills in
-alive
-click 145 500      # Replay
-tap_board_for 36   # past the end of the round music's first pass
-alive
-"$(dirname "$0")/support/close_window.py" "$window"   # the close button
-for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+# The countdown, then the 60 s of level 1; a busy machine may stretch them.
+until=$((SECONDS + 200))
+until over; do
+  [ $SECONDS -lt $until ] || fail "the first round did not end within 200 s"
+  tap_board_once
+done
+replay=""
+find_replay() { replay=$("$support/soak_state.py" "$state" button "$WIDTH" "$HEIGHT" ReplayWenWin ReplayWenFailed); }
+wait_for 30 "Replay button on the result panel" find_replay
+read -r name x y <<<"$replay"
+read -r clicked _ <<<"$(round_state)"
+echo "round 1 over at frame $clicked; pressing $name at ($x, $y)"
+click "$x" "$y"
+
+second_round_started() {
+  local frame screen over timeplay
+  read -r frame screen over timeplay <<<"$(round_state)"
+  [ "$frame" -gt "$clicked" ] && [ "$screen" = MainGame ] && [ "$over" = running ] && [ "$timeplay" != none ] &&
+    startedWith=$timeplay
+}
+startedWith=""
+wait_for 30 "second round after pressing $name" second_round_started
+echo "round 2 started with $startedWith s on its clock"
+until=$((SECONDS + 36))   # past the end of the round music's first pass
+while [ $SECONDS -lt $until ] && ! over; do tap_board_once; done
+read -r _ _ _ timeplay <<<"$(round_state)"
+[ "$timeplay" != none ] && [ "$timeplay" -lt "$startedWith" ] || fail "the second round's clock did not run ($startedWith s, then $timeplay s)"
+echo "round 2 ran down to $timeplay s"
+
+"$support/close_window.py" "$window"   # the close button
+for _ in $(seq 200); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 status=0
 wait "$game" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "candy exited with $status"
-  cat "$log"
-  exit 1
-fi
-grep -q "interstitial load requested" "$log" || { echo "the first round never ended"; cat "$log"; exit 1; }
+[ "$status" -eq 0 ] || fail "candy exited with $status"
+grep -q "interstitial load requested" "$log" || fail "the first round never ended"
 echo "played, replayed and closed: exit 0"

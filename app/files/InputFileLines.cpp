@@ -21,6 +21,13 @@ bool InputFileLines::Open(std::string& error) {
     error = file_ + ": cannot open the " + what_ + " (not a regular file)";
     return false;
   }
+  // Refused before reading: a file many times any real one would take seconds and gigabytes.
+  std::uintmax_t size = std::filesystem::file_size(file_, failure);
+  if (!failure && size > kMaxBytes) {
+    error = file_ + ": cannot open the " + what_ + " (" + std::to_string(size) + " bytes, more than " +
+            std::to_string(kMaxBytes) + ")";
+    return false;
+  }
   in_.open(file_, std::ios::binary);
   if (!in_) {
     error = file_ + ": cannot open the " + what_;

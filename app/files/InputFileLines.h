@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -17,11 +18,15 @@ struct GridSize {
 
 class InputFileLines {
  public:
+  // Boards and scripts are hand-written: a file larger than this is refused unread.
+  static constexpr std::uintmax_t kMaxBytes = 4 << 20;
+
   // `what` names the file in errors ("board file", "script"); lines longer than `maxLineLength`
   // characters are refused as soon as that many have been read.
   InputFileLines(std::string file, std::string what, size_t maxLineLength);
-  // Opens the file. False, with `error` set, when it is missing, unreadable or not a regular
-  // file (a folder, a FIFO or a device would read as empty or block forever).
+  // Opens the file. False, with `error` set, when it is missing, unreadable, larger than
+  // kMaxBytes or not a regular file (a folder, a FIFO or a device would read as empty or block
+  // forever).
   bool Open(std::string& error);
   // The next line that is neither blank nor a `#` comment, without surrounding spaces, tabs and
   // carriage returns. False at the end of the file, and on a read error or an overlong line,

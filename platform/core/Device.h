@@ -120,7 +120,8 @@ class Display {
   virtual bool PictureLost() const { return false; }
   // Step 7, after end-of-frame routines: shows the drawn frame.
   virtual void Present() {}
-  // Writes the last drawn frame as a 480 x 800 PNG; false (with a log line) on failure.
+  // Writes the last drawn frame as a 480 x 800 PNG file `path`, replacing it only once the whole
+  // file is on disk; false (with a log line naming the file and why) on failure.
   virtual bool SavePng(const std::string& path) { (void)path; return false; }
   // Makes sure a sprite's file can be read and decoded; throws AssetError naming it if not.
   virtual void Prepare(const SpriteAsset& sprite) { (void)sprite; }
@@ -144,12 +145,12 @@ class LinkOpener {
 class PictureWriter {
  public:
   virtual ~PictureWriter() = default;
-  // Writes `picture` as a PNG into `path` (a file the caller has just created, empty). False
-  // with the reason in `error`.
-  virtual bool WritePng(const Texture& picture, const std::string& path, std::string& error) = 0;
-  // After WritePng succeeded: hands the file on where this device keeps pictures (a page has
-  // no folder of its own: the share sheet or the downloads) and says where it went, for the
-  // player; the folder's file itself by default.
+  // Encodes `picture` as the bytes of a PNG file into `png` (replacing its contents); the caller
+  // writes them where they belong. False with the reason in `error`.
+  virtual bool EncodePng(const Texture& picture, std::vector<uint8_t>& png, std::string& error) = 0;
+  // After the picture was saved as the file `path`: hands it on where this device keeps
+  // pictures (a page has no folder of its own: the share sheet or the downloads) and says where
+  // it went, for the player; the folder's file itself by default.
   virtual std::string Deliver(const std::string& path) { return path; }
 };
 

@@ -2,6 +2,7 @@
 // path plus ".txt" or ".xml" ("New" is New.txt, "keyCode" is keyCode.xml).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +11,13 @@ namespace platform {
 
 class TextResource {
  public:
-  // The whole text of the resource at `path`; nothing when there is no such file or it cannot be
-  // read (the caller reports it).
-  static std::optional<std::string> Load(std::string_view path);
+  // Text files of the game are small; anything larger is refused before it is read.
+  static constexpr std::uintmax_t kMaxBytes = 4 << 20;
+
+  // The whole text of the resource at `path`; nothing when there is no such file, it cannot be
+  // read or it holds more than kMaxBytes (the caller reports it). `problem`, if given, then
+  // says which file and why, in a few words; it stays empty when there is no such file.
+  static std::optional<std::string> Load(std::string_view path, std::string* problem = nullptr);
 };
 
 }  // namespace platform

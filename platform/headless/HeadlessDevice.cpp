@@ -8,56 +8,99 @@
 
 namespace platform {
 
+bool ScriptedInput::Later(const Waiting& a, const Waiting& b) {
+  return a.event.frame != b.event.frame ? a.event.frame > b.event.frame : a.order > b.order;
+}
+
+void ScriptedInput::Push(Queue& queue, Waiting waiting) {
+  queue.push_back(std::move(waiting));
+  std::push_heap(queue.begin(), queue.end(), Later);
+}
+
+ScriptedInput::Waiting ScriptedInput::Pop(Queue& queue) {
+  std::pop_heap(queue.begin(), queue.end(), Later);
+  Waiting top = std::move(queue.back());
+  queue.pop_back();
+  return top;
+}
+
 void ScriptedInput::Add(Event event) {
-  auto later = std::upper_bound(events_.begin() + static_cast<long>(next_), events_.end(), event.frame,
-                                [](int64_t frame, const Event& queued) { return frame < queued.frame; });
-  events_.insert(later, std::move(event));
+  using Kind = Event::Kind;
+  if (event.dragFrames > 0) {
+    event.kind = Kind::Down;
+    event.dragStep = 0;
+    event.dragFrom = event.canvas;
+  }
+  bool pointer = !event.call && !event.back &&
+                 (event.kind == Kind::Tap || event.kind == Kind::Down || event.kind == Kind::Move || event.kind == Kind::Up);
+  Queue& queue = event.call ? other_ : event.back ? back_ : pointer ? pointer_ : other_;
+  Push(queue, {added_++, std::move(event)});
+}
+
+void ScriptedInput::QueueNextDragStep(const Waiting& step) {
+  const Event& current = step.event;
+  if (current.dragFrames == 0 || current.dragStep >= current.dragFrames) return;
+  Waiting next{step.order, current};  // the drag's own place among events of one frame
+  Event& event = next.event;
+  event.frame = current.frame + 1;
+  event.dragStep = current.dragStep + 1;
+  event.kind = event.dragStep == event.dragFrames ? Event::Kind::Up : Event::Kind::Move;
+  float share = static_cast<float>(event.dragStep) / static_cast<float>(event.dragFrames);
+  event.canvas = {event.dragFrom.x + (event.dragTo.x - event.dragFrom.x) * share,
+                  event.dragFrom.y + (event.dragTo.y - event.dragFrom.y) * share};
+  Push(pointer_, std::move(next));
 }
 
 void ScriptedInput::Read(int64_t frame, InputState& state) {
   state.pointerCanvas = lastPointer_;
   state.pointerHeld = held_;
-  using Kind = Event::Kind;
   // One pointer event and one back key per frame: a second one follows on the next frame.
-  bool pressed = false;
-  for (size_t i = next_; i < events_.size() && events_[i].frame <= frame; ++i) {
-    Event& event = events_[i];
-    if (event.delivered) continue;
-    if (event.call) {
-      event.delivered = true;
-      auto call = event.call;  // the call may queue events, moving this one
-      call();
-      continue;
+  // Whatever is due goes in the order added, as if read from one list sorted by frame.
+  bool pressed = false, backed = false;
+  for (;;) {
+    Queue* earliest = nullptr;
+    for (Queue* queue : {&other_, &pointer_, &back_}) {
+      if (queue->empty() || queue->front().event.frame > frame) continue;
+      if ((queue == &pointer_ && pressed) || (queue == &back_ && backed)) continue;
+      if (!earliest || Later(earliest->front(), queue->front())) earliest = queue;
     }
-    bool pointer = !event.back && (event.kind == Kind::Tap || event.kind == Kind::Down ||
-                                   event.kind == Kind::Move || event.kind == Kind::Up);
-    if ((event.back ? state.backKeyWentDown : (pointer && pressed))) continue;
-    event.delivered = true;
-    if (event.back) {
-      state.backKeyWentDown = true;
-      continue;
-    }
-    switch (event.kind) {
-      case Kind::Wheel:  // many scripted notches on one frame add up without overflowing
-        state.wheelSteps = static_cast<int>(std::clamp<int64_t>(int64_t{state.wheelSteps} + event.wheelSteps,
-                                                                std::numeric_limits<int>::min(),
-                                                                std::numeric_limits<int>::max()));
-        continue;
-      case Kind::PageUp: state.pageUpWentDown = true; continue;
-      case Kind::PageDown: state.pageDownWentDown = true; continue;
-      case Kind::FullScreenKey: state.fullScreenKeyWentDown = true; continue;
-      default: break;
-    }
-    pressed = true;
-    state.pointerCanvas = event.resolve ? event.resolve() : event.canvas;
-    lastPointer_ = state.pointerCanvas;
-    if (event.kind == Kind::Tap || event.kind == Kind::Down) state.pointerWentDown = true;
-    if (event.kind == Kind::Tap || event.kind == Kind::Up) state.pointerWentUp = true;
-    // A tap is held within its frame, as a press that reads the hold expects.
-    state.pointerHeld = event.kind != Kind::Up;
-    held_ = event.kind == Kind::Down || event.kind == Kind::Move;
+    if (!earliest) break;
+    pressed = pressed || earliest == &pointer_;
+    backed = backed || earliest == &back_;
+    Deliver(Pop(*earliest), state);
   }
-  while (next_ < events_.size() && events_[next_].delivered) ++next_;
+}
+
+void ScriptedInput::Deliver(Waiting waiting, InputState& state) {
+  using Kind = Event::Kind;
+  Event& event = waiting.event;
+  if (event.call) {
+    event.call();  // the call may queue events
+    return;
+  }
+  if (event.back) {
+    state.backKeyWentDown = true;
+    return;
+  }
+  switch (event.kind) {
+    case Kind::Wheel:  // many scripted notches on one frame add up without overflowing
+      state.wheelSteps = static_cast<int>(std::clamp<int64_t>(int64_t{state.wheelSteps} + event.wheelSteps,
+                                                              std::numeric_limits<int>::min(),
+                                                              std::numeric_limits<int>::max()));
+      return;
+    case Kind::PageUp: state.pageUpWentDown = true; return;
+    case Kind::PageDown: state.pageDownWentDown = true; return;
+    case Kind::FullScreenKey: state.fullScreenKeyWentDown = true; return;
+    default: break;
+  }
+  state.pointerCanvas = event.resolve ? event.resolve() : event.canvas;
+  lastPointer_ = state.pointerCanvas;
+  if (event.kind == Kind::Tap || event.kind == Kind::Down) state.pointerWentDown = true;
+  if (event.kind == Kind::Tap || event.kind == Kind::Up) state.pointerWentUp = true;
+  // A tap is held within its frame, as a press that reads the hold expects.
+  state.pointerHeld = event.kind != Kind::Up;
+  held_ = event.kind == Kind::Down || event.kind == Kind::Move;
+  QueueNextDragStep(waiting);
 }
 
 Ticks FixedClock::FrameTicks() {

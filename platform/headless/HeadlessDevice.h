@@ -12,7 +12,8 @@ namespace platform {
 
 // Input from a script: each event is delivered in step 1 of its frame. A frame holds one
 // pointer press and one back key, so a second press (or back key) on the same frame follows on
-// the next frame, and so on, in the order the events were added: none is lost.
+// the next frame, and so on, in the order the events were added: none is lost. Adding and
+// delivering an event cost a logarithm of the events waiting, whatever order they come in.
 class ScriptedInput : public InputSource {
  public:
   struct Event {
@@ -24,16 +25,34 @@ class ScriptedInput : public InputSource {
     Vec2 canvas;                      // where the pointer is, for pointer kinds
     std::function<Vec2()> resolve;    // if set, asked for the canvas point at delivery time
     int wheelSteps = 0;               // Wheel: notches, positive toward the end of a list
-    bool delivered = false;
     std::function<void()> call;       // if set, a scripted call made at delivery, not an input
+    // Down with `dragFrames` > 0: a whole drag from `canvas`, moved evenly to `dragTo` and
+    // released there `dragFrames` frames later; each step is queued once the one before it is
+    // delivered, so a long drag waits as one event.
+    Vec2 dragTo;
+    int dragFrames = 0;
+    int dragStep = 0;  // the step this event is, 0 (down) to dragFrames (up)
+    Vec2 dragFrom;
   };
   // At any time; an event for a frame already read is delivered by the next Read.
   void Add(Event event);
   void Read(int64_t frame, InputState& state) override;
 
  private:
-  std::vector<Event> events_;  // by frame, then in the order added
-  size_t next_ = 0;            // every event before it is delivered
+  struct Waiting {
+    uint64_t order;  // when it was added: the tie-break between events of one frame
+    Event event;
+  };
+  // A heap with the earliest (frame, order) on top.
+  using Queue = std::vector<Waiting>;
+  static bool Later(const Waiting& a, const Waiting& b);
+  static void Push(Queue& queue, Waiting waiting);
+  static Waiting Pop(Queue& queue);
+  void Deliver(Waiting waiting, InputState& state);
+  void QueueNextDragStep(const Waiting& step);
+
+  Queue pointer_, back_, other_;  // presses and drag steps; back keys; the rest (delivered all at once)
+  uint64_t added_ = 0;
   Vec2 lastPointer_;
   bool held_ = false;
 };

@@ -11,9 +11,11 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Texture.h"
+#include "platform/sdl/SdlPictures.h"
 #include "platform/sdl/SdlSpriteCache.h"
 #include "platform/sdl/SdlTextCache.h"
 #include "platform/sdl/SdlTextureCache.h"
+#include "platform/store/AtomicFile.h"
 
 namespace platform {
 namespace {
@@ -489,8 +491,13 @@ bool SdlDisplay::SavePng(const std::string& path) {
       }
     }
   }
-  bool saved = shot && IMG_SavePNG(shot, path.c_str()) == 0;
-  if (!saved) Log::Write("screenshot: cannot write " + path + ": " + SDL_GetError());
+  std::vector<uint8_t> png;
+  std::string error;
+  bool saved = false;
+  if (!shot) error = std::string("cannot read the drawn frame: ") + SDL_GetError();
+  else if (!EncodeSurfacePng(shot, png, error)) error = "cannot encode " + path + ": " + error;
+  else saved = AtomicFile::Replace(path, png, error);
+  if (!saved) Log::Write("screenshot: not saved: " + error);
   if (scaled) SDL_FreeSurface(scaled);
   if (read) SDL_FreeSurface(read);
   return saved;

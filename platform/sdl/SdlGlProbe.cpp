@@ -13,7 +13,6 @@
 
 namespace platform {
 namespace {
-constexpr int kAnswerTimeoutMs = 2000;
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
 
 [[noreturn]] void ReportAndExit(int fd, int go) {
@@ -96,7 +95,7 @@ std::optional<std::string> SdlGlProbe::Answer() {
   Go();
   if (child_ <= 0) return answer_;
   std::string name;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
+  auto deadline = std::chrono::steady_clock::now() + answerBudget_;
   char buffer[256];
   bool timedOut = false;
   while (true) {

@@ -4,6 +4,7 @@
 // threads and tens of megabytes for the whole run.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -12,7 +13,10 @@ namespace platform {
 
 class SdlGlProbe {
  public:
-  SdlGlProbe() = default;
+  // `answerBudget`: how long Answer waits for the child. Start-up must not hang on a driver that
+  // never answers, so the game gives it two seconds; a test on a loaded machine gives it more.
+  explicit SdlGlProbe(std::chrono::milliseconds answerBudget = std::chrono::milliseconds(2000))
+      : answerBudget_(answerBudget) {}
   ~SdlGlProbe();
   SdlGlProbe(const SdlGlProbe&) = delete;
   SdlGlProbe& operator=(const SdlGlProbe&) = delete;
@@ -25,10 +29,11 @@ class SdlGlProbe {
   // child must never be the last client to leave before the game has connected.
   void Go();
   // The driver's GL_RENDERER, or nothing if no GL context could be made or no answer came
-  // within two seconds. Waits for the child; asking again gives the same answer.
+  // within the answer budget. Waits for the child; asking again gives the same answer.
   std::optional<std::string> Answer();
 
  private:
+  std::chrono::milliseconds answerBudget_;
   pid_t child_ = -1;
   int readEnd_ = -1;
   int goEnd_ = -1;

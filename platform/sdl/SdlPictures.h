@@ -3,18 +3,26 @@
 // starts no shell).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/Device.h"
 #include "platform/core/Texture.h"
+
+struct SDL_Surface;
 
 namespace platform {
 
 // Needs no SDL subsystem started: usable in headless runs too.
 class SdlPngWriter : public PictureWriter {
  public:
-  bool WritePng(const Texture& picture, const std::string& path, std::string& error) override;
+  bool EncodePng(const Texture& picture, std::vector<uint8_t>& png, std::string& error) override;
 };
+
+// Encodes a surface as PNG bytes in memory, so that the file is written by code that checks
+// every write; false with `error` set.
+bool EncodeSurfacePng(SDL_Surface* surface, std::vector<uint8_t>& png, std::string& error);
 
 class SdlLinkOpener : public LinkOpener {
  public:

@@ -1,17 +1,13 @@
-// Saving pictures for the player: the folder, a fresh name, and the device's PNG writer.
+// Saving pictures for the player: the folder, a fresh name, and the device's PNG encoder.
 #include "platform/services/Pictures.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Statics.h"
+#include "platform/store/AtomicFile.h"
 
 namespace platform {
 namespace {
@@ -21,10 +17,6 @@ fs::path folder;
 std::vector<std::string> saved;
 const bool resetRegistered = Statics::OnReset(&Pictures::Reset);
 constexpr int kMaxNumber = 100000;
-
-// Creates the file only if no file has that name, so two saves (or another program) never
-// replace each other's pictures. -1 with errno set when it exists or cannot be made.
-int ClaimNewFile(const fs::path& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); }
 
 Pictures::SaveResult Failed(std::string error) {
   Log::Write("pictures: not saved: " + error);
@@ -78,26 +70,18 @@ Pictures::SaveResult Pictures::SavePng(const Texture& picture) {
   if (picture.Empty()) return Failed("the picture is empty");
   PictureWriter* writer = Runtime::HasCurrent() ? Runtime::Current().GetDevices().pictures : nullptr;
   if (!writer) return Failed("this device cannot write pictures");
+  std::vector<uint8_t> png;
+  std::string error;
+  if (!writer->EncodePng(picture, png, error)) return Failed("cannot encode the picture: " + error);
   std::error_code made;
   fs::create_directories(folder, made);
-  for (int number = 1; number <= kMaxNumber; ++number) {
-    fs::path path = folder / ("candy-harvest-" + std::to_string(number) + ".png");
-    int file = ClaimNewFile(path);
-    if (file < 0 && errno == EEXIST) continue;
-    if (file < 0) return Failed("cannot create " + path.string() + ": " + std::strerror(errno));
-    ::close(file);
-    std::string error;
-    if (!writer->WritePng(picture, path.string(), error)) {
-      std::error_code removed;
-      fs::remove(path, removed);  // the empty file we claimed, not anyone else's
-      return Failed("cannot write " + path.string() + ": " + error);
-    }
-    saved.push_back(path.string());
-    std::string where = writer->Deliver(path.string());
-    Log::Write("pictures: saved " + path.string() + (where == path.string() ? "" : " to " + where));
-    return {true, where, ""};
-  }
-  return Failed("no free picture name in " + folder.string());
+  fs::path written;
+  auto nameOf = [](int number) { return "candy-harvest-" + std::to_string(number) + ".png"; };
+  if (!AtomicFile::WriteNew(folder, nameOf, kMaxNumber, png, written, error)) return Failed(error);
+  saved.push_back(written.string());
+  std::string where = writer->Deliver(written.string());
+  Log::Write("pictures: saved " + written.string() + (where == written.string() ? "" : " to " + where));
+  return {true, where, ""};
 }
 
 const std::vector<std::string>& Pictures::Saved() { return saved; }

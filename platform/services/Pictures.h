@@ -25,7 +25,8 @@ class Pictures {
     std::string error;  // why not, when not saved
   };
   // Saves `picture` as a new file "candy-harvest-N.png" (the first N with no such file) in the
-  // folder, creating the folder if needed. Uses the device's picture writer. Logged either way.
+  // folder, creating the folder if needed. Encoded by the device's picture writer, written
+  // whole before it takes its name (AtomicFile). Logged either way.
   static SaveResult SavePng(const Texture& picture);
   // The files saved since start-up, oldest first (state dumps, tests).
   static const std::vector<std::string>& Saved();

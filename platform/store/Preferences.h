@@ -17,7 +17,8 @@ class Preferences {
   // In memory; it reaches the disk with the next Save.
   static void SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
   // Writes what changed since the last save, in one transaction; no disk work if nothing did.
-  static void Save() { Store().Save(); }
+  // False when what was meant for the file did not reach it (PreferencesStore::Save).
+  static bool Save() { return Store().Save(); }
   static PreferencesStore& Store();
   // Start-up and tests: a fresh store (opened on `file`, or in memory if `file` is empty);
   // `deferCreation` as in PreferencesStore::Open.

@@ -2,7 +2,10 @@
 // Save in single transactions, and set aside rather than trusted when it looks damaged.
 #include "platform/store/PreferencesStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -178,12 +181,14 @@ PreferencesStore::Outcome PreferencesStore::Attach() {
   if (!error && fs::exists(status) && !fs::is_regular_file(status)) {
     return {Trouble::kCannotWrite, "not a regular file"};
   }
+  if (!HoldLock()) return {Trouble::kCannotWrite, "another copy of the game is running with it"};
   int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (db_ == nullptr) return {Trouble::kCannotWrite, "out of memory"};
   if (code != SQLITE_OK) return FromSqlite(code);
   sqlite3_extended_result_codes(db_, 1);
   if (sqlite3_db_readonly(db_, "main") == 1) return {Trouble::kCannotWrite, "the file is read-only"};
-  // Only this game opens the file, so a lock is at most a previous run still shutting down.
+  // The lock file keeps other copies of the game out, so SQLite's own lock is at most a reader
+  // (a second copy reading the progress it will not write) for a moment.
   sqlite3_busy_timeout(db_, 2000);
 
   // The checks run before anything is written (only an empty file gets its table), so a
@@ -301,6 +306,21 @@ PreferencesStore::Outcome PreferencesStore::FromSqlite(int code) const {
   return {damaged ? Trouble::kDamaged : Trouble::kCannotWrite, reason};
 }
 
+bool PreferencesStore::HoldLock() {
+  if (lock_ >= 0) return true;
+  // The lock lives as long as this object's descriptor (a killed game's goes with it), on a file
+  // beside the store, which stays there: removing it could let two copies lock two files.
+  int file = ::open(WithSuffix(path_, ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // A folder where no lock file can be made is one where SQLite cannot write either; it says so.
+  if (file < 0) return true;
+  if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+    ::close(file);
+    return false;
+  }
+  lock_ = file;
+  return true;
+}
+
 bool PreferencesStore::SetAside(std::string& asideName, std::string& reason) {
   const std::string stamp = LocalStamp();
   fs::path aside = WithSuffix(path_, ".damaged-" + stamp);
@@ -361,8 +381,8 @@ void PreferencesStore::SetInt(std::string_view key, int32_t value) {
   if (db_ != nullptr) changed_.emplace(key);
 }
 
-void PreferencesStore::Save() {
-  if (changed_.empty()) return;
+bool PreferencesStore::Save() {
+  if (changed_.empty()) return !lostFile_;
   int code = StepOnce(begin_);
   if (code == SQLITE_DONE) {
     for (const std::string& key : changed_) {
@@ -381,10 +401,12 @@ void PreferencesStore::Save() {
     if (sqlite3_get_autocommit(db_) == 0) StepOnce(rollback_);
     // Retrying every frame against a full or vanished disk would only stall play.
     StopWritingToDisk(failure.reason);
-    return;
+    lostFile_ = true;
+    return false;
   }
   ++diskWrites_;
   if (afterCommit_) afterCommit_();
+  return true;
 }
 
 void PreferencesStore::SetAfterCommit(std::function<void()> afterCommit) { afterCommit_ = std::move(afterCommit); }
@@ -399,8 +421,11 @@ bool PreferencesStore::IsPersistent() const { return db_ != nullptr; }
 
 void PreferencesStore::Close() {
   creationPending_ = false;
+  lostFile_ = false;
   CloseDatabase();
   values_.clear();
+  if (lock_ >= 0) ::close(lock_);
+  lock_ = -1;
 }
 
 void PreferencesStore::CloseDatabase() {

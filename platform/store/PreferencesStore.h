@@ -35,7 +35,7 @@ class PreferencesStore {
   // (local time), one log line says so, and the store starts empty on a fresh file. A row
   // that is not a text key with a 32-bit integer is skipped with one log line; the rest loads.
   // A location that cannot be written (a read-only file or folder, another program's
-  // database): one log line, the store holds whatever could be read from the file and works
+  // database, a file another running copy of the game owns): one log line, the store holds whatever could be read from the file and works
   // in memory only, and Save does no disk work for the rest of the session.
   // `deferCreation`: a file that does not exist yet is not created here but by FinishCreation,
   // for a caller that must not wait on the disk syncs of a new file (the window, before its
@@ -60,8 +60,10 @@ class PreferencesStore {
   // Writes every changed key in one transaction: after it returns, a killed process reopens
   // with all of them, and a kill during it leaves all or none. With nothing changed it
   // returns at once without any SQL. A write that fails switches the store to memory only,
-  // with one log line.
-  void Save();
+  // with one log line. False when changes meant for the file did not reach it: this write
+  // failed, or one did earlier this session (a store that never had a file to write, or
+  // could not open one, returns true: it was not asked to keep anything).
+  bool Save();
 
   // Start-up, any time after construction. Called after every transaction that reached the file (a Save, a
   // finished creation): where the file lives in memory (a page), the device copies it to
@@ -76,7 +78,8 @@ class PreferencesStore {
   // the location could not be written).
   bool IsPersistent() const;
   // Called at shutdown or before switching files. Saves nothing by itself: changes not
-  // saved are dropped. Afterwards the store is empty and in memory only, as before Open.
+  // saved are dropped. Afterwards the store is empty and in memory only, as before Open, and
+  // the file is free for another copy of the game ("<file>.lock" holds the lock for the run).
   void Close();
 
  private:
@@ -91,6 +94,9 @@ class PreferencesStore {
   Outcome FromSqlite(int code) const;
   Outcome CheckAndLoad(bool mayCreateTable);
   int LoadReadOnly();
+  // Takes the lock that makes this the one running game writing the file; false when another
+  // process (or another store object) holds it.
+  bool HoldLock();
   bool SetAside(std::string& asideName, std::string& reason);
   void StopWritingToDisk(const std::string& reason);
   void CloseDatabase();
@@ -104,8 +110,10 @@ class PreferencesStore {
   std::map<std::string, int32_t, std::less<>> values_;
   std::set<std::string, std::less<>> changed_;
   int diskWrites_ = 0;
+  bool lostFile_ = false;  // a write failed this session: nothing set since reaches the file
   std::function<void()> afterCommit_;
   bool creationPending_ = false;  // opened with deferCreation on a file that does not exist yet
+  int lock_ = -1;                 // the lock file's descriptor while this store owns the file
 };
 
 }  // namespace platform

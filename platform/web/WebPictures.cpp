@@ -7,8 +7,8 @@
 
 namespace platform {
 
-bool WebPictureWriter::WritePng(const Texture& picture, const std::string& path, std::string& error) {
-  return png_.WritePng(picture, path, error);
+bool WebPictureWriter::EncodePng(const Texture& picture, std::vector<uint8_t>& png, std::string& error) {
+  return png_.EncodePng(picture, png, error);
 }
 
 std::string WebPictureWriter::Deliver(const std::string& path) {

@@ -1,4 +1,4 @@
-// Saved pictures in a page: written as PNG files like the window's, then offered to the
+// Saved pictures in a page: encoded and written as PNG files like the window's, then offered to the
 // player through the browser's share sheet where it has one with files, else downloaded.
 #pragma once
 
@@ -9,7 +9,7 @@ namespace platform {
 
 class WebPictureWriter : public PictureWriter {
  public:
-  bool WritePng(const Texture& picture, const std::string& path, std::string& error) override;
+  bool EncodePng(const Texture& picture, std::vector<uint8_t>& png, std::string& error) override;
   // Returns "the share sheet (NAME)" or "your downloads (NAME)".
   std::string Deliver(const std::string& path) override;
 

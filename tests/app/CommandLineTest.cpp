@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include "app/Options.h"
+#include "platform/store/PreferencesStore.h"
 #include "tests/support/RunCandy.h"
+#include "tests/support/StateJson.h"
 
 namespace {
 
@@ -41,25 +43,32 @@ TEST(CommandLine, HeadlessRoundDumpsTheBoardAndState) {
   fs::path dir = TempDir("dump");
   CandyRun run = RunCandy("--headless --level 1 --frames 400 --seed 5 --dump " + (dir / "state.json").string());
   ASSERT_EQ(run.status, 0) << run.out;
-  std::string state = Read(dir / "state.json");
-  EXPECT_NE(state.find("\"frame\":400"), std::string::npos);
-  EXPECT_NE(state.find("\"screen\":\"MainGame\""), std::string::npos);
-  EXPECT_NE(state.find("\"rows\":9,\"cols\":7"), std::string::npos);
-  EXPECT_EQ(Occurrences(state, "\"tag\":\"keo\""), 63u);
-  EXPECT_NE(state.find("\"name\":\"dau 8_6\""), std::string::npos);
-  EXPECT_NE(state.find("\"KeoScale\":[0.38,0.38,0.38]"), std::string::npos);
-  EXPECT_NE(state.find("\"Level\":1"), std::string::npos);
-  EXPECT_EQ(state.find('\n'), state.size() - 1) << "one object on one line";
+  std::string text = Read(dir / "state.json");
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << "one object on one line";
+  StateJson state = ParseState(text);
+  EXPECT_EQ(state["frame"], 400);
+  EXPECT_EQ(state["screen"], "MainGame");
+  const StateJson& board = state["board"];
+  EXPECT_EQ(board["rows"], 9);
+  EXPECT_EQ(board["cols"], 7);
+  int pieces = 0;
+  for (const StateJson& row : board["cells"])
+    for (const StateJson& cell : row) pieces += cell.is_object() && cell["tag"] == "keo";
+  EXPECT_EQ(pieces, 63);
+  EXPECT_EQ(board["cells"][8][6]["name"], "dau 8_6");
+  EXPECT_EQ(JsonText(state["GameData"]["KeoScale"]), "[0.38,0.38,0.38]");
+  EXPECT_EQ(state["GameData"]["Level"], 1);
 }
 
 TEST(CommandLine, DumpEveryWritesOneLinePerInterval) {
   fs::path dir = TempDir("every");
   CandyRun run = RunCandy("--headless --frames 60 --seed 1 --dump-every 20 --dump " + (dir / "s.jsonl").string());
   ASSERT_EQ(run.status, 0) << run.out;
-  std::string lines = Read(dir / "s.jsonl");
-  EXPECT_EQ(Occurrences(lines, "\n"), 3u);
-  EXPECT_NE(lines.find("\"frame\":20,"), std::string::npos);
-  EXPECT_NE(lines.find("\"screen\":\"Map\""), std::string::npos);
+  std::vector<StateJson> states = ReadStates(dir / "s.jsonl");
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_EQ(states[0]["frame"], 20);
+  EXPECT_EQ(states[2]["frame"], 60);
+  EXPECT_EQ(states[0]["screen"], "Map");
 }
 
 TEST(CommandLine, ScreenshotWritesA480By800PngWithoutAnXServer) {
@@ -76,6 +85,30 @@ TEST(CommandLine, ScreenshotWritesA480By800PngWithoutAnXServer) {
   };
   EXPECT_EQ(be32(16), 480u);
   EXPECT_EQ(be32(20), 800u);
+}
+
+TEST(CommandLine, ADumpOrScreenshotThatCannotBeWrittenEndsWithStatusOneNamingTheFile) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "this machine has no /dev/full to stand for a full disk";
+  fs::path dir = TempDir("full");
+  fs::path shot = dir / "kept.png";
+  std::ofstream(shot) << "an earlier picture";
+  struct Case {
+    std::string arguments, mention;
+  } cases[] = {
+      {"--headless --frames 30 --dump /dev/full", "cannot write the dump file /dev/full: No space left on device"},
+      {"--headless --frames 30 --dump-every 10 --dump /dev/full", "cannot write the dump file /dev/full"},
+      {"--screenshot /dev/full --frames 3", "cannot write the screenshot /dev/full"},
+      {"--screenshot " + (dir / "nowhere" / "x.png").string() + " --frames 3", "x.png"},
+  };
+  for (const Case& c : cases) {
+    CandyRun run = RunCandy(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.arguments << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.mention), std::string::npos) << c.arguments << "\n" << run.out;
+  }
+  // A screenshot replaces the file it names only once the new picture is whole.
+  ASSERT_EQ(RunCandy("--screenshot " + shot.string() + " --frames 3").status, 0);
+  EXPECT_EQ(Read(shot).substr(1, 3), "PNG");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file left";
 }
 
 TEST(CommandLine, BadInputIsNamedInOneLineWithStatusTwo) {
@@ -98,6 +131,7 @@ TEST(CommandLine, BadInputIsNamedInOneLineWithStatusTwo) {
       {"--headless --dump ''", "bad value for --dump"},
       {"--headless --assets ''", "bad value for --assets"},
       {"--headless --data-dir ''", "bad value for --data-dir"},
+      {"--headless --pictures-dir ''", "bad value for --pictures-dir"},
       {"--headless --renderer opengl", "bad value for --renderer: \"opengl\""},
       {"--headless --level 99", "no level 99"},
       {"--headless --board " + (dir / "board.txt").string(), "board.txt:2: unknown kind letter 'X'"},
@@ -173,7 +207,7 @@ TEST(CommandLine, ADamagedStoreIsSetAsideAndPlayGoesOn) {
   // The fresh store holds the first-run gold the menu granted.
   CandyRun again = RunCandy("--headless --frames 5 --data-dir " + dir.string() + " --dump " + (dir / "s.json").string());
   ASSERT_EQ(again.status, 0) << again.out;
-  EXPECT_NE(Read(dir / "s.json").find("\"Gold\":5"), std::string::npos);
+  EXPECT_EQ(ReadStates(dir / "s.json").at(0)["store"]["Gold"], 5);
 }
 
 TEST(CommandLine, QuittingFromTheMenuSavesAndExitsWithStatusZero) {
@@ -185,11 +219,37 @@ TEST(CommandLine, QuittingFromTheMenuSavesAndExitsWithStatusZero) {
     CandyRun run = RunCandy("--headless --frames 600 --data-dir " + (dir / "data").string() + " --script " +
                           (dir / "quit.script").string() + " --dump-every 1 --dump " + (dir / "s.jsonl").string());
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(Occurrences(Read(dir / "s.jsonl"), "\"frame\":"), 3u) << last;
+    EXPECT_EQ(ReadStates(dir / "s.jsonl").size(), 3u) << last;
+    // A dump of the last state alone is the frame the game quit on.
+    CandyRun single = RunCandy("--headless --frames 600 --script " + (dir / "quit.script").string() + " --dump " +
+                               (dir / "last.json").string());
+    ASSERT_EQ(single.status, 0) << single.out;
+    std::vector<StateJson> lastState = ReadStates(dir / "last.json");
+    ASSERT_EQ(lastState.size(), 1u) << last;
+    EXPECT_EQ(lastState[0]["frame"], 3) << last;
     CandyRun next = RunCandy("--headless --frames 1 --data-dir " + (dir / "data").string() + " --dump " +
                            (dir / "next.json").string());
-    EXPECT_NE(Read(dir / "next.json").find("\"Gold\":5,\"THE_FIRST\":1"), std::string::npos) << Read(dir / "next.json");
+    EXPECT_EQ(JsonText(ReadStates(dir / "next.json").at(0)["store"]), R"({"Gold":5,"THE_FIRST":1})") << Read(dir / "next.json");
   }
+}
+
+TEST(CommandLine, ASecondCopyOnTheSameProgressSaysSoOnceAndWritesNothing) {
+  fs::path dir = TempDir("two-copies");
+  platform::PreferencesStore running;  // the copy already playing on this folder
+  running.Open(dir / "progress.sqlite");
+  running.SetInt("THE_FIRST", 1);
+  running.SetInt("Gold", 9);
+  ASSERT_TRUE(running.Save());
+  // The second copy plays a round to its end, which would save the advert counter.
+  CandyRun second = RunCandy("--headless --level 1 --frames 4100 --seed 3 --data-dir " + dir.string() + " --dump " +
+                             (dir / "s.json").string());
+  ASSERT_EQ(second.status, 0) << second.out;
+  EXPECT_EQ(Occurrences(second.out, "another copy of the game is running with it"), 1u) << second.out;
+  EXPECT_EQ(ReadStates(dir / "s.json").at(0)["store"]["Ads"], 1) << "played on in memory";
+  running.Close();
+  platform::PreferencesStore after;
+  after.Open(dir / "progress.sqlite");
+  EXPECT_EQ(after.Entries(), (std::vector<std::pair<std::string, int32_t>>{{"Gold", 9}, {"THE_FIRST", 1}}));
 }
 
 TEST(CommandLine, TheAdvertCounterReachesDiskWhenTheGameEnds) {
@@ -199,7 +259,7 @@ TEST(CommandLine, TheAdvertCounterReachesDiskWhenTheGameEnds) {
   ASSERT_EQ(round.status, 0) << round.out;
   CandyRun next = RunCandy("--headless --frames 1 --data-dir " + dir.string() + " --dump " + (dir / "s.json").string());
   ASSERT_EQ(next.status, 0) << next.out;
-  EXPECT_NE(Read(dir / "s.json").find("\"Ads\":1"), std::string::npos) << Read(dir / "s.json");
+  EXPECT_EQ(ReadStates(dir / "s.json").at(0)["store"]["Ads"], 1) << Read(dir / "s.json");
 }
 
 TEST(CommandLine, AnUnwritableDataFolderIsReportedOnceAndPlayGoesOn) {
@@ -212,18 +272,27 @@ TEST(CommandLine, AnUnwritableDataFolderIsReportedOnceAndPlayGoesOn) {
 }
 
 TEST(CommandLine, WindowOpensAndClosesCleanlyUnderXvfb) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   fs::path dir = TempDir("window");
+  fs::path out = dir / "out.txt";
+  // Closed (SIGTERM, as a desktop's close does) once its first picture is up, however long a
+  // busy machine takes to get there (up to 20 s).
+  std::string game = std::string(CANDY_EXE) + " --data-dir " + dir.string() + " --dump " + (dir / "state.json").string() +
+                     " >" + out.string() + " 2>&1 & game=$!; " +
+                     "for i in $(seq 200); do grep -q \"start-up: first frame\" " + out.string() +
+                     " && break; sleep 0.1; done; kill -TERM $game; wait $game";
   std::string command = "SDL_VIDEODRIVER=x11 SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy "
-                        "DBUS_SESSION_BUS_ADDRESS=disabled: xvfb-run -a -s '-screen 0 640x900x24' "
-                        "timeout --preserve-status -s TERM 3 " +
-                        std::string(CANDY_EXE) + " --data-dir " + dir.string() + " > " + (dir / "out.txt").string() +
-                        " 2>&1";
+                        "DBUS_SESSION_BUS_ADDRESS=disabled: " CANDY_SOURCE_DIR "/tests/support/own_display.sh 640x900 "
+                        "sh -c '" + game + "'";
   int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw)) << Read(dir / "out.txt");
   EXPECT_EQ(WEXITSTATUS(raw), 0) << Read(dir / "out.txt");
   // The menu granted the first-run gold and the store was written on the way out.
   EXPECT_TRUE(fs::exists(dir / "progress.sqlite")) << Read(dir / "out.txt");
+  // The state once it closed: the menu screen, with its buttons and where they are.
+  std::string state = Read(dir / "state.json");
+  EXPECT_NE(state.find("\"screen\":\"Map\""), std::string::npos) << state;
+  EXPECT_NE(state.find("\"buttonCentres\":{"), std::string::npos) << state;
 }
 
 }  // namespace

@@ -9,14 +9,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "tests/support/RunCandy.h"
+#include "tests/support/StateJson.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using json = StateJson;
 
 class FeedbackDumpTest : public ::testing::Test {
  protected:
@@ -32,10 +31,7 @@ class FeedbackDumpTest : public ::testing::Test {
     fs::path dump = dir_ / "dump.jsonl";
     CandyRun run = RunCandy("--headless --seed 42 " + arguments + " --dump-at " + frames + " --dump " + dump.string());
     EXPECT_EQ(run.status, 0) << run.out;
-    std::vector<json> states;
-    std::ifstream in(dump);
-    for (std::string line; std::getline(in, line);) states.push_back(json::parse(line));
-    return states;
+    return ReadStates(dump);
   }
 
   fs::path dir_ = fs::temp_directory_path() / ("candy-feedback-dump-" + std::to_string(getpid()));

@@ -12,44 +12,30 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/StateJson.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Field(const std::string& json, const std::string& key) {
-  std::smatch match;
-  std::regex pattern("\"" + key + "\":(\"[^\"]*\"|[-0-9.]+|true|false|null)");
-  return std::regex_search(json, match, pattern) ? match[1].str() : "?";
-}
-
-// The text between `"key":` and the bracket that closes it (the dump nests nothing in these).
-std::string Section(const std::string& json, const std::string& key, char close) {
-  size_t start = json.find("\"" + key + "\":");
-  if (start == std::string::npos) return "";
-  start += key.size() + 4;
-  return json.substr(start, json.find(close, start) - start);
-}
-
 // "Gold=5 LEVEL1=1": every key of the store, in the dump's order.
-std::string StoreKeys(const std::string& json) {
-  std::string store = Section(json, "store", '}'), keys;
-  std::regex entry("\"([^\"]+)\":(-?[0-9]+)");
-  for (std::sregex_iterator it(store.begin(), store.end(), entry), end; it != end; ++it)
-    keys += (keys.empty() ? "" : " ") + (*it)[1].str() + "=" + (*it)[2].str();
+std::string StoreKeys(const StateJson& state) {
+  std::string keys;
+  for (const auto& [key, value] : state.at("store").items())
+    keys += (keys.empty() ? "" : " ") + key + "=" + JsonText(value);
   return keys;
 }
 
 // "Play EAT x3, Play CLEAR": the sound calls since the previous state, repeats folded.
-std::string SoundCalls(const std::string& json) {
-  std::string sounds = Section(json, "sounds", ']'), text, last;
+std::string SoundCalls(const StateJson& state) {
+  std::string text, last;
   int repeats = 0;
   auto flush = [&] {
     if (repeats == 0) return;
     text += (text.empty() ? "" : ", ") + last + (repeats > 1 ? " x" + std::to_string(repeats) : "");
   };
-  std::regex call("\\{(?:\"clip\":\"([^\"]*)\",)?\"call\":\"([^\"]*)\"\\}");
-  for (std::sregex_iterator it(sounds.begin(), sounds.end(), call), end; it != end; ++it) {
-    std::string one = (*it)[2].str() + ((*it)[1].matched ? " " + (*it)[1].str() : "");
+  for (const StateJson& call : state.at("sounds")) {
+    std::string one = call.at("call").get<std::string>() + (call.contains("clip") ? " " + call.at("clip").get<std::string>() : "");
     if (one == last) {
       ++repeats;
       continue;
@@ -64,15 +50,14 @@ std::string SoundCalls(const std::string& json) {
 
 // Three lines per state object: the figures a player would notice, the store and the sounds.
 std::string Summary(const fs::path& dumpFile) {
-  std::ifstream in(dumpFile);
   std::ostringstream summary;
-  std::string line;
-  while (std::getline(in, line)) {
-    summary << "frame " << Field(line, "frame") << " screen " << Field(line, "screen") << " score "
-            << Field(line, "Score") << " pending " << Field(line, "pending") << " collected " << Field(line, "NumKeo1")
-            << " time " << Field(line, "timeplay") << " rebuilds " << Field(line, "rebuilds") << " paused "
-            << Field(line, "isPause") << " over " << Field(line, "isGameOver") << " result " << Field(line, "result")
-            << "\n  store " << StoreKeys(line) << "\n  sounds " << SoundCalls(line) << "\n";
+  for (const StateJson& state : ReadStates(dumpFile)) {
+    summary << "frame " << Token(state, "/frame") << " screen " << Token(state, "/screen") << " score "
+            << Token(state, "/GameData/Score") << " pending " << Token(state, "/round/pending") << " collected "
+            << Token(state, "/round/NumKeo1") << " time " << Token(state, "/round/timeplay") << " rebuilds "
+            << Token(state, "/round/rebuilds") << " paused " << Token(state, "/round/isPause") << " over "
+            << Token(state, "/round/isGameOver") << " result " << Token(state, "/round/result") << "\n  store "
+            << StoreKeys(state) << "\n  sounds " << SoundCalls(state) << "\n";
   }
   return summary.str();
 }
@@ -131,22 +116,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The journey's figures: where the player is, what the menu shows, what the round did.
 std::string JourneySummary(const fs::path& dumpFile) {
-  std::ifstream in(dumpFile);
   std::ostringstream summary;
-  std::string line;
-  auto after = [&line](const std::string& anchor, const std::string& key) {
-    size_t at = line.find(anchor);
-    return at == std::string::npos ? std::string("-") : Field(line.substr(at), key);
-  };
-  while (std::getline(in, line)) {
-    summary << "frame " << Field(line, "frame") << " screen " << Field(line, "screen") << " panel "
-            << Field(line, "panel") << " scroll " << Field(line, "scroll") << " gold " << Field(line, "Gold")
-            << " level2 locked " << after("\"name\":\"Level2\"", "locked") << " x2 "
-            << after("\"name\":\"BuyX2\"", "available") << " time10 "
-            << after("\"name\":\"BuyTime10\"", "available") << " time25 info "
-            << after("\"name\":\"BuyTime25\"", "info") << " X2 " << Field(line, "X2") << " TimePlus "
-            << Field(line, "TimePlus") << " score " << Field(line, "Score") << " time " << Field(line, "timeplay")
-            << " result " << Field(line, "result") << "\n";
+  for (const StateJson& state : ReadStates(dumpFile)) {
+    // A field of the named map entry or shop item; "-" off the menu screen.
+    auto of = [&state](const char* list, const std::string& name, const char* key) {
+      const StateJson& menu = state.at("menu");
+      StateJson item = menu.is_object() && menu.contains(list) ? Named(menu.at(list), name) : StateJson();
+      return item.is_object() && item.contains(key) ? JsonText(item.at(key)) : std::string("-");
+    };
+    summary << "frame " << Token(state, "/frame") << " screen " << Token(state, "/screen") << " panel "
+            << Token(state, "/menu/panel") << " scroll " << Token(state, "/menu/scroll") << " gold "
+            << Token(state, "/GameData/Gold") << " level2 locked " << of("entries", "Level2", "locked") << " x2 "
+            << of("shop", "BuyX2", "available") << " time10 " << of("shop", "BuyTime10", "available")
+            << " time25 info " << of("shop", "BuyTime25", "info") << " X2 " << Token(state, "/GameData/X2")
+            << " TimePlus " << Token(state, "/GameData/TimePlus") << " score " << Token(state, "/GameData/Score")
+            << " time " << Token(state, "/round/timeplay") << " result " << Token(state, "/round/result") << "\n";
   }
   return summary.str();
 }

@@ -122,4 +122,18 @@ TEST_F(InputFiles, WhatIsNotARegularFileIsRefusedWithoutReading) {
   EXPECT_EQ(error, (dir_ / "missing").string() + ": cannot open the board file (no such file)");
 }
 
+TEST_F(InputFiles, FilesBeyondFourMegabytesAreRefusedBeforeTheyAreRead) {
+  std::string script = Write("huge.script", "1 tap 0 0\n");
+  std::string board = Write("huge.board", kNineRows);
+  for (const std::string& file : {script, board}) fs::resize_file(file, platform::InputFileLines::kMaxBytes + 1);
+  InputScript lines;
+  BoardFixture fixture;
+  std::string scriptError, boardError;
+  EXPECT_FALSE(InputScript::Load(script, kBoard, lines, scriptError));
+  EXPECT_FALSE(BoardFixture::Load(board, kBoard, fixture, boardError));
+  EXPECT_EQ(scriptError, script + ": cannot open the script (4194305 bytes, more than 4194304)");
+  EXPECT_NE(boardError.find(board + ": cannot open the board file (4194305 bytes"), std::string::npos) << boardError;
+  EXPECT_TRUE(lines.lines.empty());
+}
+
 }  // namespace

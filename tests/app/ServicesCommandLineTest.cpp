@@ -2,6 +2,7 @@
 // script's message reaching the menu screen's diagnostic reader by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "tests/support/RunCandy.h"
+#include "tests/support/StateJson.h"
 
 namespace {
 
@@ -31,13 +33,14 @@ TEST(ServicesCommandLine, ScriptMessageReachesTheDiagnosticReaderByName) {
   CandyRun run = RunCandy("--headless --frames 5 --seed 1 --script " + (dir / "script").string() + " --dump " +
                         (dir / "state.json").string());
   ASSERT_EQ(run.status, 0) << run.out;
-  std::ifstream in(dir / "state.json");
-  std::stringstream state;
-  state << in.rdbuf();
+  StateJson state = ReadStates(dir / "state.json").at(0);
   fs::remove_all(dir);
-  EXPECT_NE(state.str().find("\"Escape\",\"Space\""), std::string::npos) << "the key-code names, in order";
-  EXPECT_NE(state.str().find("\"message: no active object named Nobody\""), std::string::npos);
-  EXPECT_NE(state.str().find("\"readtxt\":{\"list\":[[1,2,3],[4,5,6],[7,8,9]]}"), std::string::npos) << state.str();
+  std::vector<std::string> log = state["log"];
+  auto logged = [&log](const std::string& line) { return std::find(log.begin(), log.end(), line) - log.begin(); };
+  EXPECT_LT(logged("Escape"), logged("Space")) << "the key-code names, in order";
+  EXPECT_LT(logged("Space"), static_cast<long>(log.size()));
+  EXPECT_LT(logged("message: no active object named Nobody"), static_cast<long>(log.size()));
+  EXPECT_EQ(JsonText(state["services"]["readtxt"]), R"({"list":[[1,2,3],[4,5,6],[7,8,9]]})");
 }
 
 TEST(ServicesCommandLine, MainMenuButtonsSignInReportAndOpenTheChannel) {
@@ -48,15 +51,29 @@ TEST(ServicesCommandLine, MainMenuButtonsSignInReportAndOpenTheChannel) {
   CandyRun run = RunCandy("--headless --frames 302 --seed 1 --leaderboard slow --script " + (dir / "script").string() +
                         " --dump " + (dir / "state.json").string());
   ASSERT_EQ(run.status, 0) << run.out;
-  std::ifstream in(dir / "state.json");
-  std::stringstream state;
-  state << in.rdbuf();
+  StateJson state = ReadStates(dir / "state.json").at(0);
   fs::remove_all(dir);
-  const std::string text = state.str();
-  EXPECT_NE(text.find("\"leaderboard\":{\"signedIn\":true,\"reports\":[{\"score\":0,\"board\":\"xxxxxxxxxxxxxx\"}]}"),
-            std::string::npos) << text;
-  EXPECT_NE(text.find("\"links\":[\"https://www.youtube.com/@candyharvestgame\"]"), std::string::npos);
-  EXPECT_NE(text.find("\"Leaderboard\",\"VideoChannel\""), std::string::npos) << "listed among the buttons";
+  const StateJson& services = state["services"];
+  EXPECT_EQ(JsonText(services["leaderboard"]), R"({"signedIn":true,"reports":[{"score":0,"board":"xxxxxxxxxxxxxx"}]})");
+  EXPECT_EQ(JsonText(services["links"]), R"(["https://www.youtube.com/@candyharvestgame"])");
+  std::vector<std::string> buttons = state["buttons"];
+  EXPECT_NE(std::find(buttons.begin(), buttons.end(), "Leaderboard"), buttons.end()) << "listed among the buttons";
+  EXPECT_NE(std::find(buttons.begin(), buttons.end(), "VideoChannel"), buttons.end()) << "listed among the buttons";
+}
+
+TEST(ServicesCommandLine, DumpsAreValidJsonWhateverBytesTheInputsHold) {
+  fs::path dir = fs::temp_directory_path() / ("candy-bytes-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  // A name that is not UTF-8 reaches the log, and the log reaches the dump.
+  std::ofstream(dir / "script") << "2 message Nob\xff\xc3 LoadXMLData\n";
+  CandyRun run = RunCandy("--headless --frames 3 --seed 1 --script " + (dir / "script").string() + " --dump " +
+                          (dir / "state.json").string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::vector<StateJson> states;
+  ASSERT_NO_THROW(states = ReadStates(dir / "state.json"));
+  fs::remove_all(dir);
+  std::vector<std::string> log = states.at(0)["log"];
+  EXPECT_NE(std::find(log.begin(), log.end(), "message: no active object named Nob\uFFFD\uFFFD"), log.end());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/core/Assets.h"
@@ -44,6 +45,33 @@ TEST(ScriptedInput, EventsOnOneFrameFollowOneAFrameInTheOrderAdded) {
   }
   EXPECT_EQ(pressedAt, (std::vector<float>{-1, -1, -1, 9, -1, 1, 2, 3, -1}));
   EXPECT_EQ(back, (std::vector<bool>{false, false, false, false, false, true, true, false, false}));
+}
+
+TEST(ScriptedInput, OverlappingDragsTakeTurnsStepByStepAndEachEndsWhereItWasSent) {
+  ScriptedInput input;
+  ScriptedInput::Event across = Press(1, 0);  // frames 1-5 alone: 0, 1, 2, 3, 4 across
+  across.dragTo = {4, 0};
+  across.dragFrames = 4;
+  ScriptedInput::Event down = Press(2, 100);  // frames 2-4 alone: 0, 4, 8 down
+  down.dragTo = {100, 8};
+  down.dragFrames = 2;
+  input.Add(across);
+  input.Add(down);
+  input.Add(Press(3, 50));  // a tap queued between them waits its turn too
+  std::vector<std::string> seen;
+  for (int64_t frame = 1; frame <= 10; ++frame) {
+    platform::InputState state;
+    input.Read(frame, state);
+    std::string step = std::to_string(static_cast<int>(state.pointerCanvas.x)) + "," +
+                       std::to_string(static_cast<int>(state.pointerCanvas.y));
+    if (state.pointerWentDown) step += " down";
+    if (state.pointerWentUp) step += " up";
+    if (!state.pointerHeld && !state.pointerWentUp) step += " free";
+    seen.push_back(step);
+  }
+  // An earlier frame first; on one frame, the event added first.
+  EXPECT_EQ(seen, (std::vector<std::string>{"0,0 down", "1,0", "100,0 down", "2,0", "100,4", "50,0 down up", "3,0",
+                                            "100,8 up", "4,0 up", "4,0 free"}));
 }
 
 TEST(ScriptedInput, WheelNotchesOnOneFrameAddUpWithoutOverflowing) {

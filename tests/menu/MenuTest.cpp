@@ -1,9 +1,13 @@
 // The menu screen on the headless runtime: the loading panel, the panels and the back key, the
 // menu music, the map's scroll position and its entries, the shop and the boosts it sells.
 #include <algorithm>
+#include <filesystem>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "audio/SoundController.h"
 #include "board/GameControll.h"
@@ -21,10 +25,12 @@
 #include "state/GameStatics.h"
 #include "state/LevelTable.h"
 #include "state/PlayerPrefsControll.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using platform::Object;
 
 class MenuTest : public GameFixture {
@@ -194,6 +200,34 @@ TEST_F(MenuTest, SoundToggleAndFreeGold) {
   runtime->LoadScreen("Map");
   RunFrames(2);
   EXPECT_EQ(Find("Sound")->GetComponent<platform::Image>()->sprite->name, "SoundOff");
+  // The next press gives the sound back, and the one after takes it away again.
+  Tap("Sound");
+  EXPECT_FALSE(GameData::Mute);
+  EXPECT_EQ(Find("Sound")->GetComponent<platform::Image>()->sprite->name, "SoundOn");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Truesound"), lines.end());
+  Tap("Sound");
+  EXPECT_TRUE(GameData::Mute);
+}
+
+TEST_F(MenuTest, PlayOpensTheMapWhereItWasLeft) {
+  StartMenuAgain();
+  RunFrames(1);
+  Tap("Play");
+  ASSERT_FLOAT_EQ(ScrollValue(), 1.0f) << "a first opening shows the first levels";
+  platform::ScriptedInput::Event wheel;
+  wheel.frame = Frame() + 1;
+  wheel.kind = platform::ScriptedInput::Event::Kind::Wheel;
+  wheel.wheelSteps = 6;
+  input.Add(wheel);
+  RunSeconds(1);
+  float left = ScrollValue();
+  ASSERT_LT(left, 0.99f) << "the wheel scrolled the map";
+  PressBack();
+  RunFrames(1);
+  ASSERT_TRUE(Shows("Menu"));
+  Tap("Play");
+  EXPECT_TRUE(Shows("WorldMap"));
+  EXPECT_FLOAT_EQ(ScrollValue(), left);
 }
 
 TEST_F(MenuTest, ALaterLoadOfTheMenuShowsTheBalanceTheSoundAndNoBannerInItsFirstPicture) {
@@ -251,6 +285,34 @@ TEST_F(MenuTest, AStoredBalanceShowsAsStoredAndBuysOnlyWhatItPaysFor) {
     EXPECT_EQ(GameData::Gold, pays ? stored - 2 : stored);
     EXPECT_EQ(InfoOf("BuyTime10"), pays ? "" : BuyControll::kNotEnoughGold);
   }
+}
+
+TEST_F(MenuTest, APurchaseWhoseSaveFailsIsRefusedAndCostsNothing) {
+  fs::path dir = fs::temp_directory_path() / ("candy-shop-store-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  const fs::path file = dir / "progress.sqlite";
+  platform::Preferences::Reopen(file);
+  StartMenuAgain();  // the first run's 5 gold, saved
+  OpenShopOn("Level1");
+  ASSERT_EQ(platform::Preferences::Store().DiskWrites(), 1);
+  {
+    FileSizeLimit diskFull(fs::file_size(dir / "progress.sqlite-wal"));
+    Tap("BuyTime10");
+  }
+  EXPECT_EQ(GameData::TimePlus, 0);
+  EXPECT_EQ(GameData::Gold, 5);
+  EXPECT_EQ(platform::Preferences::GetInt("Gold"), 5);
+  EXPECT_EQ(InfoOf("BuyTime10"), BuyControll::kNotSaved);
+  EXPECT_TRUE(ButtonOf("BuyTime10")->interactable);
+  Tap("BuyX2");  // with room again, the store has stopped writing for this session
+  EXPECT_FALSE(GameData::X2);
+  EXPECT_EQ(InfoOf("BuyX2"), BuyControll::kNotSaved);
+  RunFrames(1);
+  EXPECT_EQ(Gold(), "5");
+  platform::Preferences::Reopen(file);
+  EXPECT_EQ(platform::Preferences::GetInt("Gold"), 5);
+  platform::Preferences::Reopen({});
+  fs::remove_all(dir);
 }
 
 TEST_F(MenuTest, TheMessageClearsTwoSecondsAfterTheFirstFailedTap) {
@@ -363,6 +425,20 @@ TEST_F(MenuTest, BoostsBoughtReachTheRoundAndAreUsedThere) {
   EXPECT_EQ(GameData::TimePlay, LevelTable::Find(1)->TimePlay + 10);
   EXPECT_FALSE(GameData::X2);
   EXPECT_EQ(GameData::TimePlus, 0);
+}
+
+TEST_F(MenuTest, ATimeBoostOnTheLongestRoundTimeSaturatesInsteadOfOverflowing) {
+  layouts::AddServices(*runtime);
+  StartMenuAgain();
+  FindHidden("Level1")->GetComponent<LevelControll>()->TimePlay = std::numeric_limits<int32_t>::max();
+  OpenShopOn("Level1");
+  Tap("BuyTime10");
+  Tap("ShopPlay");
+  RunSeconds(1.5);
+  ASSERT_EQ(runtime->ScreenName(), "MainGame");
+  EXPECT_EQ(GameData::TimePlay, std::numeric_limits<int32_t>::max());
+  RunSeconds(3);
+  EXPECT_FALSE(GameControll::isGameOver) << "a long round, not one over at once";
 }
 
 TEST_F(MenuTest, LevelNIsOpenExactlyWhenLevelNMinusOneWasCompleted) {

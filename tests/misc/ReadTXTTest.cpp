@@ -10,6 +10,7 @@
 #include "misc/ReadTXT.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextResource.h"
 #include "state/GameStatics.h"
 #include "tests/support/GameFixture.h"
 
@@ -122,6 +123,21 @@ TEST_F(ReadTXTResourcesTest, MalformedOrMissingKeyCodeLogsOneErrorAndNothingElse
     ASSERT_EQ(platform::Log::Lines().size(), 1u) << text;
     EXPECT_EQ(platform::Log::Lines()[0].rfind("error: ReadTXT: ", 0), 0u) << platform::Log::Lines()[0];
   }
+}
+
+TEST_F(ReadTXTResourcesTest, ResourcesBeyondFourMegabytesAreRefusedUnreadInOneLineNamingTheFile) {
+  // Sparse files: their size is all the reader may look at before refusing them.
+  for (const char* name : {"New.txt", "keyCode.xml"}) {
+    std::ofstream(folder / name) << "[1 2]";
+    fs::resize_file(folder / name, platform::TextResource::kMaxBytes + 1);
+  }
+  ReadTXT& reader = Reader();
+  RunFrames(1);
+  runtime->SendMessage("Diagnostics", "LoadXMLData");
+  EXPECT_EQ(reader.List(), Matrix{});
+  const std::string beyond = " holds 4194305 bytes, more than the 4194304 a text resource may";
+  EXPECT_EQ(platform::Log::Lines(), (Lines{"error: ReadTXT: " + (folder / "New.txt").string() + beyond,
+                                           "error: ReadTXT: " + (folder / "keyCode.xml").string() + beyond}));
 }
 
 }  // namespace

@@ -558,7 +558,7 @@ TEST_F(PreferencesStoreTest, SaveThatCannotWriteKeepsTheLastGoodSaveAndGoesQuiet
   PreferencesStore store;
   store.Open(file);
   store.SetInt("Gold", 100);
-  store.Save();
+  EXPECT_TRUE(store.Save());
   ASSERT_EQ(store.DiskWrites(), 1);
 
   // A full disk, played by a file size limit just above what the -wal file holds now.
@@ -570,7 +570,7 @@ TEST_F(PreferencesStoreTest, SaveThatCannotWriteKeepsTheLastGoodSaveAndGoesQuiet
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
   store.SetInt("Gold", 200);
   for (int i = 0; i < 2000; ++i) store.SetInt("LEVEL" + std::to_string(i), i);
-  store.Save();
+  EXPECT_FALSE(store.Save()) << "the caller learns that the values did not reach the file";
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, oldSignal);
 
@@ -582,13 +582,42 @@ TEST_F(PreferencesStoreTest, SaveThatCannotWriteKeepsTheLastGoodSaveAndGoesQuiet
   EXPECT_TRUE(lines[0].starts_with("preferences: cannot write " + file.string() + " (")) << lines[0];
   EXPECT_TRUE(lines[0].ends_with("); progress will not be saved this session")) << lines[0];
   store.SetInt("Gold", 300);
-  store.Save();
+  EXPECT_FALSE(store.Save()) << "nor does anything set after, though the disk has room again";
   EXPECT_EQ(StoreLogLines().size(), 1u);
   store.Close();
 
   store.Open(file);
   ASSERT_TRUE(store.IsPersistent());
   EXPECT_EQ(store.Entries(), (Entries{{"Gold", 100}}));
+  store.SetInt("Gold", 400);
+  EXPECT_TRUE(store.Save());
+}
+
+TEST_F(PreferencesStoreTest, OneStoreOwnsTheFileWhileOpenAndASecondPlaysOnWithoutWriting) {
+  const fs::path file = dir_ / "progress.sqlite";
+  PreferencesStore first;
+  first.Open(file);
+  first.SetInt("Gold", 7);
+  ASSERT_TRUE(first.Save());
+  {
+    PreferencesStore second;  // another window, or a headless run on the same folder
+    second.Open(file);
+    EXPECT_FALSE(second.IsPersistent());
+    EXPECT_EQ(second.GetInt("Gold"), 7) << "it reads the progress it may not write";
+    std::vector<std::string> lines = StoreLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("another copy of the game is running with it"), std::string::npos) << lines[0];
+    second.SetInt("Gold", 1);
+    EXPECT_TRUE(second.Save()) << "memory only, as a read-only store";
+  }
+  first.SetInt("Gold", 4);
+  ASSERT_TRUE(first.Save());
+  EXPECT_EQ(first.DiskWrites(), 2);
+  first.Close();
+  PreferencesStore next;  // the file is free once its owner closed it
+  next.Open(file);
+  EXPECT_TRUE(next.IsPersistent());
+  EXPECT_EQ(next.Entries(), (Entries{{"Gold", 4}}));
 }
 
 // The keys every save sets to the save's number, and a ring of slots where save n writes

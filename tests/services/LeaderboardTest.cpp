@@ -39,6 +39,14 @@ class LeaderboardTest : public GameFixture {
     const auto& lines = platform::Log::Lines();
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
   }
+  // Reports the button asked the service for, received or not: one asked while signed out
+  // fails at the service and so never shows among its reports.
+  int ReportsAsked() {
+    const auto& lines = platform::Log::Lines();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("leaderboard: report ", 0) == 0;
+    }));
+  }
   std::vector<int64_t> ReportedScores() {
     std::vector<int64_t> scores;
     for (const auto& report : platform::Leaderboard::Reports()) scores.push_back(report.score);
@@ -70,13 +78,14 @@ TEST_F(LeaderboardTest, PressThatStartsASlowSignInReportsNothingUntilTheNextPres
   PlayerPrefsControll::SetBest(3);
   MyBoard& board = Board(Mode::Slow);
   PressDuringNextFrame(board);
-  EXPECT_TRUE(platform::Leaderboard::Reports().empty());
+  EXPECT_EQ(ReportsAsked(), 0) << "signed out at the press: nothing is reported";
   RunSeconds(0.95);
   EXPECT_EQ(Count(kSignedIn), 0);
   RunSeconds(0.1);
   EXPECT_EQ(Count(kSignedIn), 1);
-  EXPECT_TRUE(platform::Leaderboard::Reports().empty()) << "the answer itself reports nothing";
+  EXPECT_EQ(ReportsAsked(), 0) << "the answer itself reports nothing";
   PressDuringNextFrame(board);
+  EXPECT_EQ(ReportsAsked(), 1);
   EXPECT_EQ(ReportedScores(), std::vector<int64_t>{3});
 }
 
@@ -88,7 +97,7 @@ TEST_F(LeaderboardTest, RefusedSignInLogsTheFailureAndNeverReports) {
   RunFrames(1);
   EXPECT_EQ(Count(kFailed), 2);
   EXPECT_EQ(Count(kSignedIn), 0);
-  EXPECT_TRUE(platform::Leaderboard::Reports().empty());
+  EXPECT_EQ(ReportsAsked(), 0);
   EXPECT_FALSE(platform::Leaderboard::SignedIn());
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/services/Pictures.h"
 #include "state/GameData.h"
 #include "state/LevelTable.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -50,19 +52,21 @@ class PatternDisplay : public platform::Display {
   std::vector<const platform::Texture*> picturesListed;
 };
 
-// Writes the picture's bytes as they are, or fails when told to.
+// Encodes the picture as its raw bytes, or fails when told to; `whileEncoding` runs first, as
+// another program acting on the folder while a save is under way.
 class RawWriter : public platform::PictureWriter {
  public:
-  bool WritePng(const platform::Texture& picture, const std::string& path, std::string& error) override {
+  bool EncodePng(const platform::Texture& picture, std::vector<uint8_t>& png, std::string& error) override {
+    if (whileEncoding) whileEncoding();
     if (!failWith.empty()) {
       error = failWith;
       return false;
     }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(picture.Data()), picture.Pitch() * picture.Height());
+    png.assign(picture.Data(), picture.Data() + picture.Pitch() * picture.Height());
     return true;
   }
   std::string failWith;
+  std::function<void()> whileEncoding;
 };
 
 std::string ReadFile(const fs::path& file) {
@@ -249,7 +253,7 @@ TEST_F(ScreenShotTest, ShareThatCannotSaveSaysWhyTheSameWayAndLeavesNoFile) {
   };
   for (const Case& c : {Case{true, false, "", "Not saved:\nno pictures folder in this run"},
                         Case{false, true, "", "Not saved:\nthe picture is empty"},
-                        Case{true, true, "disk full", "Not saved:\ncannot write PATH: disk full"}}) {
+                        Case{true, true, "out of memory", "Not saved:\ncannot encode the picture: out of memory"}}) {
     SetUp();
     if (c.display) UseDisplayAndWriter();
     if (c.folder) UsePicturesFolder();
@@ -271,6 +275,37 @@ TEST_F(ScreenShotTest, ShareThatCannotSaveSaysWhyTheSameWayAndLeavesNoFile) {
     }
     TearDown();
   }
+}
+
+TEST_F(ScreenShotTest, ShareOnAFullDiskOrPastALinkPlantedMidSaveReportsOnlyWhatItWrote) {
+  UseDisplayAndWriter();
+  UsePicturesFolder();
+  StartSettledRound();
+  Press("Screenshot");
+  RunSeconds(1.05);
+  {
+    FileSizeLimit nearlyFull(1000);  // the picture is 1.1 MB
+    Press("ShareScreenshot");
+  }
+  EXPECT_EQ(Unwrapped(), "Not saved:\ncannot write in " + folder.string() + ": File too large");
+  EXPECT_TRUE(platform::Pictures::Saved().empty());
+  EXPECT_TRUE(fs::is_empty(folder)) << "neither a part of the picture nor an empty file";
+
+  // Another program puts a link under the first free name while the picture is being made.
+  fs::path outside = folder.parent_path() / ("candy-outside-" + std::to_string(getpid()));
+  std::ofstream(outside) << "someone else's file";
+  writer.whileEncoding = [&] {
+    std::error_code ignored;
+    fs::create_symlink(outside, folder / "candy-harvest-1.png", ignored);
+  };
+  RunSeconds(2.05);
+  Press("Screenshot");
+  RunSeconds(1.05);
+  Press("ShareScreenshot");
+  EXPECT_EQ(Unwrapped(), "Saved to\n" + (folder / "candy-harvest-2.png").string());
+  EXPECT_EQ(ReadFile(outside), "someone else's file");
+  EXPECT_TRUE(fs::is_symlink(folder / "candy-harvest-1.png"));
+  fs::remove(outside);
 }
 
 TEST_F(ScreenShotTest, PressesOnTheOpenPanelNeverReachTheBoard) {

@@ -5,7 +5,9 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -72,15 +74,19 @@ fs::path Folder() {
         width="100px" height='100'><rect width="100" height="100" fill="#ff0000"/><rect x="48" width="4" height="100" fill="#0000ff"/></svg>)");
     write("sprites/Broken.svg", "this is not an svg file at all");
     write("sounds/broken.wav", "RIFF\x10\0\0\0WAVEjunkjunkjunk");
-    // 200 ms of a quiet tone, 16-bit mono 44100 Hz.
-    std::ofstream wav(f / "sounds/tone.wav", std::ios::binary);
-    const uint32_t samples = 8820, dataBytes = samples * 2;
-    auto u32 = [&](uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
-    wav.write("RIFF", 4); u32(36 + dataBytes); wav.write("WAVEfmt ", 8); u32(16); u16(1); u16(1); u32(44100);
-    u32(88200); u16(2); u16(16); wav.write("data", 4); u32(dataBytes);
-    for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(3000 * std::sin(i * 0.06))));
-    wav.close();
+    // A quiet tone, 16-bit mono 44100 Hz: 200 ms, and 500 ms for checks made during a pass
+    // (most of it is left however late a busy machine lets the check run).
+    auto tone = [&](const char* name, uint32_t samples) {
+      std::ofstream wav(f / "sounds" / name, std::ios::binary);
+      const uint32_t dataBytes = samples * 2;
+      auto u32 = [&](uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
+      auto u16 = [&](uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
+      wav.write("RIFF", 4); u32(36 + dataBytes); wav.write("WAVEfmt ", 8); u32(16); u16(1); u16(1); u32(44100);
+      u32(88200); u16(2); u16(16); wav.write("data", 4); u32(dataBytes);
+      for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(3000 * std::sin(i * 0.06))));
+    };
+    tone("tone.wav", 8820);
+    tone("long.wav", 22050);
     // More clips to load while something plays, as a round does when its effects first sound.
     for (int i = 0; i < kExtraClips; ++i) fs::copy_file(f / "sounds/tone.wav", f / ("sounds/extra" + std::to_string(i) + ".wav"));
     return f;
@@ -455,6 +461,7 @@ class Voices : public ::testing::TestWithParam<SoundMode> {
     audio_ = std::make_unique<SdlAudio>(GetParam() != SoundMode::Disabled);
     audio_->OpenDevice();
     tone_ = Assets::Clip("tone.wav");
+    long_ = Assets::Clip("long.wav");
   }
   void TearDown() override {
     audio_.reset();
@@ -469,8 +476,28 @@ class Voices : public ::testing::TestWithParam<SoundMode> {
     }
     audio_->EndFrame();
   }
+  // Pumps the voices like frames do until `done` holds; false if it did not within 20 s. A
+  // check that something has ended waits for it this way: a busy machine only makes it later.
+  template <class Done>
+  bool WaitUntil(Done done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (audio_->EndFrame(); !done(); audio_->EndFrame()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      SDL_Delay(5);
+    }
+    return true;
+  }
+  // A single pass of `clip` started now on a voice of its own ends when a pass started now on
+  // another voice does: waiting for it is waiting for that pass to end, however slow the machine.
+  int Yardstick(const ClipAsset* clip) {
+    int voice = audio_->CreateVoice();
+    audio_->Play(voice, clip, false, false);
+    return voice;
+  }
+  bool Ended(int voice) { return WaitUntil([&] { return !audio_->IsPlaying(voice); }); }
   std::unique_ptr<SdlAudio> audio_;
   const ClipAsset* tone_ = nullptr;  // 200 ms
+  const ClipAsset* long_ = nullptr;  // 500 ms
 };
 
 TEST_P(Voices, StartsSilentOnlyWhenItHasTo) {
@@ -486,8 +513,7 @@ TEST_P(Voices, SinglePassEndsAndLoopsKeepGoing) {
   audio_->Play(once, tone_, false, false);
   audio_->Play(looping, tone_, true, false);
   EXPECT_TRUE(audio_->IsPlaying(once));
-  Wait(350);
-  EXPECT_FALSE(audio_->IsPlaying(once));
+  ASSERT_TRUE(Ended(once));
   EXPECT_TRUE(audio_->IsPlaying(looping));
   audio_->Stop(looping);
   EXPECT_FALSE(audio_->IsPlaying(looping));
@@ -506,30 +532,33 @@ TEST_P(Voices, MutedVoicesKeepPlaying) {
 
 TEST_P(Voices, LoopingSwitchedOnMidPassKeepsItPlaying) {
   int voice = audio_->CreateVoice();
-  audio_->Play(voice, tone_, false, false);
+  audio_->Play(voice, long_, false, false);
+  int firstPass = Yardstick(long_);
   Wait(100);
+  ASSERT_TRUE(audio_->IsPlaying(voice));
   audio_->SetLoop(voice, true);
-  Wait(400);
+  ASSERT_TRUE(Ended(firstPass));
+  Wait(50);
   EXPECT_TRUE(audio_->IsPlaying(voice));
   if (!audio_->Silent()) { EXPECT_TRUE(Mix_Playing(voice)); }  // really restarted, not just reported
 }
 
 TEST_P(Voices, LoopingSwitchedOffLetsThePassFinish) {
   int voice = audio_->CreateVoice();
-  audio_->Play(voice, tone_, true, false);
-  Wait(250);  // 50 ms into the second pass
+  audio_->Play(voice, long_, true, false);
+  ASSERT_TRUE(Ended(Yardstick(long_)));  // now just into the second pass
   audio_->SetLoop(voice, false);
   audio_->EndFrame();
-  EXPECT_TRUE(audio_->IsPlaying(voice));  // the pass has ~150 ms left: a busy machine must not eat it
-  Wait(250);
-  EXPECT_FALSE(audio_->IsPlaying(voice));
+  EXPECT_TRUE(audio_->IsPlaying(voice));  // most of the pass is left
+  EXPECT_TRUE(Ended(voice));
   // Switching it back on before the pass ends keeps it looping.
-  audio_->Play(voice, tone_, true, false);
-  Wait(250);
+  audio_->Play(voice, long_, true, false);
+  ASSERT_TRUE(Ended(Yardstick(long_)));
   audio_->SetLoop(voice, false);
   audio_->EndFrame();
   audio_->SetLoop(voice, true);
-  Wait(400);
+  ASSERT_TRUE(Ended(Yardstick(long_)));  // past the end of the pass that was to be the last
+  Wait(50);
   EXPECT_TRUE(audio_->IsPlaying(voice));
   if (!audio_->Silent()) { EXPECT_TRUE(Mix_Playing(voice)); }
 }
@@ -557,8 +586,7 @@ TEST_P(Voices, ClipsLoadedWhileAVoicePlaysLeaveItIntact) {
   Wait(700);  // past three ends of the pass, each restarted by Pump
   EXPECT_TRUE(audio_->IsPlaying(music));
   audio_->SetLoop(music, false);  // reads the clip's length to let the pass finish
-  Wait(450);
-  EXPECT_FALSE(audio_->IsPlaying(music));
+  EXPECT_TRUE(Ended(music));
 }
 
 // The window opens the device only after its first picture; sounds started before carry on.
@@ -581,9 +609,9 @@ TEST_P(Voices, VoicesStartedBeforeTheDeviceOpensCarryOn) {
     EXPECT_EQ(Mix_Volume(muted, -1), 0);
     EXPECT_FALSE(audio_->IsPlaying(once));
   }
-  Wait(450);
+  ASSERT_TRUE(Ended(once));
+  Wait(250);  // past the end of the loop's first pass
   EXPECT_TRUE(audio_->IsPlaying(music));
-  EXPECT_FALSE(audio_->IsPlaying(once));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Voices,
@@ -594,10 +622,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, Voices,
 TEST(SdlClockTest, MeasuresFramesWithinLimits) {
   SdlClock clock;
   EXPECT_EQ(clock.FrameTicks(), kSixtiethOfASecond);
+  // The frame measured lies within what this test itself measured around it: a busy machine
+  // may stretch the sleep, never the reading.
+  auto before = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   Ticks measured = clock.FrameTicks();
+  auto around = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - before);
   EXPECT_GE(measured, 30'000'000);
-  EXPECT_LT(measured, 150'000'000);
+  EXPECT_LE(measured, std::min<Ticks>(around.count() + 1'000'000, kTicksPerSecond / 4));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(clock.FrameTicks(), kTicksPerSecond / 4);
 
@@ -621,14 +653,16 @@ class WindowInput : public ::testing::Test {
   void Resize(int w, int h) {
     SDL_Window* window = SDL_GetWindowFromID(1);
     SDL_SetWindowSize(window, w, h);
-    for (int i = 0; i < 100; ++i) {
+    // The X server answers when it gets to it: up to 20 s on a busy machine.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
       int ww = 0, wh = 0;
       SDL_PumpEvents();
       SDL_GetWindowSize(window, &ww, &wh);
       if (ww == w && wh == h) return;
       SDL_Delay(10);
     }
-    FAIL() << "window did not resize";
+    FAIL() << "window did not resize within 20 s";
   }
   InputState Read(std::initializer_list<SDL_Event> events) {
     for (SDL_Event e : events) SDL_PushEvent(&e);
@@ -726,7 +760,7 @@ TEST(GlProbe, NamesTheGlDriverFromAChildProcess) {
     return -1;
   };
   int before = threads();
-  SdlGlProbe probe;
+  SdlGlProbe probe(std::chrono::seconds(20));  // the game's 2 s is for start-up; Xvfb's GL may be slow to come
   probe.Start();
   probe.Go();
   std::optional<std::string> name = probe.Answer();
@@ -858,14 +892,16 @@ TEST_F(OffscreenDisplay, SharedPicturesAreWrittenAsPngsThatDecodeToThePicture) {
   SdlPngWriter writer;
   std::string error;
   fs::path file = Folder() / "shared.png";
-  ASSERT_TRUE(writer.WritePng(picture, file.string(), error)) << error;
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(writer.EncodePng(picture, png, error)) << error;
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
   Texture decoded(0, 0);
   ASSERT_TRUE(LoadPictureRgb24(file.string(), decoded, error)) << error;
   ASSERT_EQ(decoded.Width(), 31);
   ASSERT_EQ(decoded.Height(), 17);
   EXPECT_TRUE(std::equal(picture.Data(), picture.Data() + picture.Pitch() * picture.Height(), decoded.Data()));
   Texture empty(0, 0);
-  EXPECT_FALSE(writer.WritePng(empty, (Folder() / "empty.png").string(), error));
+  EXPECT_FALSE(writer.EncodePng(empty, png, error));
   EXPECT_EQ(error, "the picture is empty");
 }
 

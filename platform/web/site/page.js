@@ -19,10 +19,15 @@
   // a copy of that folder's files in IndexedDB: read back before the game starts, written in
   // one transaction whenever the game has committed a save, so a save lasts from that moment.
   // The SQLite shared-memory index is not kept: SQLite rebuilds it from the log.
+  // A page closed right after a save would have its IndexedDB transaction aborted, so each save
+  // is also written at once, synchronously, to a journal in local storage; both carry a
+  // generation, and the newer of the two is put back at the next start.
   const dataFolder = '/libsdl';
   const database = 'candy-harvest';
   const filesStore = 'files';
   let files = null;  // the open IndexedDB database
+  const journalKey = 'candy-harvest-last-save';
+  const generationKey = '#generation';
   let writesInFlight = 0;
   let savedWaiters = [];
 
@@ -33,21 +38,61 @@
     request.onerror = function () { console.error('candy: no saved progress in this browser', request.error); done(); };
   }
 
+  function writeBack(path, bytes) {
+    FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+    FS.writeFile(path, bytes);
+  }
+
+  function readJournal() {
+    try {
+      const journal = JSON.parse(localStorage.getItem(journalKey) || 'null');
+      return journal && typeof journal.generation === 'number' ? journal : null;
+    } catch (error) {
+      console.error('candy: the last save\'s journal is unreadable', error);
+      return null;
+    }
+  }
+
+  function fromBase64(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  function toBase64(bytes) {
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(binary);
+  }
+
+  // Puts back the newer of IndexedDB's copy and the journal.
   function restoreFiles(done) {
-    if (!files) { done(); return; }
+    const journal = readJournal();
+    function restoreJournal() {
+      Object.keys(journal.files).forEach(function (path) { writeBack(path, fromBase64(journal.files[path])); });
+      generation = journal.generation;
+      done();
+    }
+    if (!files) { if (journal) restoreJournal(); else done(); return; }
+    const stored = {};
     const read = files.transaction(filesStore, 'readonly').objectStore(filesStore).openCursor();
     read.onsuccess = function () {
       const cursor = read.result;
-      if (!cursor) { done(); return; }
-      const path = cursor.key;
-      const folder = path.substring(0, path.lastIndexOf('/'));
-      FS.mkdirTree(folder);
-      FS.writeFile(path, cursor.value);
-      cursor.continue();
+      if (cursor) { stored[cursor.key] = cursor.value; cursor.continue(); return; }
+      const storedGeneration = typeof stored[generationKey] === 'number' ? stored[generationKey] : 0;
+      if (journal && journal.generation > storedGeneration) { restoreJournal(); return; }
+      generation = storedGeneration;
+      Object.keys(stored).forEach(function (path) { if (path !== generationKey) writeBack(path, stored[path]); });
+      done();
     };
-    read.onerror = function () { console.error('candy: reading saved progress failed', read.error); done(); };
+    read.onerror = function () {
+      console.error('candy: reading saved progress failed', read.error);
+      if (journal) restoreJournal(); else done();
+    };
   }
 
+  let generation = 0;  // of the last save put back or written
   function storeFiles(folder, paths) {
     FS.readdir(folder).forEach(function (name) {
       if (name === '.' || name === '..' || name.endsWith('-shm')) return;
@@ -58,16 +103,29 @@
     return paths;
   }
 
+  function writeJournal(kept) {
+    const journal = { generation: generation, files: {} };
+    kept.forEach(function (path) { journal.files[path] = toBase64(FS.readFile(path)); });
+    try {
+      localStorage.setItem(journalKey, JSON.stringify(journal));
+    } catch (error) {
+      console.error('candy: the last save\'s journal was not written', error);
+    }
+  }
+
   function persist() {
+    generation++;
+    const kept = storeFiles(dataFolder, []);
+    writeJournal(kept);
     if (!files) return;
     const transaction = files.transaction(filesStore, 'readwrite', { durability: 'strict' });
     const store = transaction.objectStore(filesStore);
-    const kept = storeFiles(dataFolder, []);
     kept.forEach(function (path) { store.put(FS.readFile(path), path); });
+    store.put(generation, generationKey);
     // A file the game no longer has (a damaged store set aside and renamed) goes too.
     const keys = store.getAllKeys();
     keys.onsuccess = function () {
-      keys.result.forEach(function (path) { if (kept.indexOf(path) < 0) store.delete(path); });
+      keys.result.forEach(function (path) { if (path !== generationKey && kept.indexOf(path) < 0) store.delete(path); });
     };
     writesInFlight++;
     function finished() {
