@@ -3,7 +3,8 @@
 and shows the menu; a journey by touch (menu, map, shop, a round, its result); the back
 gesture on the map; progress kept across a browser restart; a reload with the server gone; the
 round's picture against the desktop game's offscreen picture of the same moment; a hidden page.
-Usage: page_test.py SITE_DIR   (the desktop game: CANDY_NATIVE, else build/candy)"""
+Usage: page_test.py SITE_DIR [TEST...]   (the desktop game: CANDY_NATIVE, else build/candy; with no
+TEST named, the test classes run side by side)"""
 import base64
 import json
 import os
@@ -370,9 +371,35 @@ class ProgressTest(BrowserCase):
         self.assertEqual(self.gold_after_restart(), gold)
 
 
+def run_classes_side_by_side(at_once=4):
+    """Each test class in its own process (its own server and browsers), a few at a time: most
+    of a page test is waiting for the page. Returns the exit status."""
+    classes = [name for name, value in sorted(globals().items())
+               if isinstance(value, type) and issubclass(value, BrowserCase) and value is not BrowserCase]
+    running, failed = [], []
+
+    def finish(name, process):
+        output = process.communicate()[0]
+        sys.stdout.write(output)
+        if process.returncode != 0:
+            failed.append(name)
+
+    for name in classes:
+        if len(running) >= at_once:
+            finish(*running.pop(0))
+        running.append((name, subprocess.Popen([sys.executable, os.path.abspath(__file__), SITE, name],
+                                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)))
+    for name, process in running:
+        finish(name, process)
+    print("page tests: %d classes, %s" % (len(classes), "failed: " + ", ".join(failed) if failed else "all passed"))
+    return 1 if failed else 0
+
+
 def main():
     global SITE
     SITE = os.path.abspath(sys.argv.pop(1))
+    if len(sys.argv) == 1:
+        sys.exit(run_classes_side_by_side())
     unittest.main(verbosity=2)
 
 
