@@ -75,12 +75,15 @@ class Browser:
             self.console.append("exception: " + json.dumps(event["params"]["exceptionDetails"])[:400])
 
     # --- pages ---
-    def open(self, url, cpu_slowdown=1):
+    def open(self, url, cpu_slowdown=1, first_script=None):
+        """A new tab at `url`; `first_script` runs in the page before any of its own."""
         target = self.send("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
         self.session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True}, session=False)["sessionId"]
         width, height, scale, mobile = self.size
         self.send("Runtime.enable")
         self.send("Page.enable")
+        if first_script:
+            self.send("Page.addScriptToEvaluateOnNewDocument", {"source": first_script})
         self.send("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile})
         self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         if cpu_slowdown != 1:

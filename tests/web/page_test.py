@@ -90,10 +90,10 @@ class BrowserCase(unittest.TestCase):
         self.server.stop()
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    def browser(self, query=""):
+    def browser(self, query="", first_script=None):
         browser = cdp.Browser(profile=self.profile)
         self.browsers.append(browser)
-        browser.open(self.server.url + query)
+        browser.open(self.server.url + query, first_script=first_script)
         return browser
 
     def close(self, browser):
@@ -117,9 +117,25 @@ class BrowserCase(unittest.TestCase):
 
 
 class PageTest(BrowserCase):
+    # Counts the draw calls the page makes in WebGL.
+    COUNT_DRAWS = """window.candyDraws = 0;
+        [window.WebGLRenderingContext, window.WebGL2RenderingContext].forEach(function (kind) {
+          if (!kind) return;
+          ['drawArrays', 'drawElements'].forEach(function (name) {
+            const draw = kind.prototype[name];
+            kind.prototype[name] = function () { window.candyDraws++; return draw.apply(this, arguments); };
+          });
+        });"""
+
     def test_the_page_loads_and_shows_the_menu(self):
-        browser = self.browser()
+        browser = self.browser(first_script=self.COUNT_DRAWS)
         state = browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        # At rest the page draws nothing: a picture that did not change is not drawn again.
+        self.assertGreater(browser.evaluate("window.candyDraws"), 0)
+        time.sleep(1)
+        before = browser.evaluate("window.candyDraws")
+        time.sleep(1.5)
+        self.assertEqual(browser.evaluate("window.candyDraws"), before)
         self.assertEqual(state["screen"], "Map")
         self.assertIn("Play", state["buttons"])
         # The canvas fills the viewport at the device's pixel ratio, up to two drawing pixels a
