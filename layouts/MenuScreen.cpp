@@ -120,14 +120,7 @@ void AddEntryStars(Object& entry, const LevelSettings& level) {
   Place(row.AddComponent<platform::Widget>(), {2, 53, 72, 26});
   auto& stars = entry.AddComponent<EntryStars>();
   stars.level = level;
-  const Box slots[] = {{0, 3, 23, 23}, {23, 0, 26, 26}, {49, 3, 23, 23}};
-  for (size_t i = 0; i < 3; ++i) {
-    Object& slot = row.AddChild("Slot" + std::to_string(i));
-    AddImage(slot, slots[i], "StarEmpty").raycastTarget = false;
-    Object& gold = slot.AddChild("Star");
-    stars.stars[i] = &AddImage(gold, {0, 0, slots[i].w, slots[i].h}, "Star");
-    stars.stars[i].Get()->raycastTarget = false;
-  }
+  AddStarSlots(row, {{{0, 3, 23, 23}, {23, 0, 26, 26}, {49, 3, 23, 23}}}, stars.stars);
   // Shown by the entry's start step when the level has been completed.
   row.SetActive(false);
 }

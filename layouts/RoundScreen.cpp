@@ -137,14 +137,7 @@ Object& AddCountdown(platform::Runtime& runtime) {
 ResultStars& AddResultStars(Object& background) {
   Object& row = background.AddChild("Stars");
   auto& stars = row.AddComponent<ResultStars>();
-  const Box slots[] = {{120, 90, 44, 44}, {172, 82, 56, 56}, {236, 90, 44, 44}};
-  for (size_t i = 0; i < 3; ++i) {
-    Object& slot = row.AddChild("Slot" + std::to_string(i));
-    AddImage(slot, slots[i], "StarEmpty").raycastTarget = false;
-    Object& gold = slot.AddChild("Star");
-    stars.stars[i] = &AddImage(gold, {0, 0, slots[i].w, slots[i].h}, "Star");
-    stars.stars[i].Get()->raycastTarget = false;
-  }
+  AddStarSlots(row, {{{120, 90, 44, 44}, {172, 82, 56, 56}, {236, 90, 44, 44}}}, stars.stars);
   return stars;
 }
 

@@ -1,6 +1,7 @@
 // Small builders shared by the screen layouts: labels, pictures and buttons on the canvas.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/core/Device.h"
@@ -55,6 +56,19 @@ inline platform::Object& AddButton(platform::Object& parent, const std::string& 
   platform::Object& label = object.AddChild("Label");
   AddText(label, {0, box.h * 0.08f, box.w, box.h * 0.72f}, caption, box.h * 0.36f, {1, 1, 1, 1}, false);
   return object;
+}
+
+// Three star slots on `row`: each an empty star with its golden star as a child, which the
+// owner shows as the stars are earned. `golden` receives the golden ones, left to right.
+inline void AddStarSlots(platform::Object& row, const std::array<Box, 3>& slots,
+                         std::array<platform::Ref<platform::Image>, 3>& golden) {
+  for (size_t i = 0; i < slots.size(); ++i) {
+    platform::Object& slot = row.AddChild("Slot" + std::to_string(i));
+    AddImage(slot, slots[i], "StarEmpty").raycastTarget = false;
+    platform::Image& star = AddImage(slot.AddChild("Star"), {0, 0, slots[i].w, slots[i].h}, "Star");
+    star.raycastTarget = false;
+    golden[i] = &star;
+  }
 }
 
 }  // namespace layouts

@@ -238,7 +238,9 @@ TEST_F(RoundFeedbackTest, TheTopBarShowsTheBoostsOfTheRound) {
     StartRound(2, kThreeTao);
     EXPECT_EQ(Shows("BoostX2"), c.showsX2);
     ASSERT_EQ(Shows("BoostTime"), c.showsTime);
-    if (c.showsTime) EXPECT_EQ(runtime->Find("BoostTime")->GetComponentInChildren<platform::Text>()->text, c.seconds);
+    if (c.showsTime) {
+      EXPECT_EQ(runtime->Find("BoostTime")->GetComponentInChildren<platform::Text>()->text, c.seconds);
+    }
   }
 }
 

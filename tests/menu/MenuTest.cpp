@@ -62,16 +62,7 @@ class MenuTest : public GameFixture {
     return object && object->ActiveInHierarchy();
   }
   // A tap on the named button in the next frame, where a player would tap it.
-  void Tap(const std::string& name) {
-    Object* object = Find(name);
-    if (!object || platform::ScrollView::Holding(*object)) object = platform::ScrollView::Reveal(name);
-    ASSERT_NE(object, nullptr) << name;
-    platform::ScriptedInput::Event event;
-    event.frame = Frame() + 1;
-    event.canvas = object->GetComponent<platform::Button>()->CanvasBox().Center();
-    input.Add(event);
-    RunFrames(1);
-  }
+  void Tap(const std::string& name) { TapButton(name); }
   platform::Button* ButtonOf(const std::string& name) {
     Object* object = Find(name);
     return object ? object->GetComponent<platform::Button>() : nullptr;

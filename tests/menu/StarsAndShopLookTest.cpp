@@ -44,16 +44,7 @@ class StarsAndShopLookTest : public GameFixture {
     RunFrames(2);
   }
   Object* Find(const std::string& name) { return runtime->Find(name); }
-  void Tap(const std::string& name) {
-    Object* object = Find(name);
-    if (!object || platform::ScrollView::Holding(*object)) object = platform::ScrollView::Reveal(name);
-    ASSERT_NE(object, nullptr) << name;
-    platform::ScriptedInput::Event event;
-    event.frame = Frame() + 1;
-    event.canvas = object->GetComponent<platform::Button>()->CanvasBox().Center();
-    input.Add(event);
-    RunFrames(1);
-  }
+  void Tap(const std::string& name) { TapButton(name); }
   // The golden stars an entry shows, or -1 when it shows no row of stars.
   int StarsShown(int level) {
     Object* row = Find("Level" + std::to_string(level))->FindChild("Stars");

@@ -7,6 +7,8 @@
 #include "layouts/Layouts.h"
 #include "platform/core/Assets.h"
 #include "platform/services/AdvertSdk.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/Widgets.h"
 #include "platform/world/Camera.h"
 #include "state/GameStatics.h"
 #include "state/LevelTable.h"
@@ -66,4 +68,15 @@ int GameFixture::SoundCalls(const std::string& clip, const std::string& action) 
     count += channel && clip == channel && sameAction;
   }
   return count;
+}
+
+void GameFixture::TapButton(const std::string& name) {
+  platform::Object* object = runtime->Find(name);
+  if (!object || platform::ScrollView::Holding(*object)) object = platform::ScrollView::Reveal(name);
+  ASSERT_NE(object, nullptr) << name;
+  platform::ScriptedInput::Event event;
+  event.frame = Frame() + 1;
+  event.canvas = object->GetComponent<platform::Button>()->CanvasBox().Center();
+  input.Add(event);
+  RunFrames(1);
 }

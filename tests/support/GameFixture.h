@@ -28,6 +28,9 @@ class GameFixture : public ::testing::Test {
   // Presses the pointer at a world point in the next frame.
   void TapWorld(float x, float y);
   void PressBack();
+  // Taps the named button in the next frame where a player would: at its centre, after
+  // scrolling a map entry into view.
+  void TapButton(const std::string& name);
   int64_t Frame() const;
   // Recorded device calls on the sound controller's channel `clip` ("EAT") with `action`
   // ("Play" also counts a play that loops from the start; "Loop" counts loops switched on).
