@@ -102,7 +102,12 @@ SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle, RendererO
     if (surface_) SDL_FreeSurface(surface_);
     throw;
   }
+  // On a phone's page, a size held for one frame only (a piece popping, an explosion growing) is
+  // stretched from a picture already made rather than rasterised: the desktop window, with
+  // the time to rasterise, keeps drawing every size sharp.
+#ifdef __EMSCRIPTEN__
   sprites_->StretchNewSizes(window_ && !software_);
+#endif
   RefreshLetterbox();
   if (window_)
     Log::Write("display: " + RendererName() + " renderer (" + chosen + "), " + (vsync_ ? "vsync" : "no vsync") +
