@@ -167,7 +167,7 @@ class PageTest(BrowserCase):
             before = state["GameData"]["Score"]
             browser.tap(*self.cell_point(browser, cell))
             try:
-                browser.wait_for(lambda s: s["GameData"]["Score"] > before, timeout=2, what="a group eaten")
+                browser.wait_for(lambda s: s["GameData"]["Score"] > before, timeout=15, what="a group eaten")
                 eaten += 1
             except TimeoutError:
                 pass
@@ -366,7 +366,7 @@ class ProgressTest(BrowserCase):
         self.tap_button(browser, "Level1")
         gold = browser.wait_for(lambda s: menu_panel(s) == "Shop", what="the shop")["store"]["Gold"]
         self.tap_button(browser, "BuyX2")
-        return browser.wait_for(lambda s: s["store"]["Gold"] < gold, timeout=5, what="the purchase")["store"]["Gold"]
+        return browser.wait_for(lambda s: s["store"]["Gold"] < gold, timeout=15, what="the purchase")["store"]["Gold"]
 
     def gold_after_restart(self):
         browser = self.browser()
@@ -387,7 +387,11 @@ class ProgressTest(BrowserCase):
         self.assertEqual(self.gold_after_restart(), gold)
 
 
-def run_classes_side_by_side(at_once=4):
+def cores():
+    return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else (os.cpu_count() or 2)
+
+
+def run_classes_side_by_side(at_once=max(1, min(4, cores() // 2))):
     """Each test class in its own process (its own server and browsers), a few at a time: most
     of a page test is waiting for the page. Returns the exit status."""
     classes = [name for name, value in sorted(globals().items())
