@@ -118,4 +118,13 @@ void SdlInput::Handle(const SDL_Event& event) {
   }
 }
 
+void SdlInput::QueueBackKey() {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = SDLK_AC_BACK;
+  event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  SDL_PushEvent(&event);
+}
+
 }  // namespace platform

@@ -23,6 +23,9 @@ class SdlInput : public InputSource {
   // Between frames: sleeps until `deadlineMs` (SDL ticks) or until the player quits, taking
   // each event as it arrives.
   void WaitUntil(uint64_t deadlineMs);
+  // From outside the window (a page's back gesture): queues the device's back key, read in the
+  // next frame's step 1 as Escape is.
+  static void QueueBackKey();
 
  private:
   void Handle(const SDL_Event& event);

@@ -5,7 +5,7 @@ set(CANDY_WEB_ASSETS "" CACHE PATH "The page's asset folder (sounds compressed),
 
 file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
 add_library(platform_web STATIC ${PLATFORM_WEB_SOURCES})
-target_link_libraries(platform_web PUBLIC platform platform_sdl PRIVATE SDL2::SDL2)
+target_link_libraries(platform_web PUBLIC platform platform_sdl)
 target_link_libraries(app PUBLIC platform_web)
 
 set(CANDY_WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576)

@@ -1,9 +1,9 @@
 // The page's side of the device: calls into the script of index.html and entry points for it.
 #include "platform/web/WebPage.h"
 
-#include <SDL.h>
 #include <emscripten.h>
 
+#include "platform/sdl/SdlInput.h"
 #include "platform/store/Preferences.h"
 
 namespace platform {
@@ -92,13 +92,6 @@ EMSCRIPTEN_KEEPALIVE const char* candy_cell_centre(int row, int col) {
 }
 
 // The phone's back gesture and the browser's back button: the game's back key, as Escape is.
-EMSCRIPTEN_KEEPALIVE void candy_back() {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.sym = SDLK_AC_BACK;
-  event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
-  SDL_PushEvent(&event);
-}
+EMSCRIPTEN_KEEPALIVE void candy_back() { platform::SdlInput::QueueBackKey(); }
 
 }  // extern "C"

@@ -1,5 +1,5 @@
-// The device wall: SDL is named only inside the two devices built on it, platform/sdl/ and the
-// page's platform/web/. Every folder of the source tree is searched (benchmarks and tools
+// The device wall: SDL is named only inside its device, platform/sdl/ (the page's platform/web/
+// drives that device through its own calls). Every folder of the source tree is searched (benchmarks and tools
 // too), so nothing can slip past by living somewhere new.
 #include <gtest/gtest.h>
 
@@ -27,8 +27,7 @@ TEST(DeviceWall, NoFileOutsideTheSdlDeviceNamesSdl) {
       const fs::path& path = entry.path();
       if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
       std::string relative = fs::relative(path, root).string();
-      if (relative.starts_with("platform/sdl/") || relative.starts_with("platform/web/") ||
-          relative == "tests/app/DeviceWallTest.cpp")
+      if (relative.starts_with("platform/sdl/") || relative == "tests/app/DeviceWallTest.cpp")
         continue;
       ++filesRead;
       std::ifstream in(path);
