@@ -30,13 +30,18 @@ platform::Button& CameraButton(BenchRound& round) {
   return *round.runtime->Find("Screenshot")->GetComponent<platform::Button>();
 }
 
+// A round whose board has settled, drawn once: what the camera button captures.
+void DrawSettled(BenchRound& round) {
+  round.RunUntilBoardSettles();
+  round.runtime->RequestRedraw();
+  round.runtime->Frame();
+}
+
 // The copy alone: the drawn frame into the picture's rows, converting to RGB24 on the way.
 void ReadFrame480x800(benchmark::State& state) {
   auto device = OffscreenDevice();
   BenchRound round(1, {}, 100000, &device->GetDisplay());
-  round.RunUntilBoardSettles();
-  round.runtime->RequestRedraw();
-  round.runtime->Frame();
+  DrawSettled(round);
   platform::Texture picture(platform::ScreenCapture::ScreenWidth(), platform::ScreenCapture::ScreenHeight());
   for (auto _ : state) {
     device->GetDisplay().ReadFrame(picture);
@@ -51,9 +56,7 @@ BENCHMARK(ReadFrame480x800)->Unit(benchmark::kMicrosecond);
 void NewPictureAndReadFrame(benchmark::State& state) {
   auto device = OffscreenDevice();
   BenchRound round(1, {}, 100000, &device->GetDisplay());
-  round.RunUntilBoardSettles();
-  round.runtime->RequestRedraw();
-  round.runtime->Frame();
+  DrawSettled(round);
   for (auto _ : state) {
     auto picture = std::make_shared<platform::Texture>(platform::ScreenCapture::ScreenWidth(),
                                                        platform::ScreenCapture::ScreenHeight());
@@ -119,9 +122,7 @@ BENCHMARK(CaptureFrame)->Iterations(30)->Unit(benchmark::kMicrosecond);
 void SharePicture(benchmark::State& state) {
   auto device = OffscreenDevice();
   BenchRound round(1, {}, 100000, &device->GetDisplay());
-  round.RunUntilBoardSettles();
-  round.runtime->RequestRedraw();
-  round.runtime->Frame();
+  DrawSettled(round);
   platform::Texture picture(platform::ScreenCapture::ScreenWidth(), platform::ScreenCapture::ScreenHeight());
   device->GetDisplay().ReadFrame(picture);
   platform::SdlPngWriter writer;
