@@ -68,51 +68,63 @@ def first_visit_bytes(url, count_file):
         return sum(int(line.split()[0]) for line in f)
 
 
+def start_frame_record(browser):
+    """From the round's settled board on, every animation frame's time is kept on the page."""
+    browser.wait_for(lambda s: s["screen"] == "MainGame" and s["board"] and
+                     all(all(column) for column in s["board"]["cells"]), timeout=60, what="the round's board")
+    browser.evaluate("""window.candyFrames = []; (function step(t) { window.candyFrames.push(t);
+        if (window.candyFrames.length < 100000) requestAnimationFrame(step); })(performance.now());
+        window.candyPeak = 0; setInterval(function () {
+          const heap = performance.memory ? performance.memory.usedJSHeapSize : 0;
+          const wasm = Module.HEAP8 ? Module.HEAP8.length : (typeof HEAP8 !== 'undefined' ? HEAP8.length : 0);
+          window.candyPeak = Math.max(window.candyPeak, heap + wasm); }, 50); true""")
+
+
+def board_points(browser):
+    """Page points of every cell of the board, in a fixed shuffled order."""
+    from random import Random
+    cells = [(row, col) for row in range(9) for col in range(7)]
+    points = [browser.canvas_point(*browser.evaluate("window.candy.cellCentre(%d, %d)" % cell)) for cell in cells]
+    Random(1).shuffle(points)
+    return points
+
+
+def tap_for(browser, points, seconds):
+    """Taps cells one after another, as a player does, without asking the page for its state
+    (a state dump is far dearer than a frame and would be measured as one): most taps land in
+    a group, so pieces keep falling."""
+    end = time.time() + seconds
+    tapped = 0
+    while time.time() < end:
+        browser.tap(*points[tapped % len(points)])
+        tapped += 1
+        time.sleep(0.3)
+
+
+def frame_deltas(browser):
+    frames = browser.evaluate("window.candyFrames")
+    return sorted(b - a for a, b in zip(frames, frames[1:]))
+
+
+def percentile(values, fraction):
+    return values[min(len(values) - 1, int(len(values) * fraction))] if values else 0
+
+
 def round_figures(url, scale=3):
     """Frame times with pieces falling at 4x slowdown, and peak memory through the round, at a
     device pixel ratio of `scale` (the drawing buffer follows it up to 2)."""
     browser = cdp.Browser(scale=scale)
     try:
         browser.open(url + "?level=1&seed=42", cpu_slowdown=4)
-        browser.wait_for(lambda s: s["screen"] == "MainGame" and s["board"], timeout=60, what="the round")
-        browser.evaluate("""window.candyFrames = []; (function step(t) { window.candyFrames.push(t);
-            if (window.candyFrames.length < 100000) requestAnimationFrame(step); })(performance.now());
-            window.candyPeak = 0; setInterval(function () {
-              const heap = performance.memory ? performance.memory.usedJSHeapSize : 0;
-              const wasm = Module.HEAP8 ? Module.HEAP8.length : (typeof HEAP8 !== 'undefined' ? HEAP8.length : 0);
-              window.candyPeak = Math.max(window.candyPeak, heap + wasm); }, 50); true""")
-        # Groups eaten one after another keep pieces falling.
-        end = time.time() + 8
-        while time.time() < end:
-            state = browser.state()
-            cell = None
-            for column in state["board"]["cells"]:
-                for c in column:
-                    if c and cell is None:
-                        cell = c
-            group = find_group(state["board"])
-            if group:
-                point = browser.evaluate("window.candy.cellCentre(%d, %d)" % group)
-                if point:
-                    browser.tap(*browser.canvas_point(*point))
-            time.sleep(0.35)
-        frames = browser.evaluate("window.candyFrames")
+        start_frame_record(browser)
+        points = board_points(browser)
+        browser.evaluate("window.candyFrames.length = 0; true")
+        tap_for(browser, points, 8)
+        deltas = frame_deltas(browser)
         peak = browser.evaluate("window.candyPeak")
-        deltas = sorted(b - a for a, b in zip(frames, frames[1:]))
-        p95 = deltas[int(len(deltas) * 0.95)] if deltas else None
-        return p95, len(deltas), peak
+        return percentile(deltas, 0.95), len(deltas), peak
     finally:
         browser.close()
-
-
-def find_group(board):
-    cells = {(c["row"], c["col"]): c["kind"] for column in board["cells"] for c in column if c}
-    for (row, col), kind in cells.items():
-        near = sum(1 for dr in (-1, 0, 1) for dc in (-1, 0, 1)
-                   if (dr or dc) and cells.get((row + dr, col + dc)) == kind)
-        if near >= 2:
-            return (row, col)
-    return None
 
 
 def desktop():
