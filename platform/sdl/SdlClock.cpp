@@ -23,9 +23,12 @@ Ticks SdlClock::FrameTicks() {
 
 LocalTime SdlClock::Local() {
   std::time_t now = std::time(nullptr);
+  if (now == localSecond_) return localTime_;
   std::tm local{};
   if (!localtime_r(&now, &local)) return LocalTime{};
-  return LocalTime{local.tm_hour, local.tm_min, local.tm_sec};
+  localSecond_ = now;
+  localTime_ = LocalTime{local.tm_hour, local.tm_min, local.tm_sec};
+  return localTime_;
 }
 
 }  // namespace platform

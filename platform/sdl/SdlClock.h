@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 
 #include "platform/core/Device.h"
 
@@ -18,6 +19,10 @@ class SdlClock : public FrameClock {
  private:
   bool started_ = false;
   std::chrono::steady_clock::time_point last_;
+  // The local time of the last second asked about: the game asks every frame, and turning a
+  // second into a time of day is dear (in the page it goes through the browser's date code).
+  std::time_t localSecond_ = -1;
+  LocalTime localTime_;
 };
 
 }  // namespace platform
