@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/Device.h"
 #include "platform/core/ObjectRef.h"
@@ -48,6 +49,8 @@ class Component {
   void StartRoutine(Routine routine);
 
   // Runtime bookkeeping.
+  // False for a component whose class keeps the empty per-frame step: step 3 passes it by.
+  bool Updates() const { return updates_; }
   bool Created() const { return created_; }
   bool Started() const { return started_; }
   void RunCreate();
@@ -59,10 +62,16 @@ class Component {
  private:
   friend class Object;
   Object* object_ = nullptr;
+  bool updates_ = true;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
 };
+
+// Whether the class T declares no per-frame step of its own, nor does any base between it and
+// Component. Conservative: an override out of reach from here (private) counts as a step.
+template <class T>
+constexpr bool kKeepsEmptyUpdate = requires { requires std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>; };
 
 template <class T>
 Ref<T>::Ref(T* component) : owner_(component ? &component->GetObject() : nullptr), component_(component) {}

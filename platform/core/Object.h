@@ -91,7 +91,9 @@ class Object {
 template <class T, class... Args>
 T& Object::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
-  return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  component->updates_ = !kKeepsEmptyUpdate<T>;
+  return static_cast<T&>(Attach(std::move(component)));
 }
 
 template <class T>

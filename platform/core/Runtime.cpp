@@ -225,7 +225,7 @@ void Runtime::StartNow(Object& object) {
 
 void Runtime::RunFrameSteps() {
   WalkRoots(roots_, [](Component& component) {
-    if (component.Enabled() && component.Started()) component.OnUpdate();
+    if (component.Updates() && component.Enabled() && component.Started()) component.OnUpdate();
   });
 }
 

@@ -431,3 +431,36 @@ TEST_F(RuntimeTest, ComponentsReadyLaterStartOnTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+// Per-frame steps declared in the ways components declare them.
+class PrivateStep : public platform::Component {
+  void OnUpdate() override { events.push_back("private"); }
+};
+class BaseStep : public platform::Component {
+ public:
+  void OnUpdate() override { events.push_back("base"); }
+};
+class InheritedStep : public BaseStep {};
+class NoStep : public platform::Component {
+ public:
+  void OnStart() override { events.push_back("no step started"); }
+};
+}  // namespace
+
+// Step 3 passes by only components whose class keeps the empty step: a private override or
+// one inherited from a base between the class and Component is still a step.
+TEST_F(RuntimeTest, PerFrameStepReachesEveryOverride) {
+  runtime->RegisterScreen("S", [](platform::Runtime& rt) {
+    platform::Object& object = rt.CreateObject("a");
+    object.AddComponent<PrivateStep>();
+    object.AddComponent<InheritedStep>();
+    object.AddComponent<NoStep>();
+  });
+  runtime->StartFirstScreen("S");
+  RunFrames(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"no step started", "private", "base"}));
+  const auto& components = runtime->Find("a")->Components();
+  EXPECT_EQ((std::vector<bool>{components[0]->Updates(), components[1]->Updates(), components[2]->Updates()}),
+            (std::vector<bool>{true, true, false}));
+}
