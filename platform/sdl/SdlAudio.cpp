@@ -18,11 +18,15 @@ int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
 // The page mixes on its main thread, between frames: in the browser's own sample format, so
 // that SDL need not convert every buffer, and in mono, as every clip of the game is, which the
 // browser spreads over both speakers alike; half the samples to mix and to hand over.
+// Each buffer costs the same few calls however long it is: 2048 samples (46 ms at 44.1 kHz)
+// come half as often as the desktop's 1024.
 constexpr Uint16 kMixerFormat = AUDIO_F32SYS;
 constexpr int kMixerChannels = 1;
+constexpr int kMixerBufferSamples = 2048;
 #else
 constexpr Uint16 kMixerFormat = MIX_DEFAULT_FORMAT;
 constexpr int kMixerChannels = 2;
+constexpr int kMixerBufferSamples = 1024;
 #endif
 
 // Silent mode decodes WAV files with SDL alone, which needs no device, to check them and learn
@@ -53,7 +57,7 @@ void SdlAudio::OpenDevice() {
     Log::Write(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
     return;
   }
-  if (Mix_OpenAudio(44100, kMixerFormat, kMixerChannels, 1024) != 0) {
+  if (Mix_OpenAudio(44100, kMixerFormat, kMixerChannels, kMixerBufferSamples) != 0) {
     Log::Write(std::string("audio: no sound device (") + Mix_GetError() + "); playing silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;

@@ -4,13 +4,28 @@
 #include <algorithm>
 #include <ctime>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
 namespace {
 constexpr Ticks kLongestFrame = kTicksPerSecond / 4;
+
+std::chrono::steady_clock::time_point SteadyNow() {
+#ifdef __EMSCRIPTEN__
+  // The page's steady clock is the browser's: asked for directly, one call into the page's
+  // script instead of the C library's two.
+  return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double, std::milli>(emscripten_get_now())));
+#else
+  return std::chrono::steady_clock::now();
+#endif
+}
 }  // namespace
 
 Ticks SdlClock::FrameTicks() {
-  auto now = std::chrono::steady_clock::now();
+  auto now = SteadyNow();
   if (!started_) {
     started_ = true;
     last_ = now;
