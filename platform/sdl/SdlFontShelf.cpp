@@ -53,11 +53,12 @@ TTF_Font* SdlFontShelf::Get(bool bold, int pixels, int outlinePixels) {
   return font;
 }
 
-TTF_Font* SdlFontShelf::Open(bool bold, int pixels, int outlinePixels) const {
+TTF_Font* SdlFontShelf::Open(bool bold, int pixels, int outlinePixels) {
   const std::string& file = files_[bold ? 1 : 0];
   TTF_Font* font = TTF_OpenFont(file.c_str(), pixels);
   if (!font) throw AssetError("cannot read font: " + file + ": " + TTF_GetError());
   if (outlinePixels > 0) TTF_SetFontOutline(font, outlinePixels);
+  ++opened_;
   return font;
 }
 

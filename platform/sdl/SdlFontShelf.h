@@ -26,6 +26,8 @@ class SdlFontShelf {
   // returned last.
   TTF_Font* Get(bool bold, int pixels, int outlinePixels);
   size_t Size() const { return fonts_.size(); }
+  // Fonts opened so far: each one opened again rasterises its glyphs again.
+  uint64_t Opened() const { return opened_; }
 
  private:
   struct Shelved {
@@ -35,11 +37,12 @@ class SdlFontShelf {
     TTF_Font* font = nullptr;
     uint64_t lastUse = 0;
   };
-  TTF_Font* Open(bool bold, int pixels, int outlinePixels) const;
+  TTF_Font* Open(bool bold, int pixels, int outlinePixels);
 
   std::string files_[2];  // regular, bold
   std::vector<Shelved> fonts_;
   uint64_t uses_ = 0;
+  uint64_t opened_ = 0;
 };
 
 }  // namespace platform

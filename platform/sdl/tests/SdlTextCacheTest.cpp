@@ -126,14 +126,16 @@ TEST_F(TextCacheTest, LabelsAreSdlTtfsOwnRenderWhateverCameBefore) {
   }
 }
 
-// However many settings are met, the fonts kept stay few, and a font in use each time is kept.
+// However many settings are met, the fonts kept stay few, and the one used all along is never
+// closed and opened again.
 TEST_F(TextCacheTest, FontsKeptStayBoundedAndKeepTheOneInUse) {
   SdlFontShelf fonts(SdlTextCache::FontFile(false), SdlTextCache::FontFile(true));
-  TTF_Font* inUse = fonts.Get(false, 30, 0);
+  fonts.Get(false, 30, 0);
   for (int pixels = 8; pixels < 108; ++pixels) {
     ASSERT_NE(fonts.Get(pixels % 2 == 0, pixels, pixels % 3), nullptr);
-    ASSERT_EQ(fonts.Get(false, 30, 0), inUse) << "after " << pixels << " px";
+    ASSERT_NE(fonts.Get(false, 30, 0), nullptr);
   }
+  EXPECT_EQ(fonts.Opened(), 101u);
   EXPECT_LE(fonts.Size(), 32u);
 }
 
