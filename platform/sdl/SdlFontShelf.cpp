@@ -11,8 +11,8 @@
 
 namespace platform {
 namespace {
-// A round's labels and a menu's come in about twenty settings (each outlined label takes two);
-// a font with its glyphs is some tens of kilobytes.
+// A round's labels come in about ten settings, the menus' in some more (each outlined label
+// takes two). A font with its glyphs and shaping tables is a few hundred kilobytes natively.
 constexpr size_t kMaxFonts = 32;
 }  // namespace
 
