@@ -62,15 +62,43 @@ Object::~Object() {
   }
 }
 
+namespace {
+// The turn of a parent, as cosine and sine. Most objects are not turned: cos(±0) is exactly 1
+// and sin(±0) exactly ±0, so the library is asked only for a real turn.
+void Turn(float degrees, float& c, float& s) {
+  float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+  c = radians == 0 ? 1.0f : std::cos(radians);
+  s = radians == 0 ? radians : std::sin(radians);
+}
+
+Vec3 PlaceInParent(Vec3 local, Vec3 parentPosition, Vec3 parentScale, float parentDegrees) {
+  float c, s;
+  Turn(parentDegrees, c, s);
+  float x = local.x * parentScale.x, y = local.y * parentScale.y;
+  return {parentPosition.x + x * c - y * s, parentPosition.y + x * s + y * c,
+          parentPosition.z + local.z * parentScale.z};
+}
+}  // namespace
+
+// Position and scale in one walk up the tree (asking for each apart walks it again at every
+// level); the same arithmetic as WorldPosition and WorldScale.
+void Object::WorldPlacement(Vec3& position, Vec3& scale) const {
+  if (!parent_) {
+    position = localPosition;
+    scale = localScale;
+    return;
+  }
+  Vec3 parentPosition, parentScale;
+  parent_->WorldPlacement(parentPosition, parentScale);
+  position = PlaceInParent(localPosition, parentPosition, parentScale, parent_->localRotationDegrees);
+  scale = {localScale.x * parentScale.x, localScale.y * parentScale.y, localScale.z * parentScale.z};
+}
+
 Vec3 Object::WorldPosition() const {
   if (!parent_) return localPosition;
-  Vec3 parentPosition = parent_->WorldPosition();
-  Vec3 parentScale = parent_->WorldScale();
-  float radians = parent_->localRotationDegrees * std::numbers::pi_v<float> / 180.0f;
-  float x = localPosition.x * parentScale.x, y = localPosition.y * parentScale.y;
-  float c = std::cos(radians), s = std::sin(radians);
-  return {parentPosition.x + x * c - y * s, parentPosition.y + x * s + y * c,
-          parentPosition.z + localPosition.z * parentScale.z};
+  Vec3 parentPosition, parentScale;
+  parent_->WorldPlacement(parentPosition, parentScale);
+  return PlaceInParent(localPosition, parentPosition, parentScale, parent_->localRotationDegrees);
 }
 
 void Object::SetWorldPosition(Vec3 world) {
@@ -78,11 +106,11 @@ void Object::SetWorldPosition(Vec3 world) {
     localPosition = world;
     return;
   }
-  Vec3 parentPosition = parent_->WorldPosition();
-  Vec3 parentScale = parent_->WorldScale();
-  float radians = -parent_->localRotationDegrees * std::numbers::pi_v<float> / 180.0f;
+  Vec3 parentPosition, parentScale;
+  parent_->WorldPlacement(parentPosition, parentScale);
+  float c, s;
+  Turn(-parent_->localRotationDegrees, c, s);
   float x = world.x - parentPosition.x, y = world.y - parentPosition.y;
-  float c = std::cos(radians), s = std::sin(radians);
   auto divide = [](float value, float by) { return by == 0 ? 0 : value / by; };
   localPosition = {divide(x * c - y * s, parentScale.x), divide(x * s + y * c, parentScale.y),
                    divide(world.z - parentPosition.z, parentScale.z)};

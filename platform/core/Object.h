@@ -76,6 +76,7 @@ class Object {
 
  private:
   Component& Attach(std::unique_ptr<Component> component);
+  void WorldPlacement(Vec3& position, Vec3& scale) const;
   template <class T>
   static T* FindInSubtree(const Object& object);
 
