@@ -3,7 +3,9 @@
 where there is one: the compressed download of a first visit (counted at the server, the
 service worker's fetches included), navigation to the first picture and to the menu taking
 taps (also with the CPU slowed 4x), frame time with pieces falling at 4x, peak memory (JS heap
-plus wasm memory) in a round. Prints them; it is not a test.
+plus wasm memory) in a round. The page's figures come twice: with Chromium's GPU process on a
+software GPU (compositing as on a phone's GPU) and with none (the canvas read back each frame).
+Prints them; it is not a test.
 Usage: bench/web.py [SITE_DIR] [NATIVE_BUILD_DIR]   (defaults: build-web/site, build)"""
 import json
 import os
@@ -27,8 +29,8 @@ def serve(count_file):
     return process, process.stdout.readline().strip().split(" at ")[1]
 
 
-def start_up(url, slowdown):
-    browser = cdp.Browser()
+def start_up(url, slowdown, gpu):
+    browser = cdp.Browser(gpu=gpu)
     try:
         target = browser.send("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
         browser.session = browser.send("Target.attachToTarget", {"targetId": target, "flatten": True}, session=False)["sessionId"]
@@ -110,10 +112,10 @@ def percentile(values, fraction):
     return values[min(len(values) - 1, int(len(values) * fraction))] if values else 0
 
 
-def round_figures(url, scale=3):
+def round_figures(url, gpu, scale=3):
     """Frame times with pieces falling at 4x slowdown, and peak memory through the round, at a
     device pixel ratio of `scale` (the drawing buffer follows it up to 2)."""
-    browser = cdp.Browser(scale=scale)
+    browser = cdp.Browser(scale=scale, gpu=gpu)
     try:
         browser.open(url + "?level=1&seed=42", cpu_slowdown=4)
         start_frame_record(browser)
@@ -122,7 +124,9 @@ def round_figures(url, scale=3):
         tap_for(browser, points, 8)
         deltas = frame_deltas(browser)
         peak = browser.evaluate("window.candyPeak")
-        return percentile(deltas, 0.95), len(deltas), peak
+        # Frames that missed the next vsync (timer jitter makes one vsync read 16.6-16.8 ms).
+        late = sum(1 for d in deltas if d > 1.5 * 1000 / 60)
+        return percentile(deltas, 0.95), len(deltas), late, peak
     finally:
         browser.close()
 
@@ -164,16 +168,25 @@ def desktop():
     return figures
 
 
+# The two ways headless Chromium composites: with its GPU process on a software GPU, as a
+# phone's browser composites on its GPU, and without one, reading the canvas back every frame.
+MODES = (("GPU process (SwiftShader)", True), ("no GPU process (--disable-gpu)", False))
+
+
+def page_figures(url, gpu):
+    figures = {"starts": {rate: start_up(url, rate, gpu) for rate in (1, 4)}}
+    # The frame at the phone's pixel ratio, and at lower ones: how much of it is filling pixels.
+    figures["rounds"] = {scale: round_figures(url, gpu, scale) for scale in (3, 2, 1)}
+    return figures
+
+
 def main():
     count_file = tempfile.mktemp(suffix=".count")
     open(count_file, "w").close()
     server, url = serve(count_file)
     try:
         download = first_visit_bytes(url, count_file)
-        starts = {rate: start_up(url, rate) for rate in (1, 4)}
-        p95, frames, peak = round_figures(url)
-        # The same at lower pixel ratios: how much of the frame is filling pixels.
-        lower = {scale: round_figures(url, scale)[:2] for scale in (2, 1)}
+        pages = [(name, page_figures(url, gpu)) for name, gpu in MODES]
     finally:
         server.terminate()
         server.wait()
@@ -183,19 +196,22 @@ def main():
     def ms(value):
         return "%7.0f ms" % value if value is not None else "      n/a"
 
-    print("%-46s %12s   %s" % ("page (headless Chromium, 390x844 @3x)", "figure", "desktop window"))
-    print("%-46s %9.2f MB   %s" % ("first visit download, compressed (<= 4 MB)", download / mb,
+    print("%-50s %12s   %s" % ("page (headless Chromium, 390x844 @3x)", "figure", "desktop window"))
+    print("%-50s %9.2f MB   %s" % ("first visit download, compressed (<= 4 MB)", download / mb,
                                     "install %.1f MB uncompressed" % (native["install"] / mb) if "install" in native else "n/a"))
-    for rate, (first, menu) in starts.items():
-        desk = "first frame %.0f ms (offscreen)" % native["first"] if rate == 1 and "first" in native else ""
-        print("%-46s %12s   %s" % ("navigation to first picture, CPU x%d" % rate, ms(first), desk))
-        desk = "menu at %.0f ms of play (loading panel)" % native["menu"] if rate == 1 and "menu" in native else ""
-        print("%-46s %12s   %s" % ("navigation to menu taking taps, CPU x%d" % rate, ms(menu), desk))
-    print("%-46s %9.1f ms   (%d frames)" % ("frame time p95, pieces falling, CPU x4", p95 or 0, frames))
-    for scale, (p95_at, frames_at) in lower.items():
-        print("%-46s %9.1f ms   (%d frames)" % ("  the same at pixel ratio %d" % scale, p95_at or 0, frames_at))
-    print("%-46s %9.1f MB   %s" % ("peak memory in a round (JS heap + wasm)", peak / mb,
-                                    "peak RSS %.1f MB (headless round)" % (native["memory"] / mb) if "memory" in native else ""))
+    for name, figures in pages:
+        print(name)
+        for rate, (first, menu) in figures["starts"].items():
+            desk = "first frame %.0f ms (offscreen)" % native["first"] if rate == 1 and "first" in native else ""
+            print("%-50s %12s   %s" % ("  navigation to first picture, CPU x%d" % rate, ms(first), desk))
+            desk = "menu at %.0f ms of play (loading panel)" % native["menu"] if rate == 1 and "menu" in native else ""
+            print("%-50s %12s   %s" % ("  navigation to menu taking taps, CPU x%d" % rate, ms(menu), desk))
+        for scale, (p95, frames, late, peak) in figures["rounds"].items():
+            title = "  frame time p95, pieces falling, CPU x4" if scale == 3 else "    the same at pixel ratio %d" % scale
+            print("%-50s %9.1f ms   (%d frames, %d late)" % (title, p95, frames, late))
+        peak = figures["rounds"][3][3]
+        print("%-50s %9.1f MB   %s" % ("  peak memory in a round (JS heap + wasm)", peak / mb,
+                                        "peak RSS %.1f MB (headless round)" % (native["memory"] / mb) if "memory" in native else ""))
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@ functions that took the most time, by self time and by time below them.
 With --build it first builds the page once more with the game's function names kept
 (build-web/wasm-profile, site in build-web/site-profile; needs scripts/web run once) and
 profiles that. Not a test: a tool for finding what to make cheaper.
-Usage: bench/web_profile.py [--build] [--slowdown N] [--seconds S] [--top N] [SITE_DIR]"""
+Usage: bench/web_profile.py [--build] [--slowdown N] [--seconds S] [--top N] [--gpu] [SITE_DIR]"""
 import argparse
 import collections
 import os
@@ -48,8 +48,8 @@ def build_profiled_site():
     return site
 
 
-def profile_round(url, slowdown, seconds):
-    browser = cdp.Browser(scale=3)
+def profile_round(url, slowdown, seconds, gpu):
+    browser = cdp.Browser(scale=3, gpu=gpu)
     try:
         browser.open(url + "?level=1&seed=42", cpu_slowdown=slowdown)
         web.start_frame_record(browser)
@@ -89,6 +89,7 @@ def main():
     parser.add_argument("--slowdown", type=float, default=4)
     parser.add_argument("--seconds", type=float, default=6)
     parser.add_argument("--top", type=int, default=30)
+    parser.add_argument("--gpu", action="store_true", help="Chromium's GPU process on its software GPU")
     parser.add_argument("site", nargs="?")
     args = parser.parse_args()
     site = build_profiled_site() if args.build else os.path.abspath(args.site or os.path.join(ROOT, "build-web", "site"))
@@ -96,7 +97,7 @@ def main():
                                "--port", "0"], stdout=subprocess.PIPE, text=True)
     try:
         url = server.stdout.readline().strip().split(" at ")[1]
-        profile, deltas = profile_round(url, args.slowdown, args.seconds)
+        profile, deltas = profile_round(url, args.slowdown, args.seconds, args.gpu)
     finally:
         server.terminate()
         server.wait()

@@ -16,12 +16,16 @@ def find_chromium():
 
 
 class Browser:
-    def __init__(self, profile=None, width=390, height=844, scale=3, mobile=True):
+    def __init__(self, profile=None, width=390, height=844, scale=3, mobile=True, gpu=False):
+        """`gpu`: Chromium's GPU process on its software GPU (SwiftShader), compositing there as a
+        phone's GPU does; otherwise no GPU process at all, and every drawn frame of the canvas is
+        read back for software compositing (steadier for tests, dearer per frame)."""
         self.profile = profile or tempfile.mkdtemp(prefix="candy-chromium-")
         self.size = (width, height, scale, mobile)
         to_browser_read, self._to_browser = os.pipe()
         self._from_browser, from_browser_write = os.pipe()
-        args = [find_chromium(), "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+        graphics = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"] if gpu else ["--disable-gpu"]
+        args = [find_chromium(), "--headless", *graphics, "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--remote-debugging-pipe", "--user-data-dir=" + self.profile, "about:blank"]
         # Chromium will not start as root with its sandbox; the players it serves are not root.
