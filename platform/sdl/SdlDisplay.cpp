@@ -24,6 +24,9 @@ namespace {
 constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 constexpr SDL_Color kOutlineColor{24, 14, 30, 255};
 constexpr SDL_Color kBarColor{0, 0, 0, 255};
+#ifdef __EMSCRIPTEN__
+constexpr int kPageSettleFrames = 8;
+#endif
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::clamp(std::lround(value * 255.0f), 0L, 255L)); }
 
@@ -112,14 +115,15 @@ SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle, RendererO
     if (surface_) SDL_FreeSurface(surface_);
     throw;
   }
-  // On a phone's page, a size held for one frame only (a piece popping, an explosion growing) is
-  // stretched from a picture already made rather than rasterised: the desktop window, with
+  // On a phone's page, a size held for a few frames only (a piece's pulse, an explosion
+  // growing: both over within 0.3 s) is stretched from a picture already made rather than
+  // rasterised mid-round; eight frames in a row make a size settled. The desktop window, with
   // the time to rasterise, keeps drawing every size sharp.
-  // The page also draws its sprites from shared atlas textures in batches: a GL call costs a
-  // phone's browser far more than a desktop driver, and the atlas changes edge pixels of
-  // stretched pictures slightly, so the desktop keeps its copies.
+  // The page also draws its sprites from shared atlas textures in batches: each GL call costs a
+  // phone's browser far more than a desktop driver, which draws a frame in well under a
+  // millisecond either way and keeps the copies its pictures were checked with.
 #ifdef __EMSCRIPTEN__
-  sprites_->StretchNewSizes(window_ && !software_);
+  sprites_->StretchNewSizes(window_ && !software_, kPageSettleFrames);
   BatchDraws(window_ && !software_);
 #endif
   RefreshLetterbox();

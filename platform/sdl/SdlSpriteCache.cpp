@@ -21,6 +21,9 @@ namespace {
 constexpr size_t kMaxTextures = 128;
 // Frames a picture may go undrawn before it is let go (about four seconds at 60 fps).
 constexpr uint64_t kIdleFramesBeforeDrop = 240;
+// A picture in an atlas holds no texture of its own: kept longer (half a minute), so that an
+// explosion or a pulse seen again a few seconds on is not rasterised again mid-round.
+constexpr uint64_t kIdleFramesBeforeDropFromAtlas = 1800;
 constexpr uint64_t kSweepEveryFrames = 60;
 // Beyond this a picture is stretched rather than rasterised larger (zoom effects).
 constexpr int kMaxRasterPixels = 2048;
@@ -195,18 +198,21 @@ SdlSpriteCache::Picture SdlSpriteCache::Get(const SpriteAsset& sprite, int pixel
     return found->second.picture;
   }
   if (stretchNewSizes_) {
-    // A size held since the last frame has settled: it is rasterised below.
-    auto asked = askedLastFrame_.find(key);
-    bool settled = asked != askedLastFrame_.end() && asked->second + 1 == frame_;
+    // A size asked frame after frame for long enough has settled: it is rasterised below.
+    auto asked = asked_.find(key);
+    bool held = asked != asked_.end() && asked->second.last + 1 == frame_;
+    bool settled = held && frame_ - asked->second.first + 1 >= settleFrames_;
     if (!settled) {
       if (Entry* near = NearestSize(sprite.id, pixelW, pixelH)) {
         near->lastUsedFrame = frame_;
-        askedLastFrame_[key] = frame_;
+        Asked& seen = asked_[key];
+        if (!held && seen.last != frame_) seen.first = frame_;
+        seen.last = frame_;
         stretched_ = true;
         return near->picture;
       }
     }
-    askedLastFrame_.erase(key);
+    asked_.erase(key);
   }
 
   SDL_Surface* surface = Rasterise(FileBytes(sprite), pixelW, pixelH);
@@ -247,10 +253,11 @@ void SdlSpriteCache::EndFrame() {
   if (atlas_) atlas_->EndFrame();
   ++frame_;
   stretched_ = false;
-  std::erase_if(askedLastFrame_, [this](const auto& asked) { return asked.second + 1 < frame_; });
+  std::erase_if(asked_, [this](const auto& asked) { return asked.second.last + 1 < frame_; });
   if (frame_ % kSweepEveryFrames != 0) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.lastUsedFrame + kIdleFramesBeforeDrop < frame_) {
+    uint64_t idle = it->second.atlasPage >= 0 ? kIdleFramesBeforeDropFromAtlas : kIdleFramesBeforeDrop;
+    if (it->second.lastUsedFrame + idle < frame_) {
       Drop(it->second);
       it = entries_.erase(it);
     } else {

@@ -38,8 +38,12 @@ class SdlSpriteCache {
   Picture Get(const SpriteAsset& sprite, int pixelW, int pixelH);
   // Where the renderer stretches textures at no cost (a GPU): a size asked for the first time
   // (a piece popping, an explosion growing) is served by the nearest picture of the sprite
-  // already made, when one is close enough; a size still asked the next frame is rasterised.
-  void StretchNewSizes(bool stretch) { stretchNewSizes_ = stretch; }
+  // already made, when one is close enough; a size asked in `settleFrames` frames in a row is
+  // rasterised (two: a size still asked the next frame).
+  void StretchNewSizes(bool stretch, int settleFrames = 2) {
+    stretchNewSizes_ = stretch;
+    settleFrames_ = settleFrames;
+  }
   // During Draw: whether a picture has been stretched since the last EndFrame (the frame after
   // should then be drawn again, so that a size the picture rests at comes out sharp).
   bool Stretched() const { return stretched_; }
@@ -67,7 +71,11 @@ class SdlSpriteCache {
   std::unordered_map<uint64_t, Entry> entries_;
   std::vector<std::string> fileBytes_;  // by sprite id; SVG sources are a few KB each
   std::vector<bool> loaded_;
-  std::unordered_map<uint64_t, uint64_t> askedLastFrame_;  // sizes served stretched: the frame asked
+  struct Asked {
+    uint64_t first = 0, last = 0;  // frames a size served stretched was asked in, without a gap
+  };
+  std::unordered_map<uint64_t, Asked> asked_;
+  int settleFrames_ = 2;
   uint64_t frame_ = 0;
   bool stretchNewSizes_ = false;
   bool useAtlas_ = false;
