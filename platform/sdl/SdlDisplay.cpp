@@ -180,13 +180,20 @@ void SdlDisplay::Draw(const DrawList& list) {
   bool whole = !software_ || pictureLost_ || !shown_.Remembers();
   SDL_Rect area = software_ ? ChangedArea(list, pixelsPerUnit, canvas) : canvas;
   whole = whole || SDL_RectEquals(&area, &canvas);
+  // A canvas that fills the whole output has no bars: clearing to its colour is the fill, and
+  // spares the GPU a second pass over every pixel.
+  bool noBars = canvas.x == 0 && canvas.y == 0 && canvas.w == box_.outputW && canvas.h == box_.outputH;
+  bool clearIsFill = window_ && whole && !software_ && noBars;
   if (window_ && whole) {
+    SDL_Color color = clearIsFill ? clear : kBarColor;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, 255);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
     SDL_RenderClear(renderer_);
   }
   if (window_ && SDL_RectEmpty(&area)) {
     // The list changed in nothing that shows (an item moved off the canvas, say).
+  } else if (clearIsFill) {
+    SDL_RenderSetClipRect(renderer_, &area);
   } else if (window_) {
     SDL_RenderSetClipRect(renderer_, &area);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
