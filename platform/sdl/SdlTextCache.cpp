@@ -5,7 +5,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "platform/core/Assets.h"
@@ -38,31 +37,13 @@ int WrappedAlign(TextAlign align) {
 
 const char* SdlTextCache::FontFile(bool bold) { return bold ? kBoldFont : kRegularFont; }
 
-SdlTextCache::SdlTextCache(SDL_Renderer* renderer) : renderer_(renderer) {
-  for (bool bold : {false, true}) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(FontFile(bold), error))
-      throw AssetError(std::string("missing font: ") + FontFile(bold) + " (Debian package fonts-dejavu-core)");
-  }
-  // SDL_ttf counts its users, so this pairs with the TTF_Quit in the destructor.
-  if (TTF_Init() != 0) throw AssetError(std::string("cannot start the font renderer: ") + TTF_GetError());
+SdlTextCache::SdlTextCache(SDL_Renderer* renderer)
+    : renderer_(renderer), fonts_(FontFile(false), FontFile(true)) {
   entries_.reserve(kMaxTexts);
 }
 
 SdlTextCache::~SdlTextCache() {
   for (Entry& entry : entries_) Destroy(entry);
-  for (TTF_Font*& font : fonts_)
-    if (font) TTF_CloseFont(font);
-  TTF_Quit();
-}
-
-TTF_Font* SdlTextCache::Font(bool bold) {
-  TTF_Font*& font = fonts_[bold ? 1 : 0];
-  if (!font) {
-    font = TTF_OpenFont(FontFile(bold), 24);
-    if (!font) throw AssetError(std::string("cannot read font: ") + FontFile(bold) + ": " + TTF_GetError());
-  }
-  return font;
 }
 
 SdlTextCache::Picture SdlTextCache::Get(std::string_view text, int pixels, bool bold, int outlinePixels, TextAlign align) {
@@ -90,25 +71,24 @@ SdlTextCache::Picture SdlTextCache::Get(std::string_view text, int pixels, bool 
 
 SdlTextCache::Picture SdlTextCache::Render(std::string_view text, int pixels, bool bold, int outlinePixels,
                                            TextAlign align) {
-  TTF_Font* font = Font(bold);
+  // Both fonts first: opening one may throw, and no texture is made yet to leak then. The
+  // second does not close the first, the one used last.
+  TTF_Font* fill = fonts_.Get(bold, pixels, 0);
+  TTF_Font* outline = outlinePixels > 0 ? fonts_.Get(bold, pixels, outlinePixels) : nullptr;
   scratch_.assign(text);
-  TTF_SetFontSize(font, pixels);
-  TTF_SetFontWrappedAlign(font, WrappedAlign(align));
   Picture picture;
-  TTF_SetFontOutline(font, 0);
-  picture.fill = RenderLayer(font, scratch_, &picture.fillW, &picture.fillH);
-  if (picture.fill && outlinePixels > 0) {
-    TTF_SetFontOutline(font, outlinePixels);
-    picture.outline = RenderLayer(font, scratch_, &picture.outlineW, &picture.outlineH);
+  picture.fill = RenderLayer(fill, align, &picture.fillW, &picture.fillH);
+  if (picture.fill && outline) {
+    picture.outline = RenderLayer(outline, align, &picture.outlineW, &picture.outlineH);
     picture.outlinePixels = outlinePixels;
-    TTF_SetFontOutline(font, 0);
   }
   return picture;
 }
 
-SDL_Texture* SdlTextCache::RenderLayer(TTF_Font* font, const std::string& text, int* w, int* h) {
+SDL_Texture* SdlTextCache::RenderLayer(TTF_Font* font, TextAlign align, int* w, int* h) {
   // Wrap length 0: lines break only at '\n'. White glyphs, so colour and fades are a tint.
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+  TTF_SetFontWrappedAlign(font, WrappedAlign(align));
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, scratch_.c_str(), SDL_Color{255, 255, 255, 255}, 0);
   if (!surface) {
     if (!loggedFailure_) Log::Write(std::string("display: cannot render text: ") + TTF_GetError());
     loggedFailure_ = true;

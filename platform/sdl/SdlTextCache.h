@@ -1,5 +1,6 @@
 // Labels as textures: scores, timers and button captions in DejaVu Sans, rendered at the
-// window's pixel size and re-rendered only when the words, size or weight change.
+// window's pixel size and re-rendered only when the words, size or weight change. A new label
+// is composed from glyphs its font has rasterised before (SdlFontShelf).
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,10 @@
 #include <vector>
 
 #include "platform/core/Device.h"
+#include "platform/sdl/SdlFontShelf.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
-typedef struct _TTF_Font TTF_Font;
 
 namespace platform {
 
@@ -50,13 +51,12 @@ class SdlTextCache {
     Picture picture;
     uint64_t lastUsedFrame = 0;
   };
-  TTF_Font* Font(bool bold);
   Picture Render(std::string_view text, int pixels, bool bold, int outlinePixels, TextAlign align);
-  SDL_Texture* RenderLayer(TTF_Font* font, const std::string& text, int* w, int* h);
+  SDL_Texture* RenderLayer(TTF_Font* font, TextAlign align, int* w, int* h);  // of scratch_
   static void Destroy(Entry& entry);
 
   SDL_Renderer* renderer_;
-  TTF_Font* fonts_[2] = {nullptr, nullptr};  // regular, bold; opened on first use
+  SdlFontShelf fonts_;  // outlives the textures: the destructor lets go of them first
   std::vector<Entry> entries_;
   std::string scratch_;  // NUL-terminated copy for SDL_ttf, only when rendering
   uint64_t frame_ = 0;

@@ -146,6 +146,19 @@ class PageTest(BrowserCase):
         self.assertEqual((size[0], size[1]), (size[2] * 2, size[3] * 2))
         self.assertLessEqual(size[5], size[3])
 
+    def test_the_back_gesture_on_the_map_goes_to_the_menu(self):
+        browser = self.browser()
+        self.open_map(browser)
+        browser.evaluate("history.back()")
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu after going back")
+        # Still the game's page, ready for another back.
+        self.assertEqual(browser.evaluate("location.pathname"), "/")
+        self.assertEqual(browser.evaluate("history.state && history.state.candy"), "game")
+
+
+class JourneyTest(BrowserCase):
+    """The whole journey in a class of its own: its minute of play runs beside the others."""
+
     def test_a_journey_by_touch(self):
         browser = self.browser("?seed=42")
         self.open_map(browser)
@@ -177,6 +190,23 @@ class PageTest(BrowserCase):
         # Back in a round pauses it, as the phone's back key does.
         browser.evaluate("history.back()")
         browser.wait_for(lambda s: s["round"]["isPause"], what="the pause")
+        self.tap_button(browser, "Resume")
+        browser.wait_for(lambda s: not s["round"]["isPause"], what="the round resumed")
+        # The round runs on the page's own clock to its end (a minute): the result panel, then
+        # back to the map as a player goes, through Next after a win or the menu after a loss.
+        state = browser.wait_for(lambda s: s["round"]["isGameOver"] and "Cancel" in s["buttons"], timeout=150,
+                                 what="the result panel")
+        self.assertIn(state["round"]["result"], ("Level 1  completed", "Level 1  failed"))
+        if "Next" in state["buttons"]:
+            self.tap_button(browser, "Next")
+        else:
+            self.tap_button(browser, "Cancel")
+            browser.wait_for(lambda s: s["screen"] == "Map" and menu_panel(s) == "Menu", timeout=30,
+                             what="the menu after the round")
+            self.tap_button(browser, "Play")
+        state = browser.wait_for(lambda s: s["screen"] == "Map" and menu_panel(s) == "Map", timeout=30,
+                                 what="the map after the round")
+        self.assertIn("Level1", state["buttons"])
 
     @staticmethod
     def still_board(browser):
@@ -217,15 +247,6 @@ class PageTest(BrowserCase):
             if len(group) >= 3 and (not best or len(group) > len(best)):
                 best = group
         return cells[best[0]] if best else None
-
-    def test_the_back_gesture_on_the_map_goes_to_the_menu(self):
-        browser = self.browser()
-        self.open_map(browser)
-        browser.evaluate("history.back()")
-        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu after going back")
-        # Still the game's page, ready for another back.
-        self.assertEqual(browser.evaluate("location.pathname"), "/")
-        self.assertEqual(browser.evaluate("history.state && history.state.candy"), "game")
 
 
 class PictureTest(BrowserCase):
