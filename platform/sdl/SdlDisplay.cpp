@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Texture.h"
 #include "platform/sdl/SdlPictures.h"
+#include "platform/sdl/SdlQuadBatch.h"
 #include "platform/sdl/SdlSpriteCache.h"
 #include "platform/sdl/SdlTextCache.h"
 #include "platform/sdl/SdlTextureCache.h"
@@ -23,6 +24,9 @@ namespace {
 constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 constexpr SDL_Color kOutlineColor{24, 14, 30, 255};
 constexpr SDL_Color kBarColor{0, 0, 0, 255};
+#ifdef __EMSCRIPTEN__
+constexpr int kPageSettleFrames = 8;
+#endif
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::clamp(std::lround(value * 255.0f), 0L, 255L)); }
 
@@ -34,6 +38,14 @@ void Tint(SDL_Texture* texture, const Color& color) {
 // Pictures are rasterised at the drawn size rounded up, and blitted 1:1.
 int WholePixels(float size) { return std::max(1, static_cast<int>(std::ceil(size - 0.001f))); }
 int Round(float value) { return static_cast<int>(std::lround(value)); }
+
+SDL_Color VertexColor(const Color& color) {
+  return {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+}
+
+SDL_FRect Floats(const SDL_Rect& rect) {
+  return {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.w), static_cast<float>(rect.h)};
+}
 
 std::runtime_error StartError(const char* what) { return std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
 
@@ -92,6 +104,7 @@ SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle, RendererO
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   try {
     sprites_ = std::make_unique<SdlSpriteCache>(renderer_);
+    batch_ = std::make_unique<SdlQuadBatch>(renderer_);
     texts_ = std::make_unique<SdlTextCache>(renderer_);
     pictures_ = std::make_unique<SdlTextureCache>(renderer_);
   } catch (...) {
@@ -102,11 +115,16 @@ SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle, RendererO
     if (surface_) SDL_FreeSurface(surface_);
     throw;
   }
-  // On a phone's page, a size held for one frame only (a piece popping, an explosion growing) is
-  // stretched from a picture already made rather than rasterised: the desktop window, with
+  // On a phone's page, a size held for a few frames only (a piece's pulse, an explosion
+  // growing: both over within 0.3 s) is stretched from a picture already made rather than
+  // rasterised mid-round; eight frames in a row make a size settled. The desktop window, with
   // the time to rasterise, keeps drawing every size sharp.
+  // The page also draws its sprites from shared atlas textures in batches: each GL call costs a
+  // phone's browser far more than a desktop driver, which draws a frame in well under a
+  // millisecond either way and keeps the copies its pictures were checked with.
 #ifdef __EMSCRIPTEN__
-  sprites_->StretchNewSizes(window_ && !software_);
+  sprites_->StretchNewSizes(window_ && !software_, kPageSettleFrames);
+  BatchDraws(window_ && !software_);
 #endif
   RefreshLetterbox();
   if (window_)
@@ -128,6 +146,13 @@ std::string SdlDisplay::RendererName() const {
   if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
   return info.name;
 }
+
+void SdlDisplay::BatchDraws(bool batch) {
+  batching_ = batch;
+  sprites_->UseAtlas(batch);
+}
+
+size_t SdlDisplay::DrawRuns() const { return batch_->Runs(); }
 
 size_t SdlDisplay::CachedSprites() const { return sprites_->Size(); }
 size_t SdlDisplay::CachedTexts() const { return texts_->Size(); }
@@ -155,13 +180,20 @@ void SdlDisplay::Draw(const DrawList& list) {
   bool whole = !software_ || pictureLost_ || !shown_.Remembers();
   SDL_Rect area = software_ ? ChangedArea(list, pixelsPerUnit, canvas) : canvas;
   whole = whole || SDL_RectEquals(&area, &canvas);
+  // A canvas that fills the whole output has no bars: clearing to its colour is the fill, and
+  // spares the GPU a second pass over every pixel.
+  bool noBars = canvas.x == 0 && canvas.y == 0 && canvas.w == box_.outputW && canvas.h == box_.outputH;
+  bool clearIsFill = window_ && whole && !software_ && noBars;
   if (window_ && whole) {
+    SDL_Color color = clearIsFill ? clear : kBarColor;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, 255);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
     SDL_RenderClear(renderer_);
   }
   if (window_ && SDL_RectEmpty(&area)) {
     // The list changed in nothing that shows (an item moved off the canvas, say).
+  } else if (clearIsFill) {
+    SDL_RenderSetClipRect(renderer_, &area);
   } else if (window_) {
     SDL_RenderSetClipRect(renderer_, &area);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
@@ -182,6 +214,7 @@ void SdlDisplay::Draw(const DrawList& list) {
     }
   }
 
+  batch_->Flush();
   if (window_) SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderFlush(renderer_);
   // A picture stretched to a size met for the first time is drawn sharp if it stays there.
@@ -318,23 +351,47 @@ void SdlDisplay::DrawSprite(const SpriteDraw& sprite, float pixelsPerUnit, Vec2 
   SdlSpriteCache::Picture picture =
       sprites_->Get(*sprite.sprite, detail < 1 ? WholePixels(w * detail) : pixelW, detail < 1 ? WholePixels(h * detail) : pixelH);
   if (!picture.texture) return;
+  float clipTop = sprite.clipAboveWorldY < SpriteDraw::kNoClip
+                      ? box_.OutputY(kCanvasHeight * 0.5f - (sprite.clipAboveWorldY - cameraCenter.y) * pixelsPerUnit)
+                      : -1.0f;
+  int flip = (sprite.sizeWorld.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sprite.sizeWorld.y < 0 ? SDL_FLIP_VERTICAL : 0);
+  SDL_Rect source{picture.x, picture.y, picture.w, picture.h};
+  if (batching_) return BatchSprite(sprite, picture, centerX, centerY, pixelW, pixelH, flip, clipTop);
   if (detail < 1) SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
   Tint(picture.texture, sprite.color);
-  SpriteClip clip(renderer_, sprite.clipAboveWorldY < SpriteDraw::kNoClip
-                                 ? box_.OutputY(kCanvasHeight * 0.5f - (sprite.clipAboveWorldY - cameraCenter.y) * pixelsPerUnit)
-                                 : -1.0f);
+  SpriteClip clip(renderer_, clipTop);
   if (clip.Hides()) return;
-  int flip = (sprite.sizeWorld.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sprite.sizeWorld.y < 0 ? SDL_FLIP_VERTICAL : 0);
   if (sprite.rotationDegrees == 0 && flip == 0) {
     SDL_Rect target{Round(centerX - pixelW * 0.5f), Round(centerY - pixelH * 0.5f), pixelW, pixelH};
-    SDL_RenderCopy(renderer_, picture.texture, nullptr, &target);
+    SDL_RenderCopy(renderer_, picture.texture, &source, &target);
   } else {
     // SDL turns clockwise on screen; the world turns counter-clockwise.
     SDL_FRect target{std::round(centerX - pixelW * 0.5f), std::round(centerY - pixelH * 0.5f),
                      static_cast<float>(pixelW), static_cast<float>(pixelH)};
-    SDL_RenderCopyExF(renderer_, picture.texture, nullptr, &target, -sprite.rotationDegrees, nullptr,
+    SDL_RenderCopyExF(renderer_, picture.texture, &source, &target, -sprite.rotationDegrees, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
   }
+}
+
+void SdlDisplay::BatchSprite(const SpriteDraw& sprite, const SdlSpriteCache::Picture& picture, float centerX,
+                             float centerY, int pixelW, int pixelH, int flip, float clipTop) {
+  SDL_FRect source = Floats({picture.x, picture.y, picture.w, picture.h});
+  SDL_FRect target{std::round(centerX - pixelW * 0.5f), std::round(centerY - pixelH * 0.5f),
+                   static_cast<float>(pixelW), static_cast<float>(pixelH)};
+  SDL_Color color = VertexColor(sprite.color);
+  auto mirrored = static_cast<SDL_RendererFlip>(flip);
+  if (sprite.rotationDegrees == 0) {
+    // The clip a scissor would make: whole output rows from the rounded one down.
+    batch_->AddRect(picture.texture, source, target, color, mirrored, clipTop < 0 ? -1.0f : std::round(clipTop));
+    return;
+  }
+  if (clipTop < 0) return batch_->AddTurned(picture.texture, source, target, color, -sprite.rotationDegrees, mirrored);
+  // A turned quad is not cut: it goes alone under a clip rectangle.
+  batch_->Flush();
+  SpriteClip clip(renderer_, clipTop);
+  if (clip.Hides()) return;
+  batch_->AddTurned(picture.texture, source, target, color, -sprite.rotationDegrees, mirrored);
+  batch_->Flush();
 }
 
 void SdlDisplay::DrawImage(const ImageDraw& image) {
@@ -350,6 +407,7 @@ void SdlDisplay::DrawImage(const ImageDraw& image) {
     int y0 = Round(top + h * (1.0f - fill));
     if (x1 <= x0 || y1 <= y0) return;
     SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    if (batching_) return batch_->AddRect(nullptr, {}, Floats(rect), VertexColor(image.color));
     SDL_SetRenderDrawColor(renderer_, Channel(image.color.r), Channel(image.color.g), Channel(image.color.b),
                            Channel(image.color.a));
     SDL_RenderFillRect(renderer_, &rect);
@@ -362,19 +420,20 @@ void SdlDisplay::DrawImage(const ImageDraw& image) {
   SdlSpriteCache::Picture picture = sprites_->Get(*image.sprite, detail < 1 ? WholePixels(w * detail) : pixelW,
                                                   detail < 1 ? WholePixels(h * detail) : pixelH);
   if (!picture.texture) return;
+  SDL_Rect target{Round(left + (w - pixelW) * 0.5f), Round(top + (h - pixelH) * 0.5f), pixelW, pixelH};
+  SDL_Rect source{picture.x, picture.y, picture.w, picture.h};
+  if (fill < 1.0f) {
+    // Only the bottom part shows: crop the picture and the target by the same fraction.
+    int sourceRows = Round(picture.h * fill), targetRows = Round(pixelH * fill);
+    if (sourceRows <= 0 || targetRows <= 0) return;
+    source.y += picture.h - sourceRows;
+    source.h = sourceRows;
+    target.y += pixelH - targetRows;
+    target.h = targetRows;
+  }
+  if (batching_) return batch_->AddRect(picture.texture, Floats(source), Floats(target), VertexColor(image.color));
   if (detail < 1) SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
   Tint(picture.texture, image.color);
-  SDL_Rect target{Round(left + (w - pixelW) * 0.5f), Round(top + (h - pixelH) * 0.5f), pixelW, pixelH};
-  if (fill >= 1.0f) {
-    SDL_RenderCopy(renderer_, picture.texture, nullptr, &target);
-    return;
-  }
-  // Only the bottom part shows: crop the picture and the target by the same fraction.
-  int sourceRows = Round(picture.h * fill), targetRows = Round(pixelH * fill);
-  if (sourceRows <= 0 || targetRows <= 0) return;
-  SDL_Rect source{0, picture.h - sourceRows, picture.w, sourceRows};
-  target.y += pixelH - targetRows;
-  target.h = targetRows;
   SDL_RenderCopy(renderer_, picture.texture, &source, &target);
 }
 
@@ -392,10 +451,18 @@ SDL_Rect SdlDisplay::TextBounds(const TextDraw& text) {
 }
 
 void SdlDisplay::DrawPicture(const ImageDraw& image) {
+  // Getting the picture may write its texture: what was gathered from it goes first.
+  batch_->Flush();
   SDL_Texture* texture = pictures_->Get(*image.texture, image.textureVersion);
   if (!texture) return;
-  Tint(texture, image.color);
   SDL_FRect target{box_.OutputX(image.x), box_.OutputY(image.y), image.w * box_.scale, image.h * box_.scale};
+  if (batching_) {
+    int textureW = 0, textureH = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &textureW, &textureH);
+    SDL_FRect whole{0, 0, static_cast<float>(textureW), static_cast<float>(textureH)};
+    return batch_->AddRect(texture, whole, target, VertexColor(image.color));
+  }
+  Tint(texture, image.color);
   SDL_RenderCopyF(renderer_, texture, nullptr, &target);
 }
 
@@ -409,6 +476,8 @@ void SdlDisplay::DrawText(const TextDraw& text) {
   if (OffCanvas(box_.OutputX(text.x - reach), box_.OutputY(text.y - reach), (text.w + 2 * reach) * box_.scale,
                 (text.h + 2 * reach) * box_.scale))
     return;
+  // The text cache may write textures it already handed out: what was gathered goes first.
+  batch_->Flush();
   SdlTextCache::Picture picture = texts_->Get(*text.text, pixels, text.bold, outline, text.align);
   if (!picture.fill) return;
 
@@ -417,6 +486,7 @@ void SdlDisplay::DrawText(const TextDraw& text) {
                 static_cast<float>(fill.w + 2 * outline), static_cast<float>(fill.h + 2 * outline)))
     return;
 
+  if (batching_) return BatchText(text, picture, fill);
   if (picture.outline) {
     SDL_Rect ring{fill.x - picture.outlinePixels, fill.y - picture.outlinePixels, picture.outlineW, picture.outlineH};
     SDL_SetTextureColorMod(picture.outline, kOutlineColor.r, kOutlineColor.g, kOutlineColor.b);
@@ -425,6 +495,20 @@ void SdlDisplay::DrawText(const TextDraw& text) {
   }
   Tint(picture.fill, text.color);
   SDL_RenderCopy(renderer_, picture.fill, nullptr, &fill);
+}
+
+void SdlDisplay::BatchText(const TextDraw& text, const SdlTextCache::Picture& picture, const SDL_Rect& fill) {
+  auto whole = [](SDL_Texture* texture) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    return SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)};
+  };
+  if (picture.outline) {
+    SDL_Rect ring{fill.x - picture.outlinePixels, fill.y - picture.outlinePixels, picture.outlineW, picture.outlineH};
+    SDL_Color outline{kOutlineColor.r, kOutlineColor.g, kOutlineColor.b, Channel(text.color.a)};
+    batch_->AddRect(picture.outline, whole(picture.outline), Floats(ring), outline);
+  }
+  batch_->AddRect(picture.fill, whole(picture.fill), Floats(fill), VertexColor(text.color));
 }
 
 void SdlDisplay::Present() {

@@ -12,6 +12,8 @@
 #include "platform/core/Device.h"
 #include "platform/core/PictureMemory.h"
 #include "platform/core/RendererChoice.h"
+#include "platform/sdl/SdlSpriteCache.h"
+#include "platform/sdl/SdlTextCache.h"
 #include "platform/widgets/Letterbox.h"
 
 struct SDL_Window;
@@ -21,8 +23,7 @@ struct SDL_Texture;
 
 namespace platform {
 
-class SdlSpriteCache;
-class SdlTextCache;
+class SdlQuadBatch;
 class SdlTextureCache;
 
 class SdlDisplay : public Display {
@@ -57,6 +58,11 @@ class SdlDisplay : public Display {
   // Window sizes may change between frames: input refreshes before mapping a tap.
   const Letterbox& RefreshLetterbox();
   std::string RendererName() const;
+  // Sprites from shared atlas textures, and draws gathered into one piece of geometry for each
+  // run that shares a texture (the page's way; off by default). Set before the first Draw.
+  void BatchDraws(bool batch);
+  // Geometry runs sent while batching, since the display was made.
+  size_t DrawRuns() const;
   // Textures held right now, for checks that the caches stay bounded.
   size_t CachedSprites() const;
   size_t CachedTexts() const;
@@ -75,7 +81,10 @@ class SdlDisplay : public Display {
   // Software window: the part of the canvas to draw again, or the whole canvas.
   SDL_Rect ChangedArea(const DrawList& list, float pixelsPerUnit, const SDL_Rect& canvas);
   void DrawSprite(const SpriteDraw& sprite, float pixelsPerUnit, Vec2 cameraCenter);
+  void BatchSprite(const SpriteDraw& sprite, const SdlSpriteCache::Picture& picture, float centerX, float centerY,
+                   int pixelW, int pixelH, int flip, float clipTop);
   void DrawImage(const ImageDraw& image);
+  void BatchText(const TextDraw& text, const SdlTextCache::Picture& picture, const SDL_Rect& fill);
   void DrawText(const TextDraw& text);
   void DrawPicture(const ImageDraw& image);
   bool OffCanvas(float left, float top, float w, float h) const;
@@ -86,6 +95,8 @@ class SdlDisplay : public Display {
   std::unique_ptr<SdlSpriteCache> sprites_;
   std::unique_ptr<SdlTextCache> texts_;
   std::unique_ptr<SdlTextureCache> pictures_;
+  std::unique_ptr<SdlQuadBatch> batch_;
+  bool batching_ = false;
   Letterbox box_;
   bool vsync_ = false;
   bool drewFrame_ = false;

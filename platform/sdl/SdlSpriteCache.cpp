@@ -12,6 +12,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/sdl/SdlSpriteAtlas.h"
 
 namespace platform {
 namespace {
@@ -20,6 +21,9 @@ namespace {
 constexpr size_t kMaxTextures = 128;
 // Frames a picture may go undrawn before it is let go (about four seconds at 60 fps).
 constexpr uint64_t kIdleFramesBeforeDrop = 240;
+// A picture in an atlas holds no texture of its own: kept longer (half a minute), so that an
+// explosion or a pulse seen again a few seconds on is not rasterised again mid-round.
+constexpr uint64_t kIdleFramesBeforeDropFromAtlas = 1800;
 constexpr uint64_t kSweepEveryFrames = 60;
 // Beyond this a picture is stretched rather than rasterised larger (zoom effects).
 constexpr int kMaxRasterPixels = 2048;
@@ -29,6 +33,11 @@ constexpr int kMaxRasterPixels = 2048;
 constexpr float kMaxShrink = 2.0f;
 constexpr float kMaxGrow = 2.0f;
 constexpr float kSameShape = 1.05f;  // width and height scaled alike, within this factor
+// Atlas pages: a board's pieces at every size a round shows fit in one; larger pictures (a
+// backdrop) keep a texture of their own.
+constexpr int kAtlasPageSize = 1024;
+constexpr int kAtlasPages = 6;
+constexpr int kMaxAtlasPicture = 512;
 
 uint64_t Key(int id, int w, int h) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) | (static_cast<uint64_t>(w) << 16) |
@@ -120,7 +129,36 @@ SDL_Surface* Rasterise(const std::string& bytes, int w, int h) {
 SdlSpriteCache::SdlSpriteCache(SDL_Renderer* renderer) : renderer_(renderer) { entries_.reserve(kMaxTextures * 2); }
 
 SdlSpriteCache::~SdlSpriteCache() {
-  for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.picture.texture);
+  for (auto& [key, entry] : entries_) Drop(entry);
+}
+
+void SdlSpriteCache::UseAtlas(bool use) {
+  if (use && !atlas_) atlas_ = std::make_unique<SdlSpriteAtlas>(renderer_, kAtlasPageSize, kAtlasPages);
+  useAtlas_ = use;
+}
+
+SdlSpriteCache::Entry SdlSpriteCache::MakeEntry(SDL_Surface* surface) {
+  Entry entry;
+  entry.lastUsedFrame = frame_;
+  if (useAtlas_ && surface->w <= kMaxAtlasPicture && surface->h <= kMaxAtlasPicture) {
+    SdlSpriteAtlas::Place place = atlas_->Add(surface);
+    if (place.texture) {
+      entry.picture = {place.texture, place.x, place.y, surface->w, surface->h};
+      entry.atlasPage = place.page;
+      return entry;
+    }
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  if (!texture) return entry;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  entry.picture = {texture, 0, 0, surface->w, surface->h};
+  return entry;
+}
+
+void SdlSpriteCache::Drop(Entry& entry) {
+  if (entry.atlasPage >= 0) atlas_->Release(entry.atlasPage);
+  else SDL_DestroyTexture(entry.picture.texture);
 }
 
 const std::string& SdlSpriteCache::FileBytes(const SpriteAsset& sprite) {
@@ -160,35 +198,35 @@ SdlSpriteCache::Picture SdlSpriteCache::Get(const SpriteAsset& sprite, int pixel
     return found->second.picture;
   }
   if (stretchNewSizes_) {
-    // A size held since the last frame has settled: it is rasterised below.
-    auto asked = askedLastFrame_.find(key);
-    bool settled = asked != askedLastFrame_.end() && asked->second + 1 == frame_;
+    // A size asked frame after frame for long enough has settled: it is rasterised below.
+    auto asked = asked_.find(key);
+    bool held = asked != asked_.end() && asked->second.last + 1 == frame_;
+    bool settled = held && frame_ - asked->second.first + 1 >= settleFrames_;
     if (!settled) {
       if (Entry* near = NearestSize(sprite.id, pixelW, pixelH)) {
         near->lastUsedFrame = frame_;
-        askedLastFrame_[key] = frame_;
+        Asked& seen = asked_[key];
+        if (!held && seen.last != frame_) seen.first = frame_;
+        seen.last = frame_;
         stretched_ = true;
         return near->picture;
       }
     }
-    askedLastFrame_.erase(key);
+    asked_.erase(key);
   }
 
   SDL_Surface* surface = Rasterise(FileBytes(sprite), pixelW, pixelH);
   if (!surface) ThrowUnreadable(sprite, SDL_GetError());
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  Picture picture{texture, surface->w, surface->h};
+  Entry entry = MakeEntry(surface);
   SDL_FreeSurface(surface);
-  if (!texture) {
+  if (!entry.picture.texture) {
     if (!loggedTextureFailure_) Log::Write(std::string("display: cannot make a texture: ") + SDL_GetError());
     loggedTextureFailure_ = true;
     return {};
   }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   if (entries_.size() >= kMaxTextures) EvictOldest();
-  entries_.emplace(key, Entry{picture, frame_});
-  return picture;
+  entries_.emplace(key, entry);
+  return entry.picture;
 }
 
 SdlSpriteCache::Entry* SdlSpriteCache::NearestSize(int id, int pixelW, int pixelH) {
@@ -212,13 +250,15 @@ SdlSpriteCache::Entry* SdlSpriteCache::NearestSize(int id, int pixelW, int pixel
 }
 
 void SdlSpriteCache::EndFrame() {
+  if (atlas_) atlas_->EndFrame();
   ++frame_;
   stretched_ = false;
-  std::erase_if(askedLastFrame_, [this](const auto& asked) { return asked.second + 1 < frame_; });
+  std::erase_if(asked_, [this](const auto& asked) { return asked.second.last + 1 < frame_; });
   if (frame_ % kSweepEveryFrames != 0) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.lastUsedFrame + kIdleFramesBeforeDrop < frame_) {
-      SDL_DestroyTexture(it->second.picture.texture);
+    uint64_t idle = it->second.atlasPage >= 0 ? kIdleFramesBeforeDropFromAtlas : kIdleFramesBeforeDrop;
+    if (it->second.lastUsedFrame + idle < frame_) {
+      Drop(it->second);
       it = entries_.erase(it);
     } else {
       ++it;
@@ -231,7 +271,7 @@ void SdlSpriteCache::EvictOldest() {
     return a.second.lastUsedFrame < b.second.lastUsedFrame;
   });
   if (oldest == entries_.end()) return;
-  SDL_DestroyTexture(oldest->second.picture.texture);
+  Drop(oldest->second);
   entries_.erase(oldest);
 }
 

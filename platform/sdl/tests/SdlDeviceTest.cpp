@@ -29,6 +29,7 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlGlProbe.h"
 #include "platform/sdl/SdlPictures.h"
+#include "platform/sdl/SdlSpriteAtlas.h"
 #include "platform/sdl/SdlSpriteCache.h"
 
 // Counts C++ heap allocations, to check that a warm frame makes none. AddressSanitizer brings
@@ -177,7 +178,19 @@ class OffscreenDisplay : public ::testing::Test {
   DrawList list_;
 };
 
-TEST_F(OffscreenDisplay, WorldSpritesGoThroughTheCamera) {
+// The drawing checks hold both for the copies the desktop makes and for the page's atlas and
+// batched geometry, which the offscreen renderer draws as well.
+class DrawnBothWays : public OffscreenDisplay, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    OffscreenDisplay::SetUp();
+    Display().BatchDraws(GetParam());
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Drawing, DrawnBothWays, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Batched" : "Copies"; });
+
+TEST_P(DrawnBothWays, WorldSpritesGoThroughTheCamera) {
   list_.sprites.push_back(Sprite("Split", {0, 0}));    // canvas 200..280 x 360..440
   list_.sprites.push_back(Sprite("Split", {0, 3}));    // y up: 240 px higher
   Frame frame = Draw();
@@ -201,7 +214,7 @@ TEST_F(OffscreenDisplay, WorldSpritesGoThroughTheCamera) {
   ExpectColor(moved, 277, 400, kBlue);
 }
 
-TEST_F(OffscreenDisplay, ASpriteClippedAtAHeightShowsNothingAboveIt) {
+TEST_P(DrawnBothWays, ASpriteClippedAtAHeightShowsNothingAboveIt) {
   SpriteDraw clipped = Sprite("Split", {0, 0}, {2, 2});  // canvas 160..320 x 320..480
   clipped.clipAboveWorldY = 0.5f;                         // canvas row 360
   list_.sprites.push_back(clipped);
@@ -219,7 +232,7 @@ TEST_F(OffscreenDisplay, ASpriteClippedAtAHeightShowsNothingAboveIt) {
   ExpectColor(after, 170, 340, kClear);
 }
 
-TEST_F(OffscreenDisplay, TurnsFlipsAndTints) {
+TEST_P(DrawnBothWays, TurnsFlipsAndTints) {
   struct Case {
     const char* what;
     float rotation;
@@ -257,16 +270,47 @@ TEST_F(OffscreenDisplay, TurnsFlipsAndTints) {
   ExpectColor(frame, 320, 400, kClear);
 }
 
-TEST_F(OffscreenDisplay, LaterDrawsCoverEarlierOnesAndWidgetsCoverTheWorld) {
+TEST_P(DrawnBothWays, LaterDrawsCoverEarlierOnesAndWidgetsCoverTheWorld) {
   list_.sprites = {Sprite("White", {0, 0}, {2, 2}), Sprite("Split", {0, 0})};
   AddImage({nullptr, 230, 390, 20, 20, {0, 1, 0, 1}, 1});
+  AddImage({Assets::Sprite("White"), 240, 390, 10, 10, {1, 1, 1, 1}, 1});  // back to the first picture's texture
   Frame frame = Draw();
   ExpectColor(frame, 170, 400, {255, 255, 255});
   ExpectColor(frame, 210, 400, kRed);
-  ExpectColor(frame, 240, 400, {0, 255, 0});
+  ExpectColor(frame, 235, 400, {0, 255, 0});
+  ExpectColor(frame, 245, 395, {255, 255, 255});
 }
 
-TEST_F(OffscreenDisplay, ImagesFillFromTheBottomUp) {
+// The page's point: pieces of several kinds, some cut at their row as they fall in, go to the
+// GPU as one draw; only a turned piece under a clip needs a scissor of its own.
+TEST_F(OffscreenDisplay, ABoardOfPiecesIsOneDraw) {
+  Display().BatchDraws(true);
+  for (int i = 0; i < 12; ++i) {
+    SpriteDraw piece = Sprite(i % 2 ? "Split" : "White", {(i % 4) - 1.5f, (i / 4) - 1.0f}, {0.9f, 0.9f});
+    if (i >= 8) piece.clipAboveWorldY = 1.0f;  // the top row is half hidden: canvas row 320
+    list_.sprites.push_back(piece);
+  }
+  AddImage({nullptr, 0, 700, 480, 20, {0, 0, 0, 1}, 1});  // no texture: a draw of its own
+  Display().Draw(list_);  // pictures made
+  size_t before = Display().DrawRuns();
+  Frame frame = Draw();
+  EXPECT_EQ(Display().DrawRuns() - before, 2u);
+  ExpectColor(frame, 240, 710, {0, 0, 0});
+  ExpectColor(frame, 125, 315, kClear);  // a clipped White, above its row
+  ExpectColor(frame, 125, 325, {255, 255, 255});
+  ExpectColor(frame, 125, 400, {255, 255, 255});  // an unclipped one below
+
+  list_.sprites[9].rotationDegrees = 30;
+  before = Display().DrawRuns();
+  Frame turned = Draw();
+  EXPECT_EQ(Display().DrawRuns() - before, 4u);
+  ExpectColor(turned, 125, 315, kClear);
+  ExpectColor(turned, 200, 315, kClear);  // the turned one, clipped by a scissor
+  ExpectColor(turned, 175, 324, kRed, 40);
+  ExpectColor(turned, 225, 324, kBlue, 40);
+}
+
+TEST_P(DrawnBothWays, ImagesFillFromTheBottomUp) {
   AddImage({Assets::Sprite("White"), 100, 100, 100, 100, {1, 0, 0, 1}, 0.25f});  // rows 175..200
   AddImage({nullptr, 300, 100, 100, 100, {0, 0, 1, 1}, 0.5f});                   // rows 150..200
   AddImage({Assets::Sprite("White"), 100, 300, 100, 100, {1, 1, 1, 1}, 0});
@@ -287,7 +331,7 @@ TEST_F(OffscreenDisplay, ImagesFillFromTheBottomUp) {
   ExpectColor(frame, 203, 550, kClear);
 }
 
-TEST_F(OffscreenDisplay, ArtDrawnAtAnotherAspectIsRasterisedAtThatShape) {
+TEST_P(DrawnBothWays, ArtDrawnAtAnotherAspectIsRasterisedAtThatShape) {
   // Square art in a 200 x 20 box: stretched after rasterising at 20 x 20, the bar would be a
   // purple smear; rasterised at 200 x 20 it is 8 px of blue with red right beside it.
   AddImage({Assets::Sprite("Bar"), 140, 100, 200, 20, {1, 1, 1, 1}, 1});
@@ -304,7 +348,7 @@ TEST_F(OffscreenDisplay, ArtDrawnAtAnotherAspectIsRasterisedAtThatShape) {
   }
 }
 
-TEST_F(OffscreenDisplay, TextSitsInItsBoxByAlignment) {
+TEST_P(DrawnBothWays, TextSitsInItsBoxByAlignment) {
   static const std::string word = "Hi", twoLines = "Hi\nHi";
   const SDL_Rect box{40, 100, 400, 60};
   struct Case {
@@ -377,8 +421,9 @@ TEST_F(OffscreenDisplay, CachesStayBoundedAndLetGoOfUnusedPictures) {
 
 // Where the GPU stretches pictures, a size met for one frame of an animation is not rasterised:
 // the nearest picture of the sprite stands in, larger ones first; a size held into the next
-// frame is rasterised sharp, and nothing stands in that is far off in size or shape.
-TEST_F(OffscreenDisplay, NewSizesAreStretchedUntilTheyHoldForAFrame) {
+// frame (on the page: for a few frames in a row) is rasterised sharp, and nothing stands in
+// that is far off in size or shape.
+TEST_F(OffscreenDisplay, NewSizesAreStretchedUntilTheyHold) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   ASSERT_NE(renderer, nullptr);
@@ -409,6 +454,21 @@ TEST_F(OffscreenDisplay, NewSizesAreStretchedUntilTheyHoldForAFrame) {
     EXPECT_EQ(size(cache.Get(white, 90, 90)), Size(100, 100));    // a frame skipped: new again
     cache.EndFrame();
 
+    SdlSpriteCache patient(renderer);  // the page's way: a size settles after frames in a row
+    patient.StretchNewSizes(true, 3);
+    patient.Get(white, 100, 100);
+    patient.EndFrame();
+    for (Size want : {Size(100, 100), Size(100, 100), Size(110, 110)}) {  // held three frames
+      EXPECT_EQ(size(patient.Get(white, 110, 110)), want);
+      patient.EndFrame();
+    }
+    for (Size want : {Size(100, 100), Size(100, 100)}) {
+      EXPECT_EQ(size(patient.Get(white, 90, 90)), want);
+      patient.EndFrame();
+    }
+    patient.EndFrame();  // a frame skipped: counting starts again
+    EXPECT_EQ(size(patient.Get(white, 90, 90)), Size(100, 100));
+
     SdlSpriteCache exact(renderer);  // a renderer that stretches in software: every size drawn
     exact.Get(white, 100, 100);
     EXPECT_EQ(size(exact.Get(white, 120, 120)), Size(120, 120));
@@ -418,7 +478,78 @@ TEST_F(OffscreenDisplay, NewSizesAreStretchedUntilTheyHoldForAFrame) {
   SDL_FreeSurface(surface);
 }
 
-TEST_F(OffscreenDisplay, WarmFramesMakeNoAllocationsOrNewTextures) {
+// Pictures share pages without overlapping, each framed by a copy of its own edge (what
+// filtering a stretched picture reads past it); full pages refuse more, and a page whose
+// pictures all went is filled afresh only after the frame, whose draws may still read it.
+TEST(SpriteAtlas, PacksPicturesUntilFullAndReusesEmptiedPages) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(renderer, nullptr);
+  {
+    SdlSpriteAtlas atlas(renderer, 64, 2);
+    auto picture = [](int side, Uint8 red) {
+      SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, red, 0, 255 - red, 255));
+      return surface;
+    };
+    std::vector<SdlSpriteAtlas::Place> places;
+    for (int i = 0; i < 8; ++i) {
+      SDL_Surface* surface = picture(30, static_cast<Uint8>(i * 30));
+      places.push_back(atlas.Add(surface));
+      SDL_FreeSurface(surface);
+      ASSERT_NE(places.back().texture, nullptr) << i;
+    }
+    EXPECT_EQ(atlas.Pages(), 2);
+    for (size_t a = 0; a < places.size(); ++a)
+      for (size_t b = a + 1; b < places.size(); ++b) {
+        SDL_Rect one{places[a].x - 1, places[a].y - 1, 32, 32}, other{places[b].x - 1, places[b].y - 1, 32, 32};
+        EXPECT_FALSE(places[a].page == places[b].page && SDL_HasIntersection(&one, &other)) << a << " " << b;
+      }
+    SDL_Surface* more = picture(30, 0);
+    SDL_Surface* huge = picture(70, 0);
+    EXPECT_EQ(atlas.Add(more).texture, nullptr);  // both pages full
+    EXPECT_EQ(atlas.Add(huge).texture, nullptr);  // larger than a page
+
+    // The first page as drawn: each picture's colour, and its edge repeated around it.
+    SDL_RenderCopy(renderer, places[0].texture, nullptr, nullptr);
+    SDL_RenderFlush(renderer);
+    auto red = [&](int x, int y) {
+      Uint8 r, g, b;
+      SDL_GetRGB(static_cast<Uint32*>(target->pixels)[y * (target->pitch / 4) + x], target->format, &r, &g, &b);
+      return static_cast<int>(r);
+    };
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_EQ(places[i].page, places[0].page);
+      EXPECT_EQ(red(places[i].x + 15, places[i].y + 15), i * 30) << i;
+      EXPECT_EQ(red(places[i].x - 1, places[i].y - 1), i * 30) << i;
+      EXPECT_EQ(red(places[i].x + 30, places[i].y + 30), i * 30) << i;
+    }
+
+    for (int i = 0; i < 4; ++i) atlas.Release(places[i].page);
+    EXPECT_EQ(atlas.Add(more).texture, nullptr);  // not within the frame
+    atlas.EndFrame();
+    SdlSpriteAtlas::Place again = atlas.Add(more);
+    EXPECT_EQ(again.page, places[0].page);
+    SDL_FreeSurface(more);
+    SDL_FreeSurface(huge);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+}
+
+// Pictures beyond what the atlas holds get textures of their own and still draw.
+TEST_F(OffscreenDisplay, PicturesBeyondAFullAtlasStillDraw) {
+  Display().BatchDraws(true);
+  for (int i = 0; i < 30; ++i) {  // 480 to 509 px: four to a 1024 page, six pages for 24
+    list_.sprites.push_back(Sprite("White", {0, 0}, {6.0f + i / 80.0f, 6.0f + i / 80.0f}));
+    list_.sprites.back().color = i == 29 ? Color{0, 1, 0, 1} : Color{1, 0, 0, 1};
+  }
+  Frame frame = Draw();
+  ExpectColor(frame, 240, 400, {0, 255, 0});
+  EXPECT_EQ(Display().CachedSprites(), 30u);
+}
+
+TEST_P(DrawnBothWays, WarmFramesMakeNoAllocationsOrNewTextures) {
   static const std::string score = "Score 100", level = "Level 3\nTarget 500";
   for (int i = 0; i < 20; ++i) {
     SpriteDraw s = Sprite(i % 2 ? "Split" : "White", {(i % 5) - 2.0f, (i / 5) - 2.0f}, {0.9f, 0.9f});
