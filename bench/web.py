@@ -161,6 +161,15 @@ def desktop():
                 figures["menu"] = state["frame"] * 1000 / 60
                 break
     os.remove(dump)
+    capture = os.path.join(NATIVE, "bench", "capture_bench")
+    if os.path.exists(capture):
+        out = subprocess.run([capture, "--benchmark_filter=^DrawnFrame$", "--benchmark_format=json"],
+                             capture_output=True, text=True, env=env)
+        try:
+            run = json.loads(out.stdout)["benchmarks"][0]
+            figures["frame"] = run["real_time"] / {"ns": 1e6, "us": 1e3, "ms": 1}[run["time_unit"]]
+        except (ValueError, KeyError, IndexError):
+            pass
     size = os.path.getsize(candy)
     for folder, _, names in os.walk(os.path.join(NATIVE, "assets")):
         size += sum(os.path.getsize(os.path.join(folder, n)) for n in names)
@@ -208,7 +217,8 @@ def main():
             print("%-50s %12s   %s" % ("  navigation to menu taking taps, CPU x%d" % rate, ms(menu), desk))
         for scale, (p95, frames, late, peak) in figures["rounds"].items():
             title = "  frame time p95, pieces falling, CPU x4" if scale == 3 else "    the same at pixel ratio %d" % scale
-            print("%-50s %9.1f ms   (%d frames, %d late)" % (title, p95, frames, late))
+            desk = "a drawn round frame %.1f ms (offscreen)" % native["frame"] if scale == 3 and "frame" in native else ""
+            print("%-50s %9.1f ms   %-22s %s" % (title, p95, "(%d frames, %d late)" % (frames, late), desk))
         peak = figures["rounds"][3][3]
         print("%-50s %9.1f MB   %s" % ("  peak memory in a round (JS heap + wasm)", peak / mb,
                                         "peak RSS %.1f MB (headless round)" % (native["memory"] / mb) if "memory" in native else ""))
