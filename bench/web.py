@@ -74,6 +74,17 @@ def start_frame_record(browser):
     """From the round's settled board on, every animation frame's time is kept on the page."""
     browser.wait_for(lambda s: s["screen"] == "MainGame" and s["board"] and
                      all(all(column) for column in s["board"]["cells"]), timeout=60, what="the round's board")
+    # The pieces drop in at the start: tapping starts once every piece rests where it lands.
+    def places(state):
+        return [(cell["x"], cell["y"]) for column in state["board"]["cells"] for cell in column if cell]
+    last = None
+    deadline = time.time() + 60
+    while time.time() < deadline:
+        state = browser.state()
+        if last is not None and places(state) == places(last) and state["round"]["pending"] == 0:
+            break
+        last = state
+        time.sleep(0.2)
     browser.evaluate("""window.candyFrames = []; (function step(t) { window.candyFrames.push(t);
         if (window.candyFrames.length < 100000) requestAnimationFrame(step); })(performance.now());
         window.candyPeak = 0; setInterval(function () {
