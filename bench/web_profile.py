@@ -10,7 +10,6 @@ Usage: bench/web_profile.py [--build] [--slowdown N] [--seconds S] [--top N] [--
 import argparse
 import collections
 import os
-import random
 import subprocess
 import sys
 import time
@@ -113,5 +112,4 @@ def main():
 
 
 if __name__ == "__main__":
-    random.seed(1)
     main()
