@@ -30,10 +30,17 @@
 #include "platform/services/AdvertSdk.h"
 #include "platform/services/Leaderboard.h"
 #include "platform/services/Pictures.h"
+#include "platform/services/ScoreService.h"
+#include "platform/services/FolderTexts.h"
 #include "platform/store/Preferences.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/world/Camera.h"
 #include "state/CandyKinds.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebScoreService.h"
+#else
+#include "platform/http/HttpWorker.h"
+#endif
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebPage.h"
 #include "platform/web/WebPictures.h"
@@ -256,6 +263,32 @@ fs::path PicturesFolder(const Options& options) {
   return platform::Pictures::UserPicturesFolder();
 }
 
+// The score service's transport and the files it keeps, for the whole run.
+struct ScoreServiceLink {
+  std::unique_ptr<platform::HttpTransport> transport;
+  std::unique_ptr<platform::KeptTexts> kept;
+};
+
+// Talks to the service of --score-service (on the page: the page's own origin); none without it.
+ScoreServiceLink ConnectScoreService(const Options& options) {
+  ScoreServiceLink link;
+#ifdef __EMSCRIPTEN__
+  if (!options.Simulated()) {
+    link.transport = std::make_unique<platform::WebHttp>();
+    link.kept = std::make_unique<platform::WebTexts>();
+  }
+#else
+  if (!options.scoreService.empty()) {
+    link.transport = std::make_unique<platform::HttpWorker>(options.scoreService);
+    fs::path store = StoreFile(options);
+    if (store.empty()) link.kept = std::make_unique<platform::MemoryTexts>();
+    else link.kept = std::make_unique<platform::FolderTexts>(store.parent_path());
+  }
+#endif
+  if (link.transport) platform::ScoreService::Configure(*link.transport, *link.kept);
+  return link;
+}
+
 int RunSimulated(const Options& options, const platform::InputScript& script, const platform::BoardFixture* board) {
   platform::ScriptedInput input;
   platform::FixedClock clock(platform::kSixtiethOfASecond, options.clock);
@@ -414,6 +447,8 @@ int App::Run(const Options& options, const char* argv0) {
 #endif
     platform::Leaderboard::SetMode(options.leaderboard);
     platform::Pictures::SetFolder(PicturesFolder(options));
+    static ScoreServiceLink scoreService;  // outlives the page's frames, which run after Run returns
+    scoreService = ConnectScoreService(options);
     if (options.Simulated()) return RunSimulated(options, script, options.board.empty() ? nullptr : &board);
     return RunWindow(options);
   } catch (const platform::AssetError& error) {

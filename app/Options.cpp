@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <regex>
 #include <vector>
 
 namespace {
@@ -56,6 +57,14 @@ bool ParseFrameList(const std::string& text, std::vector<int64_t>& frames) {
     start = comma + 1;
   }
   return !frames.empty();
+}
+
+// "http://HOST[:PORT][/PATH]": the desktop speaks plain HTTP to the service.
+bool ParseServiceUrl(const std::string& text, std::string& url) {
+  static const std::regex form(R"(http://[A-Za-z0-9.\-]+(:[0-9]{1,5})?(/[A-Za-z0-9._~\-/]*)?)");
+  if (!std::regex_match(text, form)) return false;
+  url = text;
+  return true;
 }
 
 // Stores a file or folder; an empty one would be taken for "not given".
@@ -140,6 +149,17 @@ const std::vector<OptionSpec> kOptions = {
      "how the leaderboard stand-in answers: `ready` (signed in already), `slow` (signs in 1 s after it "
      "is first asked; the default) or `refuse` (every sign-in fails)",
      [](const std::string& t, Options& o) { return platform::Leaderboard::ParseMode(t, o.leaderboard); }},
+    {"--score-service", "URL",
+     "the score service (candy-board) at http://HOST:PORT: sign-in, reports,\n"
+     "ranked rounds; without it the leaderboard stand-in answers",
+     "the score service (`candy-board`, e.g. `http://127.0.0.1:8080`): the leaderboard button signs in "
+     "the anonymous player (made on the first sign-in or ranked round, its secret kept in "
+     "`score-player.json` beside the progress, readable by the user only), reports go to the service and "
+     "open its board view in the browser, a round started from the shop asks for its seed during the "
+     "shop's wait (none in time: unranked, as without a service) and its record is sent afterwards, kept "
+     "in `score-pending.json` until the service answers (sent again at the next start). Where the service "
+     "cannot be reached the stand-in of `--leaderboard` answers",
+     [](const std::string& t, Options& o) { return ParseServiceUrl(t, o.scoreService); }},
     {"--pictures-dir", "DIR",
      "where shared screenshots are saved (default: the desktop's pictures\n"
      "folder in the window; none in headless and screenshot runs)",

@@ -45,6 +45,7 @@ struct Options {
   platform::RendererOption renderer = platform::RendererOption::Auto;
   platform::Leaderboard::Mode leaderboard = platform::Leaderboard::Mode::Slow;
   std::string picturesDir;
+  std::string scoreService;        // --score-service URL; empty: none
 
   bool Simulated() const { return headless || !screenshot.empty(); }
 

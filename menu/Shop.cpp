@@ -3,7 +3,10 @@
 
 #include "audio/SoundController.h"
 #include "platform/core/Object.h"
+#include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/services/ScoreService.h"
+#include "state/GameData.h"
 
 void Shop::OnStart() {
   if (platform::Button* button = playButton.Get()) {
@@ -15,11 +18,15 @@ void Shop::OnStart() {
 void Shop::Play() {
   if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::CLICK);
   if (platform::Object* gray = panelGray.Get()) gray->SetActive(true);
+  // The wait below is the score service's time to issue a ranked round; it never waits longer.
+  platform::ScoreService::AskRound(GameData::Level);
   StartRoutine(play());
 }
 
 platform::Routine Shop::play() {
   co_await platform::WaitSeconds{1.4};
+  if (auto ranked = platform::ScoreService::TakeRound(GameData::Level))
+    platform::Random::SetSource(std::make_unique<platform::SeededRandom>(ranked->seed));
   if (SoundController* sound = Sound()) sound->StopAll();
   platform::Runtime::Current().LoadScreenInBackground("MainGame");
 }

@@ -7,7 +7,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # What building and playing the game needs.
 GAME_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-               fonts-dejavu-core libx11-dev libpugixml-dev libsqlite3-dev nlohmann-json3-dev)
+               fonts-dejavu-core libx11-dev libpugixml-dev libsqlite3-dev nlohmann-json3-dev libboost-dev)
 # What the tests and benchmarks need on top: their libraries, and a virtual X server with a
 # way to click in it for the window checks.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool python3)

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
 #include "platform/core/Time.h"
+#include "platform/services/ScoreService.h"
 
 namespace platform {
 namespace {
@@ -44,10 +45,12 @@ bool Leaderboard::ParseMode(const std::string& text, Mode& parsed) {
   return true;
 }
 
-void Leaderboard::Authenticate(std::function<void(bool)> done) {
-  Log::Write("leaderboard: sign-in asked");
-  Answer answer{Time::Now(), std::move(done), mode != Mode::Refuse, true};
-  if (mode != Mode::Refuse && !signedIn) {
+namespace {
+
+// The stand-in's sign-in, by mode.
+void StandInSignIn(std::function<void(bool)> done) {
+  Answer answer{Time::Now(), std::move(done), mode != Leaderboard::Mode::Refuse, true};
+  if (mode != Leaderboard::Mode::Refuse && !signedIn) {
     // One sign-in at a time: a request while one runs is answered when that one finishes.
     if (!signInRunning) signInDue = Time::Now() + SecondsToTicks(kSlowSignInSeconds);
     signInRunning = true;
@@ -56,18 +59,45 @@ void Leaderboard::Authenticate(std::function<void(bool)> done) {
   Queue(std::move(answer));
 }
 
+}  // namespace
+
+void Leaderboard::Authenticate(std::function<void(bool)> done) {
+  Log::Write("leaderboard: sign-in asked");
+  if (!ScoreService::Configured()) {
+    StandInSignIn(std::move(done));
+    return;
+  }
+  ScoreService::SignIn([done = std::move(done)](bool success) mutable {
+    // No service where one was expected (offline, or a site served without it): the stand-in
+    // answers, as it does when none is configured.
+    if (!success && !ScoreService::Reachable()) {
+      StandInSignIn(std::move(done));
+      return;
+    }
+    Log::Write(std::string("leaderboard: sign-in ") + (success ? "succeeded" : "refused"));
+    if (done) done(success);
+  });
+}
+
 bool Leaderboard::IsAuthenticated() {
-  Log::Write(std::string("leaderboard: signed in? ") + (signedIn ? "yes" : "no"));
-  return signedIn;
+  bool now = SignedIn();
+  Log::Write(std::string("leaderboard: signed in? ") + (now ? "yes" : "no"));
+  return now;
 }
 
 void Leaderboard::ReportScore(int64_t score, const std::string& board, std::function<void(bool)> done) {
   Log::Write("leaderboard: report " + std::to_string(score) + " to \"" + board + "\"");
-  if (signedIn) reports.push_back({score, board});
-  Queue({Time::Now(), std::move(done), signedIn, false});
+  if (ScoreService::Configured() && ScoreService::SignedIn()) {
+    reports.push_back({score, board});
+    ScoreService::Report(score, board, std::move(done));
+    return;
+  }
+  if (SignedIn()) reports.push_back({score, board});
+  Queue({Time::Now(), std::move(done), SignedIn(), false});
 }
 
 void Leaderboard::DeliverDue() {
+  ScoreService::DeliverDue();
   if (pending.empty()) return;
   Ticks now = Time::Now();
   // Answers are taken out before their callbacks run: a callback may ask the service again.
@@ -90,7 +120,7 @@ void Leaderboard::DeliverDue() {
   }
 }
 
-bool Leaderboard::SignedIn() { return signedIn; }
+bool Leaderboard::SignedIn() { return ScoreService::SignedIn() || signedIn; }
 
 const std::vector<Leaderboard::Report>& Leaderboard::Reports() { return reports; }
 

@@ -1,6 +1,7 @@
-// A stand-in for the platform's leaderboard service: local-user sign-in, the signed-in query
-// and score reports, each call logged. Answers arrive later, on the main thread, in step 1 of
-// a frame, as a real service's would. It never touches the network.
+// The platform's leaderboard: local-user sign-in, the signed-in query and score reports, each
+// call logged. With a score service configured they go to it (ScoreService); without one a
+// stand-in answers by mode and never touches the network. Answers arrive later, on the main
+// thread, in step 1 of a frame.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace platform {
 
 class Leaderboard {
  public:
-  // How the stand-in answers (start-up setting, `--leaderboard`):
+  // How the stand-in answers when no score service is configured (start-up setting, `--leaderboard`):
   //  Ready  - the player is signed in already; every sign-in succeeds on the next frame.
   //  Slow   - the first sign-in finishes 1 s of game time after it was asked for.
   //  Refuse - every sign-in fails on the next frame; the player is never signed in.

@@ -1,0 +1,34 @@
+// The desktop's way to the score service: plain HTTP/1.1 on a worker thread of its own
+// (Boost.Beast), so that the frame thread never waits on the network. Answers wait in a
+// queue until step 1 of a frame takes them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/services/HttpTransport.h"
+
+namespace platform {
+
+class HttpWorker : public HttpTransport {
+ public:
+  // `baseUrl`: "http://HOST:PORT" (a path after it is kept as a prefix). The thread starts here.
+  explicit HttpWorker(const std::string& baseUrl);
+  // Stops the thread; requests still running are dropped unanswered.
+  ~HttpWorker() override;
+
+  // "http://HOST[:PORT][/PREFIX]" with a host name or IPv4 address: false with the reason in
+  // `error` for anything else (https is not spoken here).
+  static bool CheckUrl(const std::string& url, std::string& error);
+
+  void Send(const HttpRequest& request, uint64_t ticket) override;
+  void TakeAnswers(std::vector<HttpAnswer>& into) override;
+  std::string BaseUrl() const override;
+
+  struct Inside;  // the thread and what it shares with the frame thread
+
+ private:
+  std::unique_ptr<Inside> inside_;
+};
+
+}  // namespace platform
