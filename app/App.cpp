@@ -10,6 +10,8 @@
 #include <fstream>
 #include <memory>
 
+#include "app/RoundRecorder.h"
+#include "app/RoundReplay.h"
 #include "app/StateDump.h"
 #include "app/files/BoardFixture.h"
 #include "app/files/InputScript.h"
@@ -219,17 +221,41 @@ class DumpWriter {
   std::string error_;
 };
 
-int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dump, platform::Display* display) {
+// --record: each round's record written as its result shows; a failed write ends the run
+// with status 1 when it is over.
+class RecordWriter {
+ public:
+  explicit RecordWriter(const Options& options) : file_(options.record) {}
+  void Write(const RoundRecord& record) {
+    if (file_.empty()) return;
+    std::string error;
+    if (!record.Save(file_, error) && error_.empty()) error_ = error;
+  }
+  // After the run: false (with the reason on stderr) when a record could not be written.
+  bool Finish() const {
+    if (error_.empty()) return true;
+    std::fprintf(stderr, "candy: %s\n", error_.c_str());
+    return false;
+  }
+
+ private:
+  std::string file_;
+  std::string error_;
+};
+
+int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dump, platform::Display* display,
+              RoundRecorder& recorder, const RecordWriter& records) {
   DumpWriter writer(options, dump);
   if (!writer.Error().empty()) return UsageError(writer.Error());
   for (int64_t frame = 1; frame <= options.frames && !runtime.QuitRequested(); ++frame) {
     runtime.Frame();
     if (frame == 1) NoteFirstFrame();
+    recorder.AfterFrame(runtime);
     writer.AfterFrame(frame, frame == options.frames || runtime.QuitRequested());
   }
   runtime.Shutdown();
   platform::Preferences::Save();
-  int status = 0;
+  int status = records.Finish() ? 0 : 1;
   if (!writer.Finish()) {
     std::fprintf(stderr, "candy: %s\n", writer.Error().c_str());
     status = 1;
@@ -304,7 +330,9 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
   }
   // Links are only recorded here; pictures are written only into a folder given on the command line.
   platform::SdlPngWriter pngWriter;
-  platform::Devices devices{&input, display, &clock, &audio, nullptr, &pngWriter};
+  RecordWriter records(options);
+  RoundRecorder recorder(input, [&records](const RoundRecord& record) { records.Write(record); });
+  platform::Devices devices{&recorder, display, &clock, &audio, nullptr, &pngWriter};
   platform::Runtime runtime(devices);
   runtime.AddOverlay(platform::AdvertSdk::Overlay());
   StateDump dump(runtime, audio);
@@ -314,8 +342,7 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
   else platform::Random::SetSource(std::make_unique<platform::SeededRandom>(seed));
   QueueScript(script, input, runtime);
   StartGame(options, runtime);
-  int status = RunFrames(options, runtime, dump, display);
-  return status;
+  return RunFrames(options, runtime, dump, display, recorder, records);
 }
 
 #ifdef __EMSCRIPTEN__
@@ -387,7 +414,11 @@ int RunWindow(const Options& options) {
   platform::SdlOptions sdlOptions;
   sdlOptions.renderer = options.renderer;
   platform::SdlDevice sdl(sdlOptions);
-  platform::Runtime runtime(sdl.GetDevices());
+  RecordWriter records(options);
+  RoundRecorder recorder(sdl.GetInput(), [&records](const RoundRecord& record) { records.Write(record); });
+  platform::Devices devices = sdl.GetDevices();
+  devices.input = &recorder;
+  platform::Runtime runtime(devices);
   runtime.AddOverlay(platform::AdvertSdk::Overlay());
   // The window's sounds go to the mixer, not to a recorder: its dumps list none.
   platform::RecordingAudio unrecorded(false);
@@ -400,6 +431,7 @@ int RunWindow(const Options& options) {
   int64_t frame = 1;
   runtime.Frame();
   NoteFirstFrame();
+  recorder.AfterFrame(runtime);
   writer.AfterFrame(frame, false);
   // What a first start has set so far (its gold) is made again by the next first start, so a
   // new store file can wait until the window shows something.
@@ -408,6 +440,7 @@ int RunWindow(const Options& options) {
   while (!runtime.QuitRequested()) {
     sdl.WaitForNextStep();
     runtime.Frame();
+    recorder.AfterFrame(runtime);
     writer.AfterFrame(++frame, false);
   }
   writer.AfterClosing();
@@ -419,6 +452,27 @@ int RunWindow(const Options& options) {
     std::fprintf(stderr, "candy: %s\n", writer.Error().c_str());
     return 1;
   }
+  return records.Finish() ? 0 : 1;
+}
+
+// --replay: the record played again headless, its result compared with the recorded one.
+int RunReplay(const Options& options) {
+  RoundRecord record;
+  std::string error;
+  if (!RoundRecord::Load(options.replay, record, error)) {
+    std::fprintf(stderr, "candy: %s\n", error.c_str());
+    return 2;
+  }
+  const fs::path assets = platform::Assets::Folder();
+  ReplayOutcome outcome = RoundReplay::Play(record, assets);
+  std::string difference = RoundReplay::FirstDifference(outcome, record);
+  if (!difference.empty()) {
+    std::fprintf(stderr, "candy: %s\n", difference.c_str());
+    return 1;
+  }
+  std::printf("replay: level %d, %lld steps (%.2f s of game time): score %d, %s, as recorded\n", record.level,
+              static_cast<long long>(outcome.steps), outcome.gameSeconds, outcome.result.score,
+              outcome.result.completed ? "completed" : "failed");
   return 0;
 }
 
@@ -432,6 +486,7 @@ int App::Run(const Options& options, const char* argv0) {
   try {
     platform::Assets::SetFolder(FindAssets(options, argv0));
     platform::Assets::RequireListedFiles("asset-files.txt");
+    if (!options.replay.empty()) return RunReplay(options);
     LevelTable::Load(platform::Assets::DataFile("levels.xml"));
     if (options.level && !LevelTable::Find(*options.level))
       return UsageError("no level " + std::to_string(*options.level) + " in the level table");
