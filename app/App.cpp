@@ -289,6 +289,11 @@ fs::path PicturesFolder(const Options& options) {
   return platform::Pictures::UserPicturesFolder();
 }
 
+// A ranked round's record goes to the score service (it keeps it until answered).
+void SendRankedResult(const RoundRecord& record) {
+  platform::ScoreService::RoundFinished(record.level, record.seed, record.ToJson());
+}
+
 // The score service's transport and the files it keeps, for the whole run.
 struct ScoreServiceLink {
   std::unique_ptr<platform::HttpTransport> transport;
@@ -331,7 +336,7 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
   // Links are only recorded here; pictures are written only into a folder given on the command line.
   platform::SdlPngWriter pngWriter;
   RecordWriter records(options);
-  RoundRecorder recorder(input, [&records](const RoundRecord& record) { records.Write(record); });
+  RoundRecorder recorder(input, [&records](const RoundRecord& record) { records.Write(record); SendRankedResult(record); });
   platform::Devices devices{&recorder, display, &clock, &audio, nullptr, &pngWriter};
   platform::Runtime runtime(devices);
   runtime.AddOverlay(platform::AdvertSdk::Overlay());
@@ -415,7 +420,7 @@ int RunWindow(const Options& options) {
   sdlOptions.renderer = options.renderer;
   platform::SdlDevice sdl(sdlOptions);
   RecordWriter records(options);
-  RoundRecorder recorder(sdl.GetInput(), [&records](const RoundRecord& record) { records.Write(record); });
+  RoundRecorder recorder(sdl.GetInput(), [&records](const RoundRecord& record) { records.Write(record); SendRankedResult(record); });
   platform::Devices devices = sdl.GetDevices();
   devices.input = &recorder;
   platform::Runtime runtime(devices);

@@ -3,10 +3,10 @@
 
 #include "audio/SoundController.h"
 #include "platform/core/Object.h"
-#include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/ScoreService.h"
 #include "state/GameData.h"
+#include "state/RoundStart.h"
 
 void Shop::OnStart() {
   if (platform::Button* button = playButton.Get()) {
@@ -26,7 +26,7 @@ void Shop::Play() {
 platform::Routine Shop::play() {
   co_await platform::WaitSeconds{1.4};
   if (auto ranked = platform::ScoreService::TakeRound(GameData::Level))
-    platform::Random::SetSource(std::make_unique<platform::SeededRandom>(ranked->seed));
+    RoundStart::SetPendingSeed(ranked->seed);
   if (SoundController* sound = Sound()) sound->StopAll();
   platform::Runtime::Current().LoadScreenInBackground("MainGame");
 }

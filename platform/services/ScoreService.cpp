@@ -273,8 +273,8 @@ std::optional<RankedRound> ScoreService::TakeRound(int level) {
   return issued;
 }
 
-void ScoreService::RoundFinished(int level, const std::string& record) {
-  if (!state.roundPlaying || state.roundPlaying->level != level) return;
+void ScoreService::RoundFinished(int level, uint32_t seed, const std::string& record) {
+  if (!state.roundPlaying || state.roundPlaying->level != level || state.roundPlaying->seed != seed) return;
   PendingResult result{state.roundPlaying->id, record};
   state.roundPlaying.reset();
   // Kept first: a window closed before the answer sends it again at the next start.

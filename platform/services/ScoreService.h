@@ -46,9 +46,10 @@ class ScoreService {
   // The round is about to be loaded: the ranked round issued in time for `level`, or none (the
   // round is then unranked, with a seed of its own). An answer coming later is dropped.
   static std::optional<RankedRound> TakeRound(int level);
-  // The round of `level` has shown its result: when it was ranked, its record (JSON text) is
-  // kept beside the progress and sent; it stays kept until the service answers.
-  static void RoundFinished(int level, const std::string& record);
+  // The round of `level` played from `seed` has shown its result: when it was the ranked round
+  // taken last, its record (JSON text) is kept beside the progress and sent; it stays kept
+  // until the service answers.
+  static void RoundFinished(int level, uint32_t seed, const std::string& record);
   // The board view's "today" button: the next round asked for is today's round.
   static void ChooseToday();
 

@@ -94,7 +94,7 @@ class ScoreServiceTest : public GameFixture {
     ASSERT_TRUE(transport.Answer(kRounds, 201, Json{{"round", id}, {"seed", 99}, {"level", level}}.dump()));
     RunFrames(1);
     ASSERT_TRUE(platform::ScoreService::TakeRound(level));
-    platform::ScoreService::RoundFinished(level, R"({"format":"candy-round/1","level":)" + std::to_string(level) + "}");
+    platform::ScoreService::RoundFinished(level, 99, R"({"format":"candy-round/1","level":)" + std::to_string(level) + "}");
   }
 
   FakeTransport transport;
@@ -190,7 +190,7 @@ TEST_F(ScoreServiceTest, RankedRoundOnlyWhenItsSeedCameBeforeTheShopsWaitEnded) 
     if (!late.beforeTake) transport.Answer(kRounds, late.status, late.body);
     RunFrames(1);
     EXPECT_FALSE(platform::ScoreService::TakeRound(7)) << late.body;
-    platform::ScoreService::RoundFinished(7, "{}");
+    platform::ScoreService::RoundFinished(7, 5, "{}");
     EXPECT_EQ(platform::ScoreService::PendingResults(), 0u) << "an unranked round sends nothing";
   }
 }
