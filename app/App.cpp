@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "app/RoundRecorder.h"
 #include "app/RoundReplay.h"
@@ -247,7 +248,13 @@ int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dum
               RoundRecorder& recorder, const RecordWriter& records) {
   DumpWriter writer(options, dump);
   if (!writer.Error().empty()) return UsageError(writer.Error());
+  // Against a score service the steps keep to the wall clock, as in the window: the shop's
+  // wait is the service's time to issue a seed, and a result is taken no sooner than its
+  // round's own game time.
+  const bool paced = platform::ScoreService::Configured();
+  const auto pacedFrom = std::chrono::steady_clock::now();
   for (int64_t frame = 1; frame <= options.frames && !runtime.QuitRequested(); ++frame) {
+    if (paced) std::this_thread::sleep_until(pacedFrom + (frame - 1) * std::chrono::microseconds(16667));
     runtime.Frame();
     if (frame == 1) NoteFirstFrame();
     recorder.AfterFrame(runtime);
@@ -317,6 +324,9 @@ ScoreServiceLink ConnectScoreService(const Options& options) {
   }
 #endif
   if (link.transport) platform::ScoreService::Configure(*link.transport, *link.kept);
+#ifdef __EMSCRIPTEN__
+  if (link.transport) platform::ConnectBoardView();
+#endif
   return link;
 }
 
@@ -358,10 +368,13 @@ struct PageGame {
   platform::Devices Devices() {
     platform::Devices devices = sdl.GetDevices();
     devices.pictures = &pictures;
+    devices.input = &recorder;
     return devices;
   }
   platform::SdlDevice sdl;
   platform::WebPictureWriter pictures;
+  // A ranked round's record goes to the score service as its result shows.
+  RoundRecorder recorder{sdl.GetInput(), SendRankedResult};
   platform::Runtime runtime;
   platform::RecordingAudio noSounds{false};  // the page's sound calls are not listed in its state
   StateDump dump{runtime, noSounds};
@@ -395,6 +408,7 @@ int RunPage(const Options& options) {
   StartGame(options, game->runtime);
   platform::WebPage::RunFrames([game] {
     game->runtime.Frame();
+    game->recorder.AfterFrame(game->runtime);
     if (!game->soundOpened) {
       // As in the window: the first picture first. The browser lets the sound start on the
       // first touch.
