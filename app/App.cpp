@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/RoundRecorder.h"
+#include "app/RoundWatch.h"
 #include "app/RoundReplay.h"
 #include "app/StateDump.h"
 #include "app/files/BoardFixture.h"
@@ -50,6 +51,7 @@
 #endif
 #include "state/GameData.h"
 #include "state/LevelTable.h"
+#include "state/RoundStart.h"
 
 namespace {
 
@@ -324,9 +326,6 @@ ScoreServiceLink ConnectScoreService(const Options& options) {
   }
 #endif
   if (link.transport) platform::ScoreService::Configure(*link.transport, *link.kept);
-#ifdef __EMSCRIPTEN__
-  if (link.transport) platform::ConnectBoardView();
-#endif
   return link;
 }
 
@@ -361,33 +360,67 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
 }
 
 #ifdef __EMSCRIPTEN__
+// The board view's "Play" on today's round: asks the service for today's round as the shop's
+// play button does, and after the shop's 1.4 s wait loads that level's round, ranked when the
+// seed came in time.
+struct TodayStart {
+  void Ask(int level) {
+    if (!LevelTable::Find(level) || due) return;
+    chosen = level;
+    platform::ScoreService::ChooseToday();
+    platform::ScoreService::AskRound(level);
+    due = platform::Time::Now() + platform::SecondsToTicks(1.4);
+  }
+  void AfterFrame(platform::Runtime& runtime) {
+    if (!due || platform::Time::Now() < *due) return;
+    due.reset();
+    if (auto ranked = platform::ScoreService::TakeRound(chosen)) RoundStart::SetPendingSeed(ranked->seed);
+    LevelTable::Choose(*LevelTable::Find(chosen));
+    if (SoundController* sound = SoundController::Intance.Get()) sound->StopAll();
+    runtime.LoadScreenInBackground("MainGame");
+  }
+  int chosen = 0;
+  std::optional<platform::Ticks> due;
+};
+
 // The page: what the window's loop holds lives on past this call, since the browser calls
 // each frame back after it has returned.
 struct PageGame {
-  explicit PageGame(const platform::SdlOptions& sdlOptions) : sdl(sdlOptions), runtime(Devices()) {}
+  PageGame(const platform::SdlOptions& sdlOptions, std::optional<RoundRecord> watched)
+      : sdl(sdlOptions), watch(Watch(std::move(watched))), runtime(Devices()) {}
+  std::optional<RoundWatch> Watch(std::optional<RoundRecord> watched) {
+    if (!watched) return std::nullopt;
+    return std::make_optional<RoundWatch>(std::move(*watched), recorder, *sdl.GetDevices().clock);
+  }
   platform::Devices Devices() {
     platform::Devices devices = sdl.GetDevices();
     devices.pictures = &pictures;
     devices.input = &recorder;
+    if (watch) {
+      devices.input = &*watch;
+      devices.clock = &*watch;
+    }
     return devices;
   }
   platform::SdlDevice sdl;
   platform::WebPictureWriter pictures;
   // A ranked round's record goes to the score service as its result shows.
   RoundRecorder recorder{sdl.GetInput(), SendRankedResult};
+  std::optional<RoundWatch> watch;  // the board view's Watch: a record played again
+  TodayStart today;
   platform::Runtime runtime;
   platform::RecordingAudio noSounds{false};  // the page's sound calls are not listed in its state
   StateDump dump{runtime, noSounds};
   bool soundOpened = false;
 };
 
-int RunPage(const Options& options) {
+int RunPage(const Options& options, std::optional<RoundRecord> watched) {
   platform::Assets::SetSoundFileExtension(".ogg");
   platform::SdlOptions sdlOptions;
   // WebGL: the browser's own choice of GPU or software; SDL's software renderer in a page
   // draws at one pixel per page pixel, blurred on a phone's denser screen.
   sdlOptions.renderer = platform::RendererOption::Gpu;
-  auto* game = new PageGame(sdlOptions);
+  auto* game = new PageGame(sdlOptions, std::move(watched));
   game->runtime.AddOverlay(platform::AdvertSdk::Overlay());
   layouts::RegisterGameContent(game->runtime);
   if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
@@ -405,10 +438,13 @@ int RunPage(const Options& options) {
     platform::Vec2 centre = CanvasPointOfCell(row, col);
     return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
   });
-  StartGame(options, game->runtime);
+  if (game->watch) game->watch->Start(game->runtime);
+  else StartGame(options, game->runtime);
+  platform::ConnectBoardView([game](int level) { game->today.Ask(level); });
   platform::WebPage::RunFrames([game] {
     game->runtime.Frame();
     game->recorder.AfterFrame(game->runtime);
+    game->today.AfterFrame(game->runtime);
     if (!game->soundOpened) {
       // As in the window: the first picture first. The browser lets the sound start on the
       // first touch.
@@ -426,9 +462,25 @@ int RunPage(const Options& options) {
 }
 #endif
 
+// --watch: the record to play again, read before any device opens; false (with the line
+// printed) when it is not a well-formed one.
+bool ReadWatched(const Options& options, std::optional<RoundRecord>& watched) {
+  if (options.watch.empty()) return true;
+  std::string error;
+  RoundRecord record;
+  if (!RoundRecord::Load(options.watch, record, error)) {
+    std::fprintf(stderr, "candy: %s\n", error.c_str());
+    return false;
+  }
+  watched = std::move(record);
+  return true;
+}
+
 int RunWindow(const Options& options) {
+  std::optional<RoundRecord> watched;
+  if (!ReadWatched(options, watched)) return 2;
 #ifdef __EMSCRIPTEN__
-  return RunPage(options);
+  return RunPage(options, std::move(watched));
 #endif
   platform::SdlOptions sdlOptions;
   sdlOptions.renderer = options.renderer;
@@ -437,6 +489,12 @@ int RunWindow(const Options& options) {
   RoundRecorder recorder(sdl.GetInput(), [&records](const RoundRecord& record) { records.Write(record); SendRankedResult(record); });
   platform::Devices devices = sdl.GetDevices();
   devices.input = &recorder;
+  std::optional<RoundWatch> watch;
+  if (watched) {
+    watch.emplace(std::move(*watched), recorder, *devices.clock);
+    devices.input = &*watch;
+    devices.clock = &*watch;
+  }
   platform::Runtime runtime(devices);
   runtime.AddOverlay(platform::AdvertSdk::Overlay());
   // The window's sounds go to the mixer, not to a recorder: its dumps list none.
@@ -446,7 +504,8 @@ int RunWindow(const Options& options) {
   if (!writer.Error().empty()) return UsageError(writer.Error());
   layouts::RegisterGameContent(runtime);
   if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
-  StartGame(options, runtime);
+  if (watch) watch->Start(runtime);
+  else StartGame(options, runtime);
   int64_t frame = 1;
   runtime.Frame();
   NoteFirstFrame();

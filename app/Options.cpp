@@ -173,6 +173,12 @@ const std::vector<OptionSpec> kOptions = {
      "round played wins), in every device; a round left before its result gives none. A record that "
      "cannot be written exits with 1 naming the file",
      StorePath<&Options::record>},
+    {"--watch", "FILE", "play the round record FILE again in the window, as the board view's\nWatch does; then play on",
+     "in the window (and the page, as the board view's Watch does): the round of the record FILE played "
+     "again from its level, seed and boosts, its taps and clock by step; after its last step the player's "
+     "own taps come back (the result panel's buttons). A record that is not a well-formed one exits with "
+     "2, one line saying what and where",
+     StorePath<&Options::watch>},
     {"--replay", "FILE", "play the round record FILE again (headless, no display or sound)\nand compare its result: 0 the same, 1 not",
      "play the round record FILE again on the headless device and compare its result: exits 0 when the "
      "replay gives the recorded result, 1 naming the first difference (\"replay gives 3,120, not "

@@ -46,6 +46,7 @@ struct Options {
   platform::Leaderboard::Mode leaderboard = platform::Leaderboard::Mode::Slow;
   std::string picturesDir;
   std::string scoreService;        // --score-service URL; empty: none
+  std::string watch;               // --watch FILE: a round record played again in the window
   std::string record;              // --record FILE: each round's record (the last one wins)
   std::string replay;              // --replay FILE: plays a round record again and compares
 

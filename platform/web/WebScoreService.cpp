@@ -15,6 +15,11 @@ std::vector<HttpAnswer>& Arrived() {
   return arrived;
 }
 
+std::function<void(int)>& TodayPlayer() {
+  static std::function<void(int)> player;
+  return player;
+}
+
 }  // namespace
 
 void WebHttp::Send(const HttpRequest& request, uint64_t ticket) {
@@ -70,7 +75,8 @@ bool WebTexts::Write(const std::string& name, const std::string& text) {
   }, name.c_str(), text.c_str()) != 0;
 }
 
-void ConnectBoardView() {
+void ConnectBoardView(std::function<void(int level)> playToday) {
+  TodayPlayer() = std::move(playToday);
   ScoreService::SetBoardViewOpener([](int level) {
     EM_ASM({ if (window.candyBoard) window.candyBoard.open($0); }, level);
   });
@@ -83,6 +89,11 @@ extern "C" {
 // fetch's answer to request `ticket` (status 0: none came).
 EMSCRIPTEN_KEEPALIVE void candy_http_answer(double ticket, int status, const char* body) {
   platform::Arrived().push_back({static_cast<uint64_t>(ticket), status, body ? body : ""});
+}
+
+// The board view's "Play" on today's round.
+EMSCRIPTEN_KEEPALIVE void candy_play_today(int level) {
+  if (platform::TodayPlayer()) platform::TodayPlayer()(level);
 }
 
 }  // extern "C"

@@ -3,6 +3,8 @@
 // browser's local storage, where the page's board view finds the player too.
 #pragma once
 
+#include <functional>
+
 #include "platform/services/HttpTransport.h"
 
 namespace platform {
@@ -22,7 +24,8 @@ class WebTexts : public KeptTexts {
 };
 
 // Start-up: the game's leaderboard button opens the page's board view (board.js) after a
-// report, and the view's buttons reach the game (today's round, watching a record).
-void ConnectBoardView();
+// report; the view's "Play" on today's round calls `playToday(level)` (from a frame's gap,
+// on the main thread).
+void ConnectBoardView(std::function<void(int level)> playToday);
 
 }  // namespace platform

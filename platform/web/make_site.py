@@ -10,6 +10,8 @@ import shutil
 import subprocess
 
 GAME_FILES = ["candy.js", "candy.wasm", "candy.data"]
+# The score service's board view: over the game on the page, alone in board.html for the desktop.
+BOARD_VIEW_FILES = ["board.js", "board.css", "board.html"]
 
 
 def copy_if_changed(source, target):
@@ -31,7 +33,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     for name in GAME_FILES:
         copy_if_changed(os.path.join(args.wasm, name), os.path.join(args.out, name))
-    for name in ["index.html", "page.js", "manifest.webmanifest"]:
+    for name in ["index.html", "page.js", "manifest.webmanifest"] + BOARD_VIEW_FILES:
         copy_if_changed(os.path.join(args.page, name), os.path.join(args.out, name))
     copy_if_changed(args.svg, os.path.join(args.out, "icon.svg"))
     for size in (192, 512):

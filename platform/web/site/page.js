@@ -12,6 +12,7 @@
     if (query.has('seed')) args.push('--seed', query.get('seed'));
     if (query.has('level')) args.push('--level', query.get('level'));
     if (query.has('unlock-all')) args.push('--unlock-all');
+    if (window.candyBoard) args.push.apply(args, window.candyBoard.gameArguments());
     return args;
   }
 
@@ -158,10 +159,14 @@
       openFiles(function () {
         restoreFiles(function () { Module.removeRunDependency('saved-progress'); });
       });
+      if (window.candyBoard) window.candyBoard.beforeGame();
     }],
     print: function (text) { notePicture(text); console.log(text); },
     printErr: function (text) { notePicture(text); console.warn(text); },
-    onRuntimeInitialized: function () { running = true; },
+    onRuntimeInitialized: function () {
+      running = true;
+      if (window.candyBoard) window.candyBoard.afterStart();
+    },
     candyPersist: persist,
     // A saved picture: to the share sheet where the browser shares files, else downloaded.
     candyDeliverPicture: function (path) {
