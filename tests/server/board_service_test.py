@@ -21,7 +21,7 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build"
-BOARD = os.path.join(BUILD, "candy-board")
+BOARD = os.environ.get("CANDY_BOARD_EXE", os.path.join(BUILD, "candy-board"))
 ASSETS = os.path.join(BUILD, "assets")
 STEPS_PER_SECOND = 60
 # A round's record holds the intro (1.45 s), the countdown and the result panel's second on
@@ -83,7 +83,7 @@ class Service:
     """One candy-board process and an HTTP connection to it (kept alive between calls)."""
 
     def __init__(self, processes, store, *extra):
-        self.process = processes.start([BOARD, "--listen", "127.0.0.1:0", "--store", store, "--workers", "2",
+        self.process = processes.start([BOARD, "--listen", "127.0.0.1:0", "--store", store, "--assets", ASSETS, "--workers", "2",
                                         "--threads", "2", *extra], stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         found = re.search(r"127\.0\.0\.1:(\d+)", line)
