@@ -320,10 +320,13 @@ struct PageGame {
   platform::Devices Devices() {
     platform::Devices devices = sdl.GetDevices();
     devices.pictures = &pictures;
+    devices.input = &recorder;
     return devices;
   }
   platform::SdlDevice sdl;
   platform::WebPictureWriter pictures;
+  RoundRecorder recorder{sdl.GetInput(), nullptr};  // its last record is window.candy.lastRound()
+  platform::StepPacer pacer;
   platform::Runtime runtime;
   platform::RecordingAudio noSounds{false};  // the page's sound calls are not listed in its state
   StateDump dump{runtime, noSounds};
@@ -354,9 +357,18 @@ int RunPage(const Options& options) {
     platform::Vec2 centre = CanvasPointOfCell(row, col);
     return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
   });
+  platform::WebPage::SetLastRoundSource([game] {
+    return game->recorder.Last().steps > 0 ? game->recorder.Last().ToJson() : std::string("null");
+  });
   StartGame(options, game->runtime);
   platform::WebPage::RunFrames([game] {
-    game->runtime.Frame();
+    // As in the window: fixed steps as real time asks, drawn once after them.
+    int steps = game->sdl.StepsDueNow(game->pacer);
+    for (int step = 1; step <= steps; ++step) {
+      game->runtime.Frame(/*draw=*/step == steps);
+      game->recorder.AfterFrame(game->runtime);
+    }
+    if (steps == 0) return;
     if (!game->soundOpened) {
       // As in the window: the first picture first. The browser lets the sound start on the
       // first touch.
@@ -395,7 +407,11 @@ int RunWindow(const Options& options) {
   layouts::RegisterGameContent(runtime);
   if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
   StartGame(options, runtime);
+  // Fixed 1/60 s steps, as many as real time asks, drawn once after them: a round plays the
+  // same as its record replays it, whatever the frame rate.
+  platform::StepPacer pacer;
   int64_t frame = 1;
+  sdl.WaitForSteps(pacer);  // the first step is due at once
   runtime.Frame();
   NoteFirstFrame();
   recorder.AfterFrame(runtime);
@@ -405,10 +421,12 @@ int RunWindow(const Options& options) {
   platform::Preferences::Store().FinishCreation();
   sdl.OpenSound();
   while (!runtime.QuitRequested()) {
-    sdl.WaitForNextStep();
-    runtime.Frame();
-    recorder.AfterFrame(runtime);
-    writer.AfterFrame(++frame, false);
+    int steps = sdl.WaitForSteps(pacer);
+    for (int step = 1; step <= steps && !runtime.QuitRequested(); ++step) {
+      runtime.Frame(/*draw=*/step == steps);
+      recorder.AfterFrame(runtime);
+      writer.AfterFrame(++frame, false);
+    }
   }
   writer.AfterClosing();
   platform::Log::Write("display: " + std::to_string(runtime.FramesDrawn()) + " of " +
