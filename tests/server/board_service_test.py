@@ -22,12 +22,12 @@ import xml.etree.ElementTree as ElementTree
 
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build"
 BOARD = os.environ.get("CANDY_BOARD_EXE", os.path.join(BUILD, "candy-board"))
+CANDY = os.path.join(BUILD, "candy")
 ASSETS = os.path.join(BUILD, "assets")
 STEPS_PER_SECOND = 60
 # A round's record holds the intro (1.45 s), the countdown and the result panel's second on
 # top of the level's time.
 ROUND_EXTRA_SECONDS = 9
-CANVAS_CELL = (25.4, 675.2, 63.8)  # centre of cell (0, 0) in canvas pixels, and a cell's pitch
 
 
 class Failure(Exception):
@@ -133,29 +133,51 @@ class Service:
 
 
 class RecordMaker:
-    """Records of real rounds: taps on the board's cells at a steady pace, the result filled in
-    by the game itself replaying them on the headless device."""
+    """Records of real rounds. The game plays a round of the level with taps on its cells
+    (candy --headless --record); for a round the service issued, the same hand is played again
+    on the issued seed by the game's own replay (the service's replay worker), which gives the
+    result the game shows."""
 
-    def __init__(self, processes):
+    def __init__(self, processes, level, seconds):
         self.worker = processes.start([BOARD, "--replay-worker", "--assets", ASSETS],
                                       stdout=subprocess.PIPE, stdin=subprocess.PIPE)
+        self.templates = {}
+        self.processes, self.level, self.seconds = processes, level, seconds
 
-    def make(self, level, seed, seconds, pattern=1):
-        x0, y0, pitch = CANVAS_CELL
-        inputs, step = [], 400
-        for k in range(int(seconds / 0.6)):
-            col, row = (k * 3 + pattern) % 7, (k * 5 + pattern * 2) % 9
-            x, y = x0 + pitch * col, y0 - pitch * row
-            inputs += [[step, "press", x, y], [step + 2, "release", x, y]]
-            step += 36
-        record = {"format": "candy-round/1", "level": level, "seed": seed, "boosts": {"x2": False, "time": 0},
-                  "quickStart": False, "steps": int((seconds + ROUND_EXTRA_SECONDS) * STEPS_PER_SECOND),
-                  "inputs": inputs, "result": {"score": 0, "counts": [0, 0], "completed": False}}
+    def template(self, pattern):
+        if pattern not in self.templates:
+            script = os.path.join(self.processes.folder, "taps-%d.script" % pattern)
+            frame = 400
+            with open(script, "w") as out:
+                for k in range(int(self.seconds / 0.6)):
+                    out.write("%d tap %d %d\n" % (frame, (k * 5 + pattern * 2) % 9, (k * 3 + pattern) % 7))
+                    frame += 36
+            file = os.path.join(self.processes.folder, "round-%d.json" % pattern)
+            frames = (self.seconds + ROUND_EXTRA_SECONDS + 3) * STEPS_PER_SECOND
+            played = subprocess.run([CANDY, "--headless", "--assets", ASSETS, "--level", str(self.level), "--seed",
+                                     str(pattern), "--frames", str(frames), "--script", script, "--record", file,
+                                     "--data-dir", os.path.join(self.processes.folder, "data-%d" % pattern)],
+                                    capture_output=True, text=True, timeout=120)
+            check(played.returncode == 0 and os.path.exists(file), "candy made no record: %s" % played.stderr[-300:])
+            with open(file) as record_file:
+                record = json.load(record_file)
+            outcome = self.replay(record)
+            check(outcome["played"] and outcome["difference"] == "",
+                  "the service's replay differs from the game's own round: %s" % outcome)
+            self.templates[pattern] = record
+        return self.templates[pattern]
+
+    def replay(self, record):
         data = json.dumps(record).encode()
         self.worker.stdin.write(struct.pack("<I", len(data)) + data)
         self.worker.stdin.flush()
         size = struct.unpack("<I", self.worker.stdout.read(4))[0]
-        outcome = json.loads(self.worker.stdout.read(size))
+        return json.loads(self.worker.stdout.read(size))
+
+    def make(self, seed, pattern=1):
+        record = json.loads(json.dumps(self.template(pattern)))
+        record["seed"] = seed
+        outcome = self.replay(record)
         check(outcome["played"], "the game could not play the record: %s" % outcome["error"])
         record["result"] = {"score": outcome["score"], "counts": outcome["counts"], "completed": outcome["completed"]}
         return record
@@ -185,8 +207,8 @@ def wait_for_fresh_minute(needed_seconds=5):
 def scenario_sqlite(processes):
     """One service on SQLite: a verified round on its level's board, and each refusal."""
     service = Service(processes, "sqlite:" + os.path.join(processes.folder, "board.sqlite"), "--reports-per-minute", "3")
-    maker = RecordMaker(processes)
     level, seconds = shortest_level()
+    maker = RecordMaker(processes, level, seconds)
     ann, bob = service.new_player("Ann"), service.new_player("Bob the 2nd")
     issued_at = time.time()
     good, tampered, hasty, other_seed = (service.new_round(ann, level) for _ in range(4))
@@ -212,27 +234,27 @@ def scenario_sqlite(processes):
         got, answer = service.call(*call)
         check(got == status and words in answer.get("error", ""), "%s %s: %s %s" % (call[0], call[1], got, answer))
 
-    record = maker.make(level, good["seed"], seconds)
+    record = maker.make(good["seed"])
     check(record["result"]["score"] > 0, "the taps score nothing: %s" % record["result"])
-    wrong_seed = maker.make(level, (other_seed["seed"] + 1) % 2**32, seconds)
+    wrong_seed = maker.make((other_seed["seed"] + 1) % 2**32)
     status, answer = service.result(ann, other_seed["round"], wrong_seed)
     check(status == 422 and "seed was not issued" in answer["error"], "another seed: %s %s" % (status, answer))
-    status, answer = service.result(ann, hasty["round"], maker.make(level, hasty["seed"], seconds))
+    status, answer = service.result(ann, hasty["round"], maker.make(hasty["seed"]))
     check(status == 422 and "sooner than the round's" in answer["error"], "slowed clock: %s %s" % (status, answer))
     check(service.board("level-%d" % level)["entries"] == [], "a refused result was stored")
 
     wait_for_game_time(issued_at, seconds)
-    forged = maker.make(level, tampered["seed"], seconds)
+    forged = maker.make(tampered["seed"])
     claimed = forged["result"]["score"] + 500
     forged["result"]["score"] = claimed
     status, answer = service.result(ann, tampered["round"], forged)
     check(status == 422 and answer["error"] == "replay gives %s, not %s" % (
         format(claimed - 500, ","), format(claimed, ",")), "tampered record: %s %s" % (status, answer))
-    moved = maker.make(level, tampered["seed"], seconds)
-    moved["inputs"] = moved["inputs"][:-8]
-    status, answer = service.result(ann, tampered["round"], moved)
-    check(status == 422 or (status == 200 and answer["score"] == maker.make(level, tampered["seed"], seconds)["result"]["score"]),
-          "a record with inputs taken out: %s %s" % (status, answer))
+    handless = maker.make(tampered["seed"])
+    handless["inputs"] = []
+    status, answer = service.result(ann, tampered["round"], handless)
+    check(status == 422 and answer["error"] == "replay gives 0, not %s" % format(handless["result"]["score"], ","),
+          "a record with its taps taken out: %s %s" % (status, answer))
 
     status, answer = service.result(ann, good["round"], record)
     check(status == 200 and answer["score"] == record["result"]["score"] and answer["rank"] == 1,
@@ -240,7 +262,7 @@ def scenario_sqlite(processes):
     status, answer = service.result(ann, good["round"], record)
     check(status in (409, 410), "a round used twice: %s %s" % (status, answer))
 
-    bob_record = maker.make(level, bobs["seed"], seconds, pattern=2)
+    bob_record = maker.make(bobs["seed"], pattern=2)
     status, answer = service.result(bob, bobs["round"], bob_record)
     check(status == 200, "Bob's result: %s %s" % (status, answer))
     board = service.board("level-%d" % level, ann, "?around=me&limit=5")
@@ -280,12 +302,12 @@ def scenario_kill(processes):
     """SQLite: a service killed with SIGKILL right after acknowledging results keeps them all."""
     store = "sqlite:" + os.path.join(processes.folder, "board.sqlite")
     service = Service(processes, store)
-    maker = RecordMaker(processes)
     level, seconds = shortest_level()
+    maker = RecordMaker(processes, level, seconds)
     players = [service.new_player("Player %d" % p) for p in range(6)]
     issued_at = time.time()
     rounds = [service.new_round(secret, level) for secret in players]
-    records = [maker.make(level, r["seed"], seconds, pattern=p) for p, r in enumerate(rounds)]
+    records = [maker.make(r["seed"], pattern=p) for p, r in enumerate(rounds)]
     wait_for_game_time(issued_at, seconds)
     acknowledged = {}
     for p, (secret, issued, record) in enumerate(zip(players, rounds, records)):
@@ -324,12 +346,12 @@ def scenario_redis_two(processes):
     start_redis(processes, port)
     store = "redis://127.0.0.1:%d" % port
     first, second = Service(processes, store), Service(processes, store)
-    maker = RecordMaker(processes)
     level, seconds = shortest_level()
+    maker = RecordMaker(processes, level, seconds)
     ann = first.new_player("Ann")
     issued_at = time.time()
     issued = first.new_round(ann, level)
-    record = maker.make(level, issued["seed"], seconds)
+    record = maker.make(issued["seed"])
     wait_for_game_time(issued_at, seconds)
     status, answer = second.result(ann, issued["round"], record)
     check(status == 200, "a result sent to the second service: %s %s" % (status, answer))
@@ -406,12 +428,12 @@ def scenario_cluster(processes):
     PORTS[:] = start_cluster(processes)
     store = "redis://" + ",".join("127.0.0.1:%d" % p for p in PORTS[:1])
     service, other = Service(processes, store), Service(processes, "redis://127.0.0.1:%d" % PORTS[2])
-    maker = RecordMaker(processes)
     level, seconds = shortest_level()
+    maker = RecordMaker(processes, level, seconds)
     players = [service.new_player("P%d" % p) for p in range(3)]
     issued_at = time.time()
     rounds = [service.new_round(secret, level) for secret in players]
-    records = [maker.make(level, r["seed"], seconds, pattern=p) for p, r in enumerate(rounds)]
+    records = [maker.make(r["seed"], pattern=p) for p, r in enumerate(rounds)]
     wait_for_game_time(issued_at, seconds)
     for secret, issued, record in zip(players, rounds, records):
         status, answer = service.result(secret, issued["round"], record)
