@@ -404,10 +404,11 @@ struct PageGame {
   }
   platform::SdlDevice sdl;
   platform::WebPictureWriter pictures;
-  // A ranked round's record goes to the score service as its result shows.
+  // Its last record is window.candy.lastRound(); a ranked round's goes to the score service.
   RoundRecorder recorder{sdl.GetInput(), SendRankedResult};
   std::optional<RoundWatch> watch;  // the board view's Watch: a record played again
   TodayStart today;
+  platform::StepPacer pacer;
   platform::Runtime runtime;
   platform::RecordingAudio noSounds{false};  // the page's sound calls are not listed in its state
   StateDump dump{runtime, noSounds};
@@ -438,13 +439,21 @@ int RunPage(const Options& options, std::optional<RoundRecord> watched) {
     platform::Vec2 centre = CanvasPointOfCell(row, col);
     return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
   });
+  platform::WebPage::SetLastRoundSource([game] {
+    return game->recorder.Last().steps > 0 ? game->recorder.Last().ToJson() : std::string("null");
+  });
   if (game->watch) game->watch->Start(game->runtime);
   else StartGame(options, game->runtime);
   platform::ConnectBoardView([game](int level) { game->today.Ask(level); });
   platform::WebPage::RunFrames([game] {
-    game->runtime.Frame();
-    game->recorder.AfterFrame(game->runtime);
-    game->today.AfterFrame(game->runtime);
+    // As in the window: fixed steps as real time asks, drawn once after them.
+    int steps = game->sdl.StepsDueNow(game->pacer);
+    for (int step = 1; step <= steps; ++step) {
+      game->runtime.Frame(/*draw=*/step == steps);
+      game->recorder.AfterFrame(game->runtime);
+      game->today.AfterFrame(game->runtime);
+    }
+    if (steps == 0) return;
     if (!game->soundOpened) {
       // As in the window: the first picture first. The browser lets the sound start on the
       // first touch.
@@ -506,7 +515,11 @@ int RunWindow(const Options& options) {
   if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
   if (watch) watch->Start(runtime);
   else StartGame(options, runtime);
+  // Fixed 1/60 s steps, as many as real time asks, drawn once after them: a round plays the
+  // same as its record replays it, whatever the frame rate.
+  platform::StepPacer pacer;
   int64_t frame = 1;
+  sdl.WaitForSteps(pacer);  // the first step is due at once
   runtime.Frame();
   NoteFirstFrame();
   recorder.AfterFrame(runtime);
@@ -516,10 +529,12 @@ int RunWindow(const Options& options) {
   platform::Preferences::Store().FinishCreation();
   sdl.OpenSound();
   while (!runtime.QuitRequested()) {
-    sdl.WaitForNextStep();
-    runtime.Frame();
-    recorder.AfterFrame(runtime);
-    writer.AfterFrame(++frame, false);
+    int steps = sdl.WaitForSteps(pacer);
+    for (int step = 1; step <= steps && !runtime.QuitRequested(); ++step) {
+      runtime.Frame(/*draw=*/step == steps);
+      recorder.AfterFrame(runtime);
+      writer.AfterFrame(++frame, false);
+    }
   }
   writer.AfterClosing();
   platform::Log::Write("display: " + std::to_string(runtime.FramesDrawn()) + " of " +

@@ -58,13 +58,6 @@ std::string QueryValue(const std::string& query, const std::string& name) {
   return "";
 }
 
-// "3,120": scores read as the game shows them.
-std::string Grouped(int64_t value) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
-  return value < 0 ? "-" + digits : digits;
-}
-
 Json ParseObject(const std::string& body) {
   Json json = Json::parse(body, nullptr, false);
   if (json.is_discarded()) throw Refusal(400, "bad JSON: the body is not a JSON text");
@@ -235,15 +228,12 @@ void Api::Result(const ApiRequest& request, const std::string& roundId, Done don
     throw Refusal(422, "the record's seed was not issued for this round");
   if (!record.at("inputs").is_array() || record.at("inputs").size() > settings_.maxInputs)
     throw Refusal(422, "the record has more than " + std::to_string(settings_.maxInputs) + " inputs");
-  const Json& claimed = record.at("result");
-  int64_t claimedScore = claimed.at("score").get<int64_t>();
-  bool claimedCompleted = claimed.at("completed").get<bool>();
-  std::vector<int64_t> claimedCounts = claimed.value("counts", std::vector<int64_t>{});
+  if (record.at("steps").get<int64_t>() > settings_.roundLifetimeMs * 60 / 1000)
+    throw Refusal(422, "the record's round is longer than a round id lasts");
   std::string text = record.dump();
-  verifier_.Replay(text, [this, round = *round, player, text, claimedScore, claimedCompleted, claimedCounts,
-                          done](ReplayOutcome outcome) mutable {
+  verifier_.Replay(text, [this, round = *round, player, text, done](ReplayOutcome outcome) mutable {
     try {
-      Verified(round, player, text, claimedScore, claimedCompleted, claimedCounts, outcome, done);
+      Verified(round, player, text, outcome, done);
     } catch (const Refusal& refusal) {
       done(ErrorAnswer(refusal.status, refusal.what()));
     } catch (const std::exception& failure) {
@@ -253,19 +243,10 @@ void Api::Result(const ApiRequest& request, const std::string& roundId, Done don
   });
 }
 
-void Api::Verified(const IssuedRound& round, const Player& player, const std::string& record, int64_t claimedScore,
-                   bool claimedCompleted, const std::vector<int64_t>& claimedCounts, const ReplayOutcome& outcome,
+void Api::Verified(const IssuedRound& round, const Player& player, const std::string& record, const ReplayOutcome& outcome,
                    Done done) {
   if (!outcome.played) throw Refusal(422, outcome.error);
-  if (outcome.score != claimedScore)
-    throw Refusal(422, "replay gives " + Grouped(outcome.score) + ", not " + Grouped(claimedScore));
-  if (outcome.completed != claimedCompleted)
-    throw Refusal(422, std::string("replay gives a round ") + (outcome.completed ? "completed" : "not completed") +
-                           ", not " + (claimedCompleted ? "completed" : "not completed"));
-  for (size_t i = 0; i < claimedCounts.size() && i < outcome.counts.size(); ++i)
-    if (claimedCounts[i] != outcome.counts[i])
-      throw Refusal(422, "replay collects " + Grouped(outcome.counts[i]) + " pieces of target " + std::to_string(i + 1) +
-                             ", not " + Grouped(claimedCounts[i]));
+  if (!outcome.difference.empty()) throw Refusal(422, outcome.difference);
   int64_t now = settings_.nowMs();
   double gameMs = outcome.gameSeconds * 1000;
   if (static_cast<double>(now - round.issuedMs) < gameMs)

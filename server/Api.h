@@ -57,8 +57,8 @@ class Api {
   ApiAnswer RenamePlayer(const ApiRequest& request);
   ApiAnswer NewRound(const ApiRequest& request);
   void Result(const ApiRequest& request, const std::string& roundId, Done done);
-  void Verified(const IssuedRound& round, const Player& player, const std::string& record, int64_t claimedScore,
-                bool claimedCompleted, const std::vector<int64_t>& claimedCounts, const ReplayOutcome& outcome, Done done);
+  void Verified(const IssuedRound& round, const Player& player, const std::string& record, const ReplayOutcome& outcome,
+                Done done);
   ApiAnswer Report(const ApiRequest& request);
   ApiAnswer Board(const ApiRequest& request, const std::string& board, const std::string& query);
   ApiAnswer Today(const ApiRequest& request);

@@ -78,7 +78,7 @@ ReplayOutcome NotReplayed(const std::string& why) {
 }
 
 std::string Encode(const ReplayOutcome& outcome) {
-  return nlohmann::json{{"played", outcome.played}, {"error", outcome.error}, {"score", outcome.score},
+  return nlohmann::json{{"played", outcome.played}, {"error", outcome.error}, {"difference", outcome.difference}, {"score", outcome.score},
                         {"completed", outcome.completed}, {"counts", outcome.counts}, {"gameSeconds", outcome.gameSeconds}}
       .dump();
 }
@@ -88,6 +88,7 @@ ReplayOutcome Decode(const std::string& text) {
   ReplayOutcome outcome;
   outcome.played = json.at("played").get<bool>();
   outcome.error = json.at("error").get<std::string>();
+  outcome.difference = json.at("difference").get<std::string>();
   outcome.score = json.at("score").get<int64_t>();
   outcome.completed = json.at("completed").get<bool>();
   outcome.counts = json.at("counts").get<std::vector<int64_t>>();

@@ -11,7 +11,6 @@ namespace scoreboard {
 
 class RoundReplayer {
  public:
-  // Loads the game's assets and level table from `assets` once.
   explicit RoundReplayer(const std::filesystem::path& assets);
   ReplayOutcome Replay(const std::string& recordText);
 

@@ -12,6 +12,9 @@ namespace scoreboard {
 struct ReplayOutcome {
   bool played = false;     // false: the record could not be replayed, `error` says why
   std::string error;
+  // The first way the replay differs from what the record says the game showed ("replay gives
+  // 3,120, not 5,000"); empty when they agree.
+  std::string difference;
   int64_t score = 0;
   bool completed = false;
   std::vector<int64_t> counts;

@@ -20,30 +20,47 @@ std::function<void(int)>& TodayPlayer() {
   return player;
 }
 
+// The answer comes back through candy_http_answer; a request with no answer by its time-out,
+// or none at all (offline), answers with status 0.
+EM_JS(void, FetchForGame, (double ticket, const char* methodText, const char* pathText, const char* bodyText,
+                           const char* bearerText, double timeoutMs), {
+  const method = UTF8ToString(methodText);
+  const headers = { 'Content-Type': 'application/json' };
+  const bearer = UTF8ToString(bearerText);
+  if (bearer) headers['Authorization'] = 'Bearer ' + bearer;
+  const abort = new AbortController();
+  const timer = setTimeout(function () { abort.abort(); }, timeoutMs);
+  const answer = function (status, text) {
+    clearTimeout(timer);
+    ccall('candy_http_answer', null, ['number', 'number', 'string'], [ticket, status, text]);
+  };
+  fetch(UTF8ToString(pathText), { method: method, headers: headers, signal: abort.signal, cache: 'no-store',
+                                  credentials: 'omit', body: method === 'GET' ? undefined : UTF8ToString(bodyText) })
+    .then(function (response) { return response.text().then(function (text) { answer(response.status, text); }); })
+    .catch(function () { answer(0, ''); });
+});
+
+EM_JS(char*, ReadKept, (const char* name), {
+  let kept = null;
+  try { kept = localStorage.getItem('candy-harvest-' + UTF8ToString(name)); } catch (error) {}
+  return kept === null ? 0 : stringToNewUTF8(kept);
+});
+
+EM_JS(int, WriteKept, (const char* name, const char* text), {
+  try {
+    localStorage.setItem('candy-harvest-' + UTF8ToString(name), UTF8ToString(text));
+    return 1;
+  } catch (error) {
+    console.warn('candy: not kept in local storage', error);
+    return 0;
+  }
+});
+
 }  // namespace
 
 void WebHttp::Send(const HttpRequest& request, uint64_t ticket) {
-  // The answer comes back through candy_http_answer; a request with no answer by its time-out,
-  // or none at all (offline), answers with status 0.
-  EM_ASM({
-    const ticket = $0, method = UTF8ToString($1), path = UTF8ToString($2), body = UTF8ToString($3);
-    const bearer = UTF8ToString($4), timeoutMs = $5;
-    const headers = { 'Content-Type': 'application/json' };
-    if (bearer) headers['Authorization'] = 'Bearer ' + bearer;
-    const abort = new AbortController();
-    const timer = setTimeout(function () { abort.abort(); }, timeoutMs);
-    const answer = function (status, text) {
-      clearTimeout(timer);
-      ccall('candy_http_answer', null, ['number', 'number', 'string'], [ticket, status, text]);
-    };
-    fetch(path, { method: method, headers: headers, body: method === 'GET' ? undefined : body, signal: abort.signal,
-                  cache: 'no-store', credentials: 'omit' })
-      .then(function (response) {
-        return response.text().then(function (text) { answer(response.status, text); });
-      })
-      .catch(function () { answer(0, ''); });
-  }, static_cast<double>(ticket), request.method.c_str(), request.path.c_str(), request.body.c_str(),
-     request.bearer.c_str(), request.timeoutSeconds * 1000);
+  FetchForGame(static_cast<double>(ticket), request.method.c_str(), request.path.c_str(), request.body.c_str(),
+               request.bearer.c_str(), request.timeoutSeconds * 1000);
 }
 
 void WebHttp::TakeAnswers(std::vector<HttpAnswer>& into) {
@@ -52,28 +69,14 @@ void WebHttp::TakeAnswers(std::vector<HttpAnswer>& into) {
 }
 
 std::string WebTexts::Read(const std::string& name) {
-  char* text = static_cast<char*>(EM_ASM_PTR({
-    let kept = null;
-    try { kept = localStorage.getItem('candy-harvest-' + UTF8ToString($0)); } catch (error) {}
-    return kept === null ? 0 : stringToNewUTF8(kept);
-  }, name.c_str()));
+  char* text = ReadKept(name.c_str());
   if (!text) return {};
   std::string kept(text);
   std::free(text);
   return kept;
 }
 
-bool WebTexts::Write(const std::string& name, const std::string& text) {
-  return EM_ASM_INT({
-    try {
-      localStorage.setItem('candy-harvest-' + UTF8ToString($0), UTF8ToString($1));
-      return 1;
-    } catch (error) {
-      console.warn('candy: not kept in local storage', error);
-      return 0;
-    }
-  }, name.c_str(), text.c_str()) != 0;
-}
+bool WebTexts::Write(const std::string& name, const std::string& text) { return WriteKept(name.c_str(), text.c_str()) != 0; }
 
 void ConnectBoardView(std::function<void(int level)> playToday) {
   TodayPlayer() = std::move(playToday);
