@@ -2,7 +2,8 @@
 """The page in headless Chromium at a phone's viewport, the site served on 127.0.0.1: it loads
 and shows the menu; a journey by touch (menu, map, shop, a round, its result); the back
 gesture on the map; progress kept across a browser restart; a reload with the server gone; the
-round's picture against the desktop game's offscreen picture of the same moment; a hidden page.
+round's picture against the desktop game's offscreen picture of the same moment; a hidden page;
+the score service's board view, a ranked round of today on its boards, and Watch.
 Usage: page_test.py SITE_DIR [TEST...]   (the desktop game: CANDY_NATIVE, else build/candy; with no
 TEST named, the test classes run side by side)"""
 import base64
@@ -12,8 +13,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
+import urllib.request
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -23,6 +26,7 @@ SITE = None
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SERVE = os.path.join(ROOT, "platform", "web", "serve.py")
 NATIVE = os.environ.get("CANDY_NATIVE", os.path.join(ROOT, "build", "candy"))
+BOARD = os.environ.get("CANDY_BOARD_EXE", os.path.join(os.path.dirname(NATIVE), "candy-board"))
 
 
 def read_png(data):
@@ -406,6 +410,143 @@ class ProgressTest(BrowserCase):
         # Closed as soon as the purchase shows (well within 100 ms of it).
         self.close(browser)
         self.assertEqual(self.gold_after_restart(), gold)
+
+
+class BoardService:
+    """candy-board serving the site and its API on a free loopback port, its store in a folder of its own."""
+
+    def __init__(self, folder):
+        self.process = subprocess.Popen(
+            [BOARD, "--listen", "127.0.0.1:0", "--site", SITE, "--workers", "2",
+             "--assets", os.path.join(os.path.dirname(NATIVE), "assets"),
+             "--store", "sqlite:" + os.path.join(folder, "board.sqlite")],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, stdin=subprocess.DEVNULL)
+        line = self.process.stdout.readline()
+        if "listening on " not in line:
+            raise RuntimeError("candy-board did not start: " + line)
+        self.url = line.split("listening on ")[1].strip()
+        threading.Thread(target=self.process.stdout.read, daemon=True).start()
+
+    def get(self, path):
+        with urllib.request.urlopen(self.url.rstrip("/") + path, timeout=5) as answer:
+            return json.loads(answer.read())
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+class ScoreBoardPageTest(BrowserCase):
+    """The page served by the score service: the leaderboard button's report opens the board
+    view over the game; today's round started from it is ranked, and once played by touch it
+    shows on today's board and its level's board with the score the game showed; the player's
+    name changes there; back closes the view; Watch plays the round again in the page."""
+
+    def setUp(self):
+        super().setUp()
+        self.service = BoardService(self.profile)
+        self.server.url = self.service.url  # the page comes from the service, as scripts/web --serve does
+
+    def tearDown(self):
+        super().tearDown()
+        self.service.stop()
+
+    def view(self, browser, expression):
+        return browser.evaluate("(function () { const board = document.getElementById('board'); %s })()" % expression)
+
+    def tap_element(self, browser, selector, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            box = browser.evaluate("(function () { const e = document.querySelector(%s);"
+                                   " if (!e || !e.offsetParent) return null; const r = e.getBoundingClientRect();"
+                                   " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % json.dumps(selector))
+            if box:
+                browser.tap(*box)
+                return
+            time.sleep(0.1)
+        self.fail("nothing to tap at " + selector)
+
+    def wait_view(self, browser, expression, what, timeout=15):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            value = self.view(browser, expression)
+            if value:
+                return value
+            time.sleep(0.1)
+        self.fail("the board view never showed " + what)
+
+    def play_until_result(self, browser):
+        # Taps on the largest group whenever the board is still, to the round's end.
+        deadline = time.time() + 150
+        while time.time() < deadline:
+            state = browser.state()
+            if state["round"] and state["round"]["isGameOver"] and state["round"]["result"]:
+                break
+            state = JourneyTest.still_board(browser)
+            cell = state["board"] and not state["round"]["isGameOver"] and JourneyTest.a_cell_of_a_group(state["board"])
+            if cell:
+                browser.tap(*JourneyTest.cell_point(browser, cell))
+            time.sleep(0.3)
+        return browser.wait_for(lambda s: s["round"]["isGameOver"] and "Cancel" in s["buttons"], timeout=30,
+                                what="the result panel")
+
+    def test_todays_round_from_the_board_view_is_ranked_on_its_boards(self):
+        today = self.service.get("/api/v1/today")
+        browser = self.browser()
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        # The first press makes the anonymous player (and reports nothing); the next reports
+        # and, once the service took it, opens the view.
+        self.tap_button(browser, "Leaderboard")
+        browser.wait_for(lambda s: s["services"]["leaderboard"]["signedIn"], what="the player made")
+        self.assertFalse(self.view(browser, "return !!board && board.classList.contains('open');"))
+        self.tap_button(browser, "Leaderboard")
+        self.wait_view(browser, "return board && board.classList.contains('open');", "itself")
+        secret = json.loads(browser.evaluate("localStorage.getItem('candy-harvest-score-player.json')"))["secret"]
+        self.assertNotIn(secret, json.dumps(browser.state()), "the secret shows nowhere in the game's state")
+        # Back closes the view, and the game never saw it: the menu shows, not the quit panel.
+        browser.evaluate("history.back()")
+        self.wait_view(browser, "return !board.classList.contains('open');", "closed")
+        time.sleep(0.5)
+        self.assertEqual(menu_panel(browser.state()), "Menu")
+
+        self.tap_button(browser, "Leaderboard")
+        self.wait_view(browser, "return board.classList.contains('open') && board.querySelector('.today span').textContent;", "today's round")
+        self.tap_element(browser, "#board-play-today")
+        state = browser.wait_for(lambda s: s["screen"] == "MainGame" and s["board"] and s["round"]["timeplay"],
+                                 timeout=30, what="today's round")
+        self.assertEqual(state["GameData"]["Level"], today["level"])
+        state = self.play_until_result(browser)
+        shown = state["GameData"]["Score"]
+        played = json.loads(browser.evaluate("window.candy.lastRound()"))
+        self.assertEqual(played["result"]["score"], shown)
+        self.assertEqual(played["seed"], today["seed"], "today's round plays today's seed")
+
+        def entries(board):
+            return [(e["rank"], e["score"]) for e in self.service.get("/api/v1/boards/" + board)["entries"]]
+        deadline = time.time() + 20
+        while time.time() < deadline and entries("today") != [(1, shown)]:
+            time.sleep(0.2)
+        self.assertEqual(entries("today"), [(1, shown)])
+        self.assertEqual(entries("level-%d" % today["level"]), [(1, shown)])
+
+        # On the view: today's board with the player's entry; a new name shows on it.
+        self.tap_button(browser, "Cancel")
+        browser.wait_for(lambda s: s["screen"] == "Map" and menu_panel(s) == "Menu", timeout=30, what="the menu")
+        self.tap_button(browser, "Leaderboard")
+        self.wait_view(browser, "return board.classList.contains('open');", "itself")
+        self.tap_element(browser, "#board nav button[data-board=today]")
+        self.wait_view(browser, "const mine = board.querySelector('li.mine .score');"
+                                " return mine && mine.textContent === %s;" % json.dumps(str(shown)), "the player's entry")
+        self.view(browser, "board.querySelector('#board-name').value = 'Plum <b>Picker</b>';")
+        self.tap_element(browser, "#board-save")
+        self.wait_view(browser, "const mine = board.querySelector('li.mine .name');"
+                                " return mine && mine.textContent === 'Plum <b>Picker</b>';", "the new name as text")
+        # Watch: the page plays that round again from its record, to the same score.
+        self.tap_element(browser, "#board li.mine button")
+        state = browser.wait_for(lambda s: s["screen"] == "MainGame" and s["round"]["isGameOver"] and s["round"]["result"],
+                                 timeout=150, what="the watched round's result")
+        state = browser.wait_for(lambda s: "Cancel" in s["buttons"], timeout=30, what="the watched round's result panel")
+        self.assertEqual(state["GameData"]["Score"], shown)
 
 
 def cores():
