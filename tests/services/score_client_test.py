@@ -88,7 +88,8 @@ def ranked(started):
     log = candy(["--frames", str(end + 200), "--score-service", service, "--data-dir", data, "--record", record,
                  "--dump", dump, "--script", script(started.folder, lines)], timeout=LEVEL_ONE_STEPS / 60 + 60)
     with open(record) as f:
-        shown = json.load(f)["result"]["score"]
+        result = json.load(f)["result"]
+    shown = result["score"]
     check("score service: ranked round " in log, "the shop's round was not ranked:\n" + log[-3000:])
     check("verified: score %d," % shown in log, "the service did not verify the score %d the game showed:\n%s" % (shown, log[-3000:]))
     board = get(service + "/api/v1/boards/level-1")
@@ -100,7 +101,9 @@ def ranked(started):
     # The leaderboard button: signed in already (the ranked round made the player), it reports,
     # and the service's board view opens in the browser.
     state = json.load(open(dump))
-    check(state["services"]["leaderboard"]["reports"] == [{"score": 0, "board": "xxxxxxxxxxxxxx"}], str(state["services"]))
+    best = 1 if result["completed"] else 0
+    check(state["services"]["leaderboard"]["reports"] == [{"score": best, "board": "xxxxxxxxxxxxxx"}], str(state["services"]))
+    check(get(service + "/api/v1/boards/best")["entries"][0]["score"] == best, "the best-level board does not show %d" % best)
     check(service + "/board.html?level=1" in state["services"]["links"], "no board view opened: %s" % state["services"]["links"])
 
 

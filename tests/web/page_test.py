@@ -537,10 +537,14 @@ class ScoreBoardPageTest(BrowserCase):
         self.tap_element(browser, "#board nav button[data-board=today]")
         self.wait_view(browser, "const mine = board.querySelector('li.mine .score');"
                                 " return mine && mine.textContent === %s;" % json.dumps(str(shown)), "the player's entry")
+        # A name with markup is refused by the service, and the view says why.
         self.view(browser, "board.querySelector('#board-name').value = 'Plum <b>Picker</b>';")
         self.tap_element(browser, "#board-save")
+        self.wait_view(browser, "return board.querySelector('.note').textContent.indexOf('Not saved:') === 0;", "the refusal")
+        self.view(browser, "board.querySelector('#board-name').value = 'Plum Picker';")
+        self.tap_element(browser, "#board-save")
         self.wait_view(browser, "const mine = board.querySelector('li.mine .name');"
-                                " return mine && mine.textContent === 'Plum <b>Picker</b>';", "the new name as text")
+                                " return mine && mine.textContent === 'Plum Picker';", "the new name")
         # Watch: the page plays that round again from its record, to the same score.
         self.tap_element(browser, "#board li.mine button")
         state = browser.wait_for(lambda s: s["screen"] == "MainGame" and s["round"]["isGameOver"] and s["round"]["result"],
