@@ -135,13 +135,6 @@ HttpWorker::~HttpWorker() {
   inside_->thread.join();
 }
 
-bool HttpWorker::CheckUrl(const std::string& url, std::string& error) {
-  Address address;
-  if (ParseUrl(url, address)) return true;
-  error = "not an address of the form http://HOST:PORT";
-  return false;
-}
-
 void HttpWorker::Send(const HttpRequest& request, uint64_t ticket) {
   auto exchange = std::make_shared<Exchange>(*inside_, request, ticket);
   asio::post(inside_->io, [exchange] { exchange->Start(); });

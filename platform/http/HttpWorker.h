@@ -12,14 +12,11 @@ namespace platform {
 
 class HttpWorker : public HttpTransport {
  public:
-  // `baseUrl`: "http://HOST:PORT" (a path after it is kept as a prefix). The thread starts here.
+  // `baseUrl`: "http://HOST[:PORT][/PREFIX]" as the command line checked it (plain HTTP; a
+  // path is kept as a prefix of every request's). The thread starts here.
   explicit HttpWorker(const std::string& baseUrl);
   // Stops the thread; requests still running are dropped unanswered.
   ~HttpWorker() override;
-
-  // "http://HOST[:PORT][/PREFIX]" with a host name or IPv4 address: false with the reason in
-  // `error` for anything else (https is not spoken here).
-  static bool CheckUrl(const std::string& url, std::string& error);
 
   void Send(const HttpRequest& request, uint64_t ticket) override;
   void TakeAnswers(std::vector<HttpAnswer>& into) override;

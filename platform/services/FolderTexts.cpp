@@ -35,24 +35,26 @@ bool FolderTexts::Write(const std::string& name, const std::string& text) {
   fs::path path = folder_ / name;
   fs::path temporary = folder_ / ("." + name + ".new");
   ::unlink(temporary.c_str());
+  // Private from its first byte: the player's secret is in one of these files.
   int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  bool written = file >= 0;
-  for (size_t done = 0; written && done < text.size();) {
+  const char* failed = file < 0 ? "open" : nullptr;
+  for (size_t done = 0; !failed && done < text.size();) {
     ssize_t count = ::write(file, text.data() + done, text.size() - done);
     if (count < 0 && errno == EINTR) continue;
-    written = count > 0;
-    if (written) done += static_cast<size_t>(count);
+    if (count <= 0) failed = "write";
+    else done += static_cast<size_t>(count);
   }
-  written = written && ::fsync(file) == 0;
-  std::string why = std::strerror(errno);
+  if (!failed && ::fsync(file) != 0) failed = "sync";
+  int reason = errno;
   if (file >= 0) ::close(file);
-  written = written && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!written) {
-    why = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    Log::Write("score service: cannot write " + path.string() + ": " + why);
+  if (!failed && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    failed = "rename";
+    reason = errno;
   }
-  return written;
+  if (!failed) return true;
+  ::unlink(temporary.c_str());
+  Log::Write(std::string("score service: cannot write ") + path.string() + " (" + failed + "): " + std::strerror(reason));
+  return false;
 }
 
 }  // namespace platform

@@ -234,7 +234,7 @@ void ScoreService::Report(int64_t score, const std::string& board, std::function
   HttpRequest request{"POST", "/api/v1/reports", Json{{"board", serviceBoard}, {"score", score}}.dump(), "", 10};
   // The board view shows this level's board beside the best-level one: the last level played,
   // else the best level reported.
-  int level = state.lastLevel > 0 ? state.lastLevel : static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(score, 50)));
+  int level = state.lastLevel > 0 ? state.lastLevel : static_cast<int>(std::clamp<int64_t>(score, 1, INT32_MAX));
   Send(std::move(request), Waiting{Purpose::Report, std::move(done), "", level});
 }
 
@@ -299,6 +299,9 @@ void ScoreService::DeliverDue() {
     if (found == state.waiting.end()) continue;
     Waiting waiting = std::move(found->second);
     state.waiting.erase(found);
+    // The service is back: results it could not take earlier go again.
+    if (Answered(answer.status) && waiting.purpose != Purpose::Result && state.player)
+      for (const PendingResult& result : state.pending) SendResult(result);
     switch (waiting.purpose) {
       case Purpose::SignIn: FinishSignIn(answer); break;
       case Purpose::Round: FinishRound(answer.ticket, answer, waiting.level); break;

@@ -434,6 +434,7 @@ class BoardService:
     def stop(self):
         self.process.terminate()
         self.process.wait(timeout=10)
+        self.process.stdout.close()
 
 
 class ScoreBoardPageTest(BrowserCase):
