@@ -20,6 +20,7 @@
 #include "layouts/Layouts.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlayerDevice.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/ScriptedRandom.h"
@@ -34,10 +35,6 @@
 #include "platform/widgets/ScrollView.h"
 #include "platform/world/Camera.h"
 #include "state/CandyKinds.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/WebPage.h"
-#include "platform/web/WebPictures.h"
-#endif
 #include "state/GameData.h"
 #include "state/LevelTable.h"
 
@@ -266,6 +263,7 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
     platform::SdlOptions sdlOptions;
     sdlOptions.offscreen = true;
     sdlOptions.audio = false;
+    sdlOptions.renderer = options.renderer;  // batched draws the page's way on the surface too
     sdl = std::make_unique<platform::SdlDevice>(sdlOptions);
     display = &sdl->GetDisplay();
   }
@@ -285,108 +283,83 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
   return status;
 }
 
-#ifdef __EMSCRIPTEN__
-// The page: what the window's loop holds lives on past this call, since the browser calls
-// each frame back after it has returned.
-struct PageGame {
-  explicit PageGame(const platform::SdlOptions& sdlOptions) : sdl(sdlOptions), runtime(Devices()) {}
-  platform::Devices Devices() {
-    platform::Devices devices = sdl.GetDevices();
-    devices.pictures = &pictures;
-    return devices;
-  }
-  platform::SdlDevice sdl;
-  platform::WebPictureWriter pictures;
+// A button's centre as JSON [x, y] in canvas pixels, or null when a tap would press nothing.
+std::string ButtonCentreJson(platform::Runtime& runtime, const std::string& name) {
+  platform::Object* object = runtime.Find(name);
+  auto* button = object && object->ActiveInHierarchy() ? object->GetComponent<platform::Button>() : nullptr;
+  if (!button || !button->interactable) return "null";
+  platform::Vec2 centre = button->CanvasBox().Center();
+  return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
+}
+
+// Where a tap on a board cell lands, as a script's "tap ROW COL" aims; null off a round.
+std::string CellCentreJson(int row, int col) {
+  if (!GameControll::Current() || row < 0 || col < 0 || row >= BoardRules::kRows || col >= BoardRules::kColumns)
+    return "null";
+  platform::Vec2 centre = CanvasPointOfCell(row, col);
+  return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
+}
+
+// A game on the device people play on. It lives on the heap: a page's frames are called back
+// by the browser after the call that started them has returned.
+struct PlayerGame {
+  PlayerGame(const Options& options, std::unique_ptr<platform::PlayerDevice> made)
+      : device(std::move(made)), runtime(device->GetDevices()), writer(options, dump) {}
+  std::unique_ptr<platform::PlayerDevice> device;
   platform::Runtime runtime;
-  platform::RecordingAudio noSounds{false};  // the page's sound calls are not listed in its state
-  StateDump dump{runtime, noSounds};
-  bool soundOpened = false;
+  // The device's sounds go to the mixer, not to a recorder: its dumps list none.
+  platform::RecordingAudio unrecorded{false};
+  StateDump dump{runtime, unrecorded};
+  DumpWriter writer;
+  int64_t frame = 0;
 };
 
-int RunPage(const Options& options) {
-  platform::Assets::SetSoundFileExtension(".ogg");
-  platform::SdlOptions sdlOptions;
-  // WebGL: the browser's own choice of GPU or software; SDL's software renderer in a page
-  // draws at one pixel per page pixel, blurred on a phone's denser screen.
-  sdlOptions.renderer = platform::RendererOption::Gpu;
-  auto* game = new PageGame(sdlOptions);
+// One frame; false once the game asked to quit.
+bool PlayerFrame(PlayerGame& game) {
+  game.runtime.Frame();
+  game.writer.AfterFrame(++game.frame, false);
+  if (game.frame == 1) {
+    NoteFirstFrame();
+    // What a first start has set so far (its gold) is made again by the next first start, so
+    // a new store file can wait until the device shows something.
+    platform::Preferences::Store().FinishCreation();
+    game.device->OpenSound();
+  }
+  return !game.runtime.QuitRequested();
+}
+
+void PlayerQuit(PlayerGame& game) {
+  game.writer.AfterClosing();
+  platform::Log::Write("display: " + std::to_string(game.runtime.FramesDrawn()) + " of " +
+                       std::to_string(platform::Time::FrameCount()) + " frames drawn");
+  game.runtime.Shutdown();
+  platform::Preferences::Save();
+}
+
+int RunPlayer(const Options& options) {
+  auto* game = new PlayerGame(options, platform::MakePlayerDevice({options.renderer}));
+  if (!game->writer.Error().empty()) {
+    std::string error = game->writer.Error();
+    delete game;
+    return UsageError(error);
+  }
+  game->device->KeepSavesDurable();
   game->runtime.AddOverlay(platform::AdvertSdk::Overlay());
   layouts::RegisterGameContent(game->runtime);
   if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
-  platform::WebPage::SetStateSource([game] { return game->dump.Take(); });
-  platform::WebPage::SetButtonFinder([game](const std::string& name) -> std::string {
-    platform::Object* object = game->runtime.Find(name);
-    auto* button = object && object->ActiveInHierarchy() ? object->GetComponent<platform::Button>() : nullptr;
-    if (!button || !button->interactable) return "null";
-    platform::Vec2 centre = button->CanvasBox().Center();
-    return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
-  });
-  platform::WebPage::SetCellFinder([](int row, int col) -> std::string {
-    if (!GameControll::Current() || row < 0 || col < 0 || row >= BoardRules::kRows || col >= BoardRules::kColumns)
-      return "null";
-    platform::Vec2 centre = CanvasPointOfCell(row, col);
-    return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
-  });
+  game->device->AnswerQueries({[game] { return game->dump.Take(); },
+                               [game](const std::string& name) { return ButtonCentreJson(game->runtime, name); },
+                               &CellCentreJson});
   StartGame(options, game->runtime);
-  platform::WebPage::RunFrames([game] {
-    game->runtime.Frame();
-    if (!game->soundOpened) {
-      // As in the window: the first picture first. The browser lets the sound start on the
-      // first touch.
-      game->soundOpened = true;
-      NoteFirstFrame();
-      platform::Preferences::Store().FinishCreation();
-      game->sdl.OpenSound();
-    }
-    if (game->runtime.QuitRequested()) {
-      game->runtime.Shutdown();
-      platform::Preferences::Save();
-      platform::WebPage::ShowQuitScreen();
-    }
-  });
-}
-#endif
-
-int RunWindow(const Options& options) {
-#ifdef __EMSCRIPTEN__
-  return RunPage(options);
-#endif
-  platform::SdlOptions sdlOptions;
-  sdlOptions.renderer = options.renderer;
-  platform::SdlDevice sdl(sdlOptions);
-  platform::Runtime runtime(sdl.GetDevices());
-  runtime.AddOverlay(platform::AdvertSdk::Overlay());
-  // The window's sounds go to the mixer, not to a recorder: its dumps list none.
-  platform::RecordingAudio unrecorded(false);
-  StateDump dump(runtime, unrecorded);
-  DumpWriter writer(options, dump);
-  if (!writer.Error().empty()) return UsageError(writer.Error());
-  layouts::RegisterGameContent(runtime);
-  if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
-  StartGame(options, runtime);
-  int64_t frame = 1;
-  runtime.Frame();
-  NoteFirstFrame();
-  writer.AfterFrame(frame, false);
-  // What a first start has set so far (its gold) is made again by the next first start, so a
-  // new store file can wait until the window shows something.
-  platform::Preferences::Store().FinishCreation();
-  sdl.OpenSound();
-  while (!runtime.QuitRequested()) {
-    sdl.WaitForNextStep();
-    runtime.Frame();
-    writer.AfterFrame(++frame, false);
+  game->device->RunFrames([game] { return PlayerFrame(*game); }, [game] { PlayerQuit(*game); });
+  // Only a window gets here; a page's game lives as long as the page.
+  int status = 0;
+  if (!game->writer.Finish()) {
+    std::fprintf(stderr, "candy: %s\n", game->writer.Error().c_str());
+    status = 1;
   }
-  writer.AfterClosing();
-  platform::Log::Write("display: " + std::to_string(runtime.FramesDrawn()) + " of " +
-                       std::to_string(platform::Time::FrameCount()) + " frames drawn");
-  runtime.Shutdown();
-  platform::Preferences::Save();
-  if (!writer.Finish()) {
-    std::fprintf(stderr, "candy: %s\n", writer.Error().c_str());
-    return 1;
-  }
-  return 0;
+  delete game;
+  return status;
 }
 
 }  // namespace
@@ -409,13 +382,10 @@ int App::Run(const Options& options, const char* argv0) {
     if (!options.script.empty() && !platform::InputScript::Load(options.script, kBoardSize, script, error)) return UsageError(error);
     platform::AdvertSdk::SetLoadDelay(options.adsDelay ? *options.adsDelay : (options.Simulated() ? 0.0 : 2.0));
     platform::Preferences::Reopen(StoreFile(options), /*deferCreation=*/!options.Simulated());
-#ifdef __EMSCRIPTEN__
-    if (!options.Simulated()) platform::WebPage::KeepSavesDurable();
-#endif
     platform::Leaderboard::SetMode(options.leaderboard);
     platform::Pictures::SetFolder(PicturesFolder(options));
     if (options.Simulated()) return RunSimulated(options, script, options.board.empty() ? nullptr : &board);
-    return RunWindow(options);
+    return RunPlayer(options);
   } catch (const platform::AssetError& error) {
     platform::SdlDevice::ShowFatalError("Candy Harvest", error.what(), !options.Simulated());
     return 1;

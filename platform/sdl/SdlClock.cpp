@@ -4,25 +4,16 @@
 #include <algorithm>
 #include <ctime>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 namespace platform {
 namespace {
 constexpr Ticks kLongestFrame = kTicksPerSecond / 4;
-
-std::chrono::steady_clock::time_point SteadyNow() {
-#ifdef __EMSCRIPTEN__
-  // The page's steady clock is the browser's: asked for directly, one call into the page's
-  // script instead of the C library's two.
-  return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<double, std::milli>(emscripten_get_now())));
-#else
-  return std::chrono::steady_clock::now();
-#endif
-}
 }  // namespace
+
+std::chrono::steady_clock::time_point SdlClock::SteadyNow() const {
+  if (!milliseconds_) return std::chrono::steady_clock::now();
+  return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double, std::milli>(milliseconds_())));
+}
 
 Ticks SdlClock::FrameTicks() {
   auto now = SteadyNow();
