@@ -42,7 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const platform::GridSize kBoardSize{BoardRules::kRows, BoardRules::kColumns};
+const files::GridSize kBoardSize{BoardRules::kRows, BoardRules::kColumns};
 
 const auto processStart = std::chrono::steady_clock::now();
 
@@ -102,7 +102,7 @@ platform::Vec2 CanvasPointOfButton(platform::Runtime& runtime, const std::string
 
 // A drag: down at the start, moved evenly, released at the end `line.count` frames later; the
 // device queues each step as the one before it is delivered.
-void QueueDrag(const platform::ScriptLine& line, platform::ScriptedInput& input) {
+void QueueDrag(const files::ScriptLine& line, platform::ScriptedInput& input) {
   platform::ScriptedInput::Event event;
   event.frame = line.frame;
   event.canvas = {line.x, line.y};
@@ -111,10 +111,10 @@ void QueueDrag(const platform::ScriptLine& line, platform::ScriptedInput& input)
   input.Add(std::move(event));
 }
 
-void QueueScript(const platform::InputScript& script, platform::ScriptedInput& input, platform::Runtime& runtime) {
-  using Action = platform::ScriptLine::Action;
+void QueueScript(const files::InputScript& script, platform::ScriptedInput& input, platform::Runtime& runtime) {
+  using Action = files::ScriptLine::Action;
   using Kind = platform::ScriptedInput::Event::Kind;
-  for (const platform::ScriptLine& line : script.lines) {
+  for (const files::ScriptLine& line : script.lines) {
     platform::ScriptedInput::Event event;
     event.frame = line.frame;
     switch (line.action) {
@@ -126,14 +126,14 @@ void QueueScript(const platform::InputScript& script, platform::ScriptedInput& i
       case Action::KeyPageUp: event.kind = Kind::PageUp; break;
       case Action::KeyPageDown: event.kind = Kind::PageDown; break;
       case Action::KeyFullScreen: event.kind = Kind::FullScreenKey; break;
-      case platform::ScriptLine::Action::KeyEscape: event.back = true; break;
-      case platform::ScriptLine::Action::TapAt:
+      case files::ScriptLine::Action::KeyEscape: event.back = true; break;
+      case files::ScriptLine::Action::TapAt:
         event.canvas = platform::Camera::Main().WorldToScreen({line.x, line.y});
         break;
-      case platform::ScriptLine::Action::Tap:
+      case files::ScriptLine::Action::Tap:
         event.resolve = [row = line.row, col = line.col] { return CanvasPointOfCell(row, col); };
         break;
-      case platform::ScriptLine::Action::Click:
+      case files::ScriptLine::Action::Click:
         event.resolve = [&runtime, name = line.name] { return CanvasPointOfButton(runtime, name); };
         break;
       case Action::Press:
@@ -141,7 +141,7 @@ void QueueScript(const platform::InputScript& script, platform::ScriptedInput& i
         event.kind = line.action == Action::Press ? Kind::Down : Kind::Up;
         event.canvas = {line.x, line.y};
         break;
-      case platform::ScriptLine::Action::Message:
+      case files::ScriptLine::Action::Message:
         event.call = [&runtime, object = line.name, method = line.method] { runtime.SendMessage(object, method); };
         break;
     }
@@ -149,7 +149,7 @@ void QueueScript(const platform::InputScript& script, platform::ScriptedInput& i
   }
 }
 
-std::vector<int> TemplateIndexes(const platform::BoardFixture& fixture) {
+std::vector<int> TemplateIndexes(const files::BoardFixture& fixture) {
   std::vector<int> indexes;
   for (const std::string& kind : fixture.kinds)
     if (const CandyKind* row = CandyKindNamed(kind)) indexes.push_back(CandyDrawIndex(row->kind));
@@ -253,7 +253,7 @@ fs::path PicturesFolder(const Options& options) {
   return platform::Pictures::UserPicturesFolder();
 }
 
-int RunSimulated(const Options& options, const platform::InputScript& script, const platform::BoardFixture* board) {
+int RunSimulated(const Options& options, const files::InputScript& script, const files::BoardFixture* board) {
   platform::ScriptedInput input;
   platform::FixedClock clock(platform::kSixtiethOfASecond, options.clock);
   platform::RecordingAudio audio(!options.dump.empty());  // calls are kept only for the dump
@@ -375,11 +375,11 @@ int App::Run(const Options& options, const char* argv0) {
     LevelTable::Load(platform::Assets::DataFile("levels.xml"));
     if (options.level && !LevelTable::Find(*options.level))
       return UsageError("no level " + std::to_string(*options.level) + " in the level table");
-    platform::BoardFixture board;
-    platform::InputScript script;
+    files::BoardFixture board;
+    files::InputScript script;
     std::string error;
-    if (!options.board.empty() && !platform::BoardFixture::Load(options.board, kBoardSize, board, error)) return UsageError(error);
-    if (!options.script.empty() && !platform::InputScript::Load(options.script, kBoardSize, script, error)) return UsageError(error);
+    if (!options.board.empty() && !files::BoardFixture::Load(options.board, kBoardSize, board, error)) return UsageError(error);
+    if (!options.script.empty() && !files::InputScript::Load(options.script, kBoardSize, script, error)) return UsageError(error);
     platform::AdvertSdk::SetLoadDelay(options.adsDelay ? *options.adsDelay : (options.Simulated() ? 0.0 : 2.0));
     platform::Preferences::Reopen(StoreFile(options), /*deferCreation=*/!options.Simulated());
     platform::Leaderboard::SetMode(options.leaderboard);
