@@ -111,11 +111,16 @@ TEST_F(WindowInput, FirstFingerIsThePointer) {
   EXPECT_NEAR(up.pointerCanvas.x, 0, 0.01f);
 }
 
-TEST_F(WindowInput, BackKeyAndClosing) {
+TEST_F(WindowInput, EscapeAndThePhonesBackKeyAreTheBackKeyOncePerPress) {
   EXPECT_TRUE(Read({Key(SDLK_ESCAPE, false)}).backKeyWentDown);
   EXPECT_FALSE(Read({Key(SDLK_ESCAPE, true)}).backKeyWentDown);
   EXPECT_FALSE(Read({}).backKeyWentDown);
   EXPECT_TRUE(Read({Key(SDLK_AC_BACK, false)}).backKeyWentDown);
+  EXPECT_FALSE(device_->GetInput().QuitRequested());
+}
+
+TEST_F(WindowInput, ClosingTheWindowAsksToQuit) {
+  Read({});
   EXPECT_FALSE(device_->GetInput().QuitRequested());
   SDL_Event quit{};
   quit.type = SDL_QUIT;
