@@ -3,7 +3,9 @@
 // screenshots and captures of a letterboxed window.
 #include "platform/sdl/tests/SdlTestSupport.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -16,7 +18,6 @@ using namespace platform;
 using namespace sdl_test;
 
 namespace {
-
 
 class WindowInput : public ::testing::Test {
  protected:
@@ -126,6 +127,69 @@ TEST_F(WindowInput, ClosingTheWindowAsksToQuit) {
   quit.type = SDL_QUIT;
   Read({quit});
   EXPECT_TRUE(device_->GetInput().QuitRequested());
+}
+
+// A scene of the kinds a round draws: pieces at fractional places, one turned, one cut at its
+// row, one half faded; a bar image and a label over them.
+DrawList RoundLikeScene(const std::string& label) {
+  DrawList list;
+  list.cameraHalfHeight = 5;
+  list.clearColor = {0.2f, 0.2f, 0.2f, 1};
+  for (int i = 0; i < 12; ++i) {
+    SpriteDraw piece;
+    piece.sprite = Assets::Sprite(i % 3 == 0 ? "Split" : i % 3 == 1 ? "White" : "Bar");
+    piece.centerWorld = {(i % 4) * 1.13f - 1.7f, (i / 4) * 1.21f - 1.3f};
+    piece.sizeWorld = {0.93f, 0.93f};
+    piece.sequence = static_cast<uint32_t>(i);
+    list.sprites.push_back(piece);
+  }
+  list.sprites[5].rotationDegrees = 30;
+  list.sprites[9].clipAboveWorldY = 1.2f;
+  list.sprites[10].color = {1, 1, 1, 0.5f};
+  list.widgets.push_back({false, 0});
+  list.images.push_back({Assets::Sprite("Bar"), 0, 700, 480, 100, {1, 1, 1, 1}, 1});
+  list.widgets.push_back({true, 0});
+  list.texts.push_back({&label, 0, 20, 480, 60, 36, {1, 1, 0, 1}, TextAlign::Center, true, true});
+  return list;
+}
+
+// The page's drawing path on the desktop's GL (--renderer batched) shows what the software
+// window shows. A sprite copied whole sits at whole pixels; one in a batch lies where its
+// geometry says, and each renderer rounds its edges its own way: the two may differ along the
+// edges of the art (a few hundred pixels of the 384,000), never over a whole sprite.
+TEST_F(WindowInput, BatchedGlShowsWhatTheSoftwareWindowShows) {
+  const std::string label = "Score 1234";
+  auto picture = [&](RendererOption renderer, const char* name, bool batched) {
+    device_.reset();
+    Assets::SetFolder(Folder());
+    device_ = std::make_unique<SdlDevice>(SilentDevice(false, "batched test", renderer));
+    auto& display = static_cast<SdlDisplay&>(device_->GetDisplay());
+    EXPECT_EQ(display.RendererName(), name);
+    EXPECT_EQ(display.Batching(), batched);
+    DrawList list = RoundLikeScene(label);
+    display.Draw(list);
+    display.Present();
+    display.Draw(list);
+    auto frame = std::make_unique<Texture>(kCanvasWidth, kCanvasHeight);
+    EXPECT_TRUE(display.ReadFrame(*frame));
+    return frame;
+  };
+  std::unique_ptr<Texture> software = picture(RendererOption::Software, "software", false);
+  std::unique_ptr<Texture> batched = picture(RendererOption::Batched, "opengl", true);
+  int apart = 0;
+  long long sum = 0;
+  for (int y = 0; y < kCanvasHeight; ++y)
+    for (int x = 0; x < kCanvasWidth; ++x) {
+      Texture::Rgb a = software->Pixel(x, y), b = batched->Pixel(x, y);
+      int r = std::abs(a.r - b.r), g = std::abs(a.g - b.g), bl = std::abs(a.b - b.b);
+      sum += r + g + bl;
+      apart += std::max({r, g, bl}) > 48;
+    }
+  double mean = sum / (3.0 * kCanvasWidth * kCanvasHeight);
+  std::printf("batched GL against the software window: mean %.3f levels a channel, %d pixels over 48 levels\n", mean,
+              apart);
+  EXPECT_LT(mean, 1.0);
+  EXPECT_LT(apart, kCanvasWidth * kCanvasHeight / 200);
 }
 
 // The GL name comes from a child process: the game itself loads no GL driver and gains none of
