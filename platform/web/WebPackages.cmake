@@ -30,7 +30,5 @@ add_library(Threads::Threads INTERFACE IMPORTED)  # the page runs on one thread
 add_compile_options(-fwasm-exceptions -mtail-call -include ${CMAKE_SOURCE_DIR}/platform/web/compat/WebCompat.h)
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/platform/web/compat)
 add_link_options(-fwasm-exceptions -mtail-call)
-# The page's device takes the window's place (platform/web/WebDevice.cpp), and a page has no X
-# server to ask: the browser picks the renderer (platform/web/WebNoXServer.cpp answers).
-set(CANDY_SDL_EXCLUDE ".*/(SdlXServerCheck|SdlWindowDevice)\\.cpp$")
-set(CANDY_SDL_X11)
+# The page's device takes the window's place (platform/web/WebDevice.cpp).
+set(CANDY_SDL_EXCLUDE ".*/SdlWindowDevice\\.cpp$")

@@ -1,6 +1,6 @@
 // Checks of the SDL device in a window (run on an X server of their own): input through the
-// letterbox, the GL driver's name from a child, the software window's partial redraws, and
-// screenshots and captures of a letterboxed window.
+// letterbox, the X server asked and the GL driver's name from a child, the software window's
+// partial redraws, the batched GL window, and screenshots and captures of a letterboxed window.
 #include "platform/sdl/tests/SdlTestSupport.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "platform/core/RendererChoice.h"
 #include "platform/core/Texture.h"
 #include "platform/sdl/SdlGlProbe.h"
+#include "platform/sdl/SdlXServerCheck.h"
 
 using namespace platform;
 using namespace sdl_test;
@@ -190,6 +191,21 @@ TEST_F(WindowInput, BatchedGlShowsWhatTheSoftwareWindowShows) {
               apart);
   EXPECT_LT(mean, 1.0);
   EXPECT_LT(apart, kCanvasWidth * kCanvasHeight / 200);
+}
+
+// Before SDL starts, the X server is asked whether it renders directly; Xvfb does not, so the
+// automatic choice needs no GL driver's name. With no server to reach there is nothing to ask.
+TEST(XServerCheck, AsksTheServerForDirectRendering) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+  {
+    SdlXServerCheck check;
+    EXPECT_TRUE(check.Reachable());
+    EXPECT_FALSE(check.DirectRendering()) << "Xvfb has neither DRI nor NVIDIA's GLX";
+  }
+  ScopedEnvironment noServer("DISPLAY", ":4097");
+  SdlXServerCheck unreachable;
+  EXPECT_FALSE(unreachable.Reachable());
+  EXPECT_FALSE(unreachable.DirectRendering());
 }
 
 // The GL name comes from a child process: the game itself loads no GL driver and gains none of
