@@ -10,6 +10,8 @@
 #include <fstream>
 #include <memory>
 
+#include "app/RoundRecorder.h"
+#include "app/RoundReplay.h"
 #include "app/StateDump.h"
 #include "app/files/BoardFixture.h"
 #include "app/files/InputScript.h"
@@ -209,17 +211,41 @@ class DumpWriter {
   std::string error_;
 };
 
-int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dump, platform::Display* display) {
+// --record: each round's record written as its result shows; a failed write ends the run
+// with status 1 when it is over.
+class RecordWriter {
+ public:
+  explicit RecordWriter(const Options& options) : file_(options.record) {}
+  void Write(const RoundRecord& record) {
+    if (file_.empty()) return;
+    std::string error;
+    if (!record.Save(file_, error) && error_.empty()) error_ = error;
+  }
+  // After the run: false (with the reason on stderr) when a record could not be written.
+  bool Finish() const {
+    if (error_.empty()) return true;
+    std::fprintf(stderr, "candy: %s\n", error_.c_str());
+    return false;
+  }
+
+ private:
+  std::string file_;
+  std::string error_;
+};
+
+int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dump, platform::Display* display,
+              RoundRecorder& recorder, const RecordWriter& records) {
   DumpWriter writer(options, dump);
   if (!writer.Error().empty()) return UsageError(writer.Error());
   for (int64_t frame = 1; frame <= options.frames && !runtime.QuitRequested(); ++frame) {
     runtime.Frame();
     if (frame == 1) NoteFirstFrame();
+    recorder.AfterFrame(runtime);
     writer.AfterFrame(frame, frame == options.frames || runtime.QuitRequested());
   }
   runtime.Shutdown();
   platform::Preferences::Save();
-  int status = 0;
+  int status = records.Finish() ? 0 : 1;
   if (!writer.Finish()) {
     std::fprintf(stderr, "candy: %s\n", writer.Error().c_str());
     status = 1;
@@ -269,7 +295,9 @@ int RunSimulated(const Options& options, const files::InputScript& script, const
   }
   // Links are only recorded here; pictures are written only into a folder given on the command line.
   platform::SdlPngWriter pngWriter;
-  platform::Devices devices{&input, display, &clock, &audio, nullptr, &pngWriter};
+  RecordWriter records(options);
+  RoundRecorder recorder(input, [&records](const RoundRecord& record) { records.Write(record); });
+  platform::Devices devices{&recorder, display, &clock, &audio, nullptr, &pngWriter};
   platform::Runtime runtime(devices);
   runtime.AddOverlay(platform::AdvertSdk::Overlay());
   StateDump dump(runtime, audio);
@@ -279,8 +307,7 @@ int RunSimulated(const Options& options, const files::InputScript& script, const
   else platform::Random::SetSource(std::make_unique<platform::SeededRandom>(seed));
   QueueScript(script, input, runtime);
   StartGame(options, runtime);
-  int status = RunFrames(options, runtime, dump, display);
-  return status;
+  return RunFrames(options, runtime, dump, display, recorder, records);
 }
 
 // A button's centre as JSON [x, y] in canvas pixels, or null when a tap would press nothing.
@@ -300,12 +327,28 @@ std::string CellCentreJson(int row, int col) {
   return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
 }
 
+// The last round's record as JSON text, or null before any round showed its result.
+std::string LastRoundJson(const RoundRecorder& recorder) {
+  return recorder.Last().steps > 0 ? recorder.Last().ToJson() : std::string("null");
+}
+
 // A game on the device people play on. It lives on the heap: a page's frames are called back
 // by the browser after the call that started them has returned.
 struct PlayerGame {
   PlayerGame(const Options& options, std::unique_ptr<platform::PlayerDevice> made)
-      : device(std::move(made)), runtime(device->GetDevices()), writer(options, dump) {}
+      : device(std::move(made)),
+        records(options),
+        recorder(*device->GetDevices().input, [this](const RoundRecord& record) { records.Write(record); }),
+        runtime(Devices()),
+        writer(options, dump) {}
+  platform::Devices Devices() {
+    platform::Devices devices = device->GetDevices();
+    devices.input = &recorder;
+    return devices;
+  }
   std::unique_ptr<platform::PlayerDevice> device;
+  RecordWriter records;
+  RoundRecorder recorder;  // its last record is also what a page's window.candy.lastRound() gives
   platform::Runtime runtime;
   // The device's sounds go to the mixer, not to a recorder: its dumps list none.
   platform::RecordingAudio unrecorded{false};
@@ -314,16 +357,23 @@ struct PlayerGame {
   int64_t frame = 0;
 };
 
-// One frame; false once the game asked to quit.
-bool PlayerFrame(PlayerGame& game) {
-  game.runtime.Frame();
-  game.writer.AfterFrame(++game.frame, false);
-  if (game.frame == 1) {
-    NoteFirstFrame();
-    // What a first start has set so far (its gold) is made again by the next first start, so
-    // a new store file can wait until the device shows something.
-    platform::Preferences::Store().FinishCreation();
-    game.device->OpenSound();
+// Once the first picture is up.
+void FirstPictureShown(PlayerGame& game) {
+  NoteFirstFrame();
+  // What a first start has set so far (its gold) is made again by the next first start, so a
+  // new store file can wait until the device shows something.
+  platform::Preferences::Store().FinishCreation();
+  game.device->OpenSound();
+}
+
+// The fixed 1/60 s steps real time asks for, drawn once after them: a round plays the same as
+// its record replays it, whatever the frame rate. False once the game asked to quit.
+bool PlayerTurn(PlayerGame& game, int steps) {
+  for (int step = 1; step <= steps && !game.runtime.QuitRequested(); ++step) {
+    game.runtime.Frame(/*draw=*/step == steps);
+    game.recorder.AfterFrame(game.runtime);
+    game.writer.AfterFrame(++game.frame, false);
+    if (game.frame == 1) FirstPictureShown(game);
   }
   return !game.runtime.QuitRequested();
 }
@@ -349,17 +399,39 @@ int RunPlayer(const Options& options) {
   if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
   game->device->AnswerQueries({[game] { return game->dump.Take(); },
                                [game](const std::string& name) { return ButtonCentreJson(game->runtime, name); },
-                               &CellCentreJson});
+                               &CellCentreJson, [game] { return LastRoundJson(game->recorder); }});
   StartGame(options, game->runtime);
-  game->device->RunFrames([game] { return PlayerFrame(*game); }, [game] { PlayerQuit(*game); });
+  game->device->RunFrames([game](int steps) { return PlayerTurn(*game, steps); }, [game] { PlayerQuit(*game); });
   // Only a window gets here; a page's game lives as long as the page.
   int status = 0;
   if (!game->writer.Finish()) {
     std::fprintf(stderr, "candy: %s\n", game->writer.Error().c_str());
     status = 1;
   }
+  if (!game->records.Finish()) status = 1;
   delete game;
   return status;
+}
+
+// --replay: the record played again headless, its result compared with the recorded one.
+int RunReplay(const Options& options) {
+  RoundRecord record;
+  std::string error;
+  if (!RoundRecord::Load(options.replay, record, error)) {
+    std::fprintf(stderr, "candy: %s\n", error.c_str());
+    return 2;
+  }
+  const fs::path assets = platform::Assets::Folder();
+  ReplayOutcome outcome = RoundReplay::Play(record, assets);
+  std::string difference = RoundReplay::FirstDifference(outcome, record);
+  if (!difference.empty()) {
+    std::fprintf(stderr, "candy: %s\n", difference.c_str());
+    return 1;
+  }
+  std::printf("replay: level %d, %lld steps (%.2f s of game time): score %d, %s, as recorded\n", record.level,
+              static_cast<long long>(outcome.steps), outcome.gameSeconds, outcome.result.score,
+              outcome.result.completed ? "completed" : "failed");
+  return 0;
 }
 
 }  // namespace
@@ -372,6 +444,7 @@ int App::Run(const Options& options, const char* argv0) {
   try {
     platform::Assets::SetFolder(FindAssets(options, argv0));
     platform::Assets::RequireListedFiles("asset-files.txt");
+    if (!options.replay.empty()) return RunReplay(options);
     LevelTable::Load(platform::Assets::DataFile("levels.xml"));
     if (options.level && !LevelTable::Find(*options.level))
       return UsageError("no level " + std::to_string(*options.level) + " in the level table");

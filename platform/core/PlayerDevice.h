@@ -17,6 +17,7 @@ struct GameQueries {
   std::function<std::string()> state;                                // the state object
   std::function<std::string(const std::string& name)> buttonCentre;  // [x, y] in canvas pixels, or null
   std::function<std::string(int row, int col)> cellCentre;           // [x, y] in canvas pixels, or null
+  std::function<std::string()> lastRound;  // the last round's record, or null before any
 };
 
 struct PlayerDeviceOptions {
@@ -37,11 +38,13 @@ class PlayerDevice {
   // Once the first frame is on screen: opens the sound device (a slow or missing sound card
   // never holds up the first picture). Until then, and without a device, voices play silently.
   virtual void OpenSound() = 0;
-  // Calls `frame` at the device's pace (a window: a 1/60 s step, sleeping until it is due; a
-  // page: each animation frame while shown) until it returns false, then `quit` once. A window
-  // returns after that. A page's browser calls each frame back after this call has returned to
-  // the browser, so a page never returns here: whatever `frame` uses must be on the heap.
-  virtual void RunFrames(std::function<bool()> frame, std::function<void()> quit) = 0;
+  // Calls `turn` with the number of the game's fixed 1/60 s steps real time asks for (a
+  // StepPacer's count: at most a quarter second's after a stall), whenever one is due (a
+  // window sleeps until then; a page looks at each animation frame while shown), until it
+  // returns false; then `quit` once. A window returns after that. A page's browser calls each
+  // turn back after this call has returned to the browser, so a page never returns here:
+  // whatever `turn` uses must be on the heap.
+  virtual void RunFrames(std::function<bool(int steps)> turn, std::function<void()> quit) = 0;
 };
 
 // The device of this build (defined by the device library it links): throws

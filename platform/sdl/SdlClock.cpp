@@ -1,4 +1,4 @@
-// Measured frame time and local time of day.
+// The steady time that paces the steps, and the local time of day read once a step.
 #include "platform/sdl/SdlClock.h"
 
 #include <algorithm>
@@ -6,28 +6,33 @@
 
 namespace platform {
 namespace {
-constexpr Ticks kLongestFrame = kTicksPerSecond / 4;
+// The steady clock: the one given, else the C++ library's.
+std::chrono::steady_clock::time_point SteadyNow(double (*milliseconds)()) {
+  if (!milliseconds) return std::chrono::steady_clock::now();
+  return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double, std::milli>(milliseconds())));
+}
 }  // namespace
 
-std::chrono::steady_clock::time_point SdlClock::SteadyNow() const {
-  if (!milliseconds_) return std::chrono::steady_clock::now();
-  return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<double, std::milli>(milliseconds_())));
+Ticks SdlClock::FrameTicks() {
+  stepLocal_ = ReadLocal();
+  latched_ = true;
+  return kSixtiethOfASecond;
 }
 
-Ticks SdlClock::FrameTicks() {
-  auto now = SteadyNow();
-  if (!started_) {
-    started_ = true;
-    last_ = now;
-    return kSixtiethOfASecond;
-  }
-  Ticks elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last_).count();
-  last_ = now;
-  return std::clamp<Ticks>(elapsed, 0, kLongestFrame);
+Ticks SdlClock::RealNow() const {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyNow(milliseconds_).time_since_epoch()).count();
 }
 
 LocalTime SdlClock::Local() {
+  if (!latched_) {
+    stepLocal_ = ReadLocal();
+    latched_ = true;
+  }
+  return stepLocal_;
+}
+
+LocalTime SdlClock::ReadLocal() {
   std::time_t now = std::time(nullptr);
   if (now == localSecond_) return localTime_;
   std::tm local{};

@@ -1,10 +1,11 @@
-// The window's frames: one, then one per 1/60 s step while the game goes on.
+// The window's turns: the steps due, then sleep until the next one is (the first is due at once).
 #include "platform/sdl/SdlWindowDevice.h"
 
 namespace platform {
 
-void SdlWindowDevice::RunFrames(std::function<bool()> frame, std::function<void()> quit) {
-  for (bool goOn = frame(); goOn; goOn = frame()) sdl_.WaitForNextStep();
+void SdlWindowDevice::RunFrames(std::function<bool(int steps)> turn, std::function<void()> quit) {
+  while (turn(sdl_.WaitForSteps(pacer_))) {
+  }
   quit();
 }
 

@@ -1,4 +1,5 @@
-// The desktop's device people play on: the SDL device in window mode, stepped at 1/60 s.
+// The desktop's device people play on: the SDL device in window mode, stepped at 1/60 s as real
+// time asks.
 #pragma once
 
 #include "platform/core/PlayerDevice.h"
@@ -12,11 +13,12 @@ class SdlWindowDevice : public PlayerDevice {
 
   Devices GetDevices() override { return sdl_.GetDevices(); }
   void OpenSound() override { sdl_.OpenSound(); }
-  // Returns once `frame` has said the game quit and `quit` has run.
-  void RunFrames(std::function<bool()> frame, std::function<void()> quit) override;
+  // Returns once `turn` has said the game quit and `quit` has run.
+  void RunFrames(std::function<bool(int steps)> turn, std::function<void()> quit) override;
 
  private:
   SdlDevice sdl_;
+  StepPacer pacer_;
 };
 
 }  // namespace platform

@@ -44,11 +44,14 @@ void WebDevice::AnswerQueries(GameQueries queries) {
   WebPage::SetStateSource(std::move(queries.state));
   WebPage::SetButtonFinder(std::move(queries.buttonCentre));
   WebPage::SetCellFinder(std::move(queries.cellCentre));
+  WebPage::SetLastRoundSource(std::move(queries.lastRound));
 }
 
-void WebDevice::RunFrames(std::function<bool()> frame, std::function<void()> quit) {
-  WebPage::RunFrames([frame = std::move(frame), quit = std::move(quit)] {
-    if (frame()) return;
+void WebDevice::RunFrames(std::function<bool(int steps)> turn, std::function<void()> quit) {
+  WebPage::RunFrames([this, turn = std::move(turn), quit = std::move(quit)] {
+    // An animation frame may come before the next step is due (a 120 Hz screen): nothing then.
+    int steps = sdl_.StepsDueNow(pacer_);
+    if (steps == 0 || turn(steps)) return;
     quit();
     WebPage::ShowQuitScreen();
   });

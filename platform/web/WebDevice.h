@@ -20,13 +20,13 @@ class WebDevice : public PlayerDevice {
   // Every committed save is copied to IndexedDB at once (the page puts the files back before
   // the game starts).
   void KeepSavesDurable() override;
-  // window.candy.state(), buttonCentre(name) and cellCentre(row, col).
+  // window.candy.state(), buttonCentre(name), cellCentre(row, col) and lastRound().
   void AnswerQueries(GameQueries queries) override;
   // The browser lets the sound start on the first touch; asked now, it starts then.
   void OpenSound() override { sdl_.OpenSound(); }
   // Never returns (the browser calls each frame back). After `quit`, the frames stop and the
   // page shows its quiet screen, whose one button starts the game again.
-  [[noreturn]] void RunFrames(std::function<bool()> frame, std::function<void()> quit) override;
+  [[noreturn]] void RunFrames(std::function<bool(int steps)> turn, std::function<void()> quit) override;
 
   // The options the page's SDL device is made with.
   static SdlOptions PageOptions();
@@ -34,6 +34,7 @@ class WebDevice : public PlayerDevice {
  private:
   SdlDevice sdl_;
   WebPictureWriter pictures_;
+  StepPacer pacer_;
 };
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// Checks of the SDL device's clock: frames measured within limits, from the source it is given.
+// Checks of the SDL device's clock: fixed steps, one time of day a step, real time from the
+// source it is given.
 #include "platform/sdl/tests/SdlTestSupport.h"
 
 #include <chrono>
@@ -12,41 +13,36 @@ using namespace sdl_test;
 
 namespace {
 
-
-TEST(SdlClockTest, MeasuresFramesWithinLimits) {
+TEST(SdlClockTest, StepsAreFixedAndEachStepReadsOneTimeOfDay) {
   SdlClock clock;
-  EXPECT_EQ(clock.FrameTicks(), kSixtiethOfASecond);
-  // The frame measured lies within what this test itself measured around it: a busy machine
-  // may stretch the sleep, never the reading.
-  auto before = std::chrono::steady_clock::now();
+  // Real time paces the steps from outside (StepPacer); a step itself always lasts 1/60 s.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  Ticks measured = clock.FrameTicks();
-  auto around = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - before);
-  EXPECT_GE(measured, 30'000'000);
-  EXPECT_LE(measured, std::min<Ticks>(around.count() + 1'000'000, kTicksPerSecond / 4));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(clock.FrameTicks(), kTicksPerSecond / 4);
+  EXPECT_EQ(clock.FrameTicks(), kSixtiethOfASecond);
 
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   LocalTime time = clock.Local();
   int diff = (time.hour * 3600 + time.minute * 60 + time.second) - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-  EXPECT_TRUE(diff >= 0 && diff <= 2) << diff;
+  EXPECT_TRUE(diff >= -1 && diff <= 2) << diff;
+  // Within one step the time of day stands, however long the step takes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  LocalTime later = clock.Local();
+  EXPECT_EQ(later.second, time.second);
+  clock.FrameTicks();
+  EXPECT_NE(clock.Local().second, time.second);
 }
 
 double fakeMilliseconds = 0;
 
-// A page measures frames by the browser's clock: the clock reads only the source it is given.
-TEST(SdlClockTest, MeasuresFramesByTheSourceItIsGiven) {
+// A page paces its steps by the browser's clock: the clock reads only the source it is given.
+TEST(SdlClockTest, RealTimeComesFromTheSourceItIsGiven) {
   fakeMilliseconds = 5000;
   SdlClock clock([] { return fakeMilliseconds; });
-  EXPECT_EQ(clock.FrameTicks(), kSixtiethOfASecond);
+  EXPECT_EQ(clock.RealNow(), 5'000'000'000);
   fakeMilliseconds += 20.5;
-  EXPECT_EQ(clock.FrameTicks(), 20'500'000);
-  EXPECT_EQ(clock.FrameTicks(), 0);  // no time passed, however long the call took
-  fakeMilliseconds += 900;
-  EXPECT_EQ(clock.FrameTicks(), kTicksPerSecond / 4);
+  EXPECT_EQ(clock.RealNow(), 5'020'500'000);
+  EXPECT_EQ(clock.FrameTicks(), kSixtiethOfASecond) << "a step lasts 1/60 s whatever the real time";
 }
 
 }  // namespace
