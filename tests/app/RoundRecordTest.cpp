@@ -171,6 +171,8 @@ TEST_F(RoundReplayTest, ARecordedRoundReplaysToItsResultEveryTime) {
     ReplayOutcome outcome = RoundReplay::Play(record, CANDY_BUILD_DIR "/assets");
     EXPECT_EQ(RoundReplay::FirstDifference(outcome, record), "") << "replay " << time;
     EXPECT_EQ(outcome.steps, record.steps);
+    // Nothing of a replay stays behind in a process that plays many: not even its log lines.
+    EXPECT_TRUE(platform::Log::Lines().empty());
     EXPECT_DOUBLE_EQ(outcome.gameSeconds, platform::TicksToSeconds(record.steps * platform::kSixtiethOfASecond));
   }
 }
