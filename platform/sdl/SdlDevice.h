@@ -42,8 +42,8 @@ struct SdlOptions {
   RendererOption renderer = RendererOption::Auto;
   SdlDrawOptions drawing;
   SdlMixerOptions mixer;
-  // The steady clock frames are measured by, in milliseconds from any fixed start; null: the
-  // C++ library's steady clock.
+  // The steady clock that paces the steps, in milliseconds from any fixed start; null: the C++
+  // library's steady clock.
   double (*steadyMilliseconds)() = nullptr;
 };
 
