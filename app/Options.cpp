@@ -59,9 +59,9 @@ bool ParseFrameList(const std::string& text, std::vector<int64_t>& frames) {
   return !frames.empty();
 }
 
-// "http://HOST[:PORT][/PATH]": the desktop speaks plain HTTP to the service.
+// "http://HOST[:PORT][/PATH]" (the page gives its own origin, which may be https).
 bool ParseServiceUrl(const std::string& text, std::string& url) {
-  static const std::regex form(R"(http://[A-Za-z0-9.\-]+(:[0-9]{1,5})?(/[A-Za-z0-9._~\-/]*)?)");
+  static const std::regex form(R"(https?://[A-Za-z0-9.\-]+(:[0-9]{1,5})?(/[A-Za-z0-9._~\-/]*)?)");
   if (!std::regex_match(text, form)) return false;
   url = text;
   return true;
@@ -90,8 +90,9 @@ const std::vector<OptionSpec> kOptions = {
     {"--frames", "N", "frames to run in headless and screenshot modes (default 600)",
      "frames to run in headless and screenshot modes (default 600); frame 1 is the first",
      [](const std::string& t, Options& o) { return ParseNumber(t, o.frames) && o.frames >= 1; }},
-    {"--seed", "S", "seed of the random source (default: from the clock)",
-     "seed of the random source (default: from the clock)",
+    {"--seed", "S", "seed of the run's random source, from which each round draws its own\n(default: from the clock)",
+     "seed of the run's random source (default: from the clock); each round draws a seed of its own from "
+     "it as its screen is built, and its boards follow from that seed alone (the round record keeps it)",
      [](const std::string& t, Options& o) { return ParseNumber(t, o.seed.emplace()); }},
     {"--dump", "FILE", "write the state after the last frame (or the one the game quit on)\nas one JSON object (the window: once it closes)",
      "write the state after the last frame as one JSON object (in the window: once it closes); when the "
@@ -190,12 +191,16 @@ const std::vector<OptionSpec> kOptions = {
     {"--unlock-all", "", "every level of the map can be played, whatever the saved progress",
      "every level of the map can be played, whatever the saved progress (level designers, tests)",
      [](const std::string&, Options& o) { return o.unlockAll = true; }},
-    {"--renderer", "auto|software|gpu",
+    {"--renderer", "auto|software|gpu|batched",
      "the window's renderer: auto (default: the GPU unless its GL driver\n"
-     "draws in software), software, or gpu",
+     "draws in software), software, gpu, or batched (the GPU drawing\n"
+     "as the page does; --screenshot draws that way too)",
      "the window's renderer: `auto` (default) uses the GPU when the GL driver is a hardware one and "
      "SDL's software renderer when GL is itself drawn in software (llvmpipe, softpipe, swrast) or "
-     "missing; the choice is one log line at start-up",
+     "missing; the choice is one log line at start-up. `batched` is the GPU drawing as the page "
+     "does (sprites from shared atlas textures, one piece of geometry for each run that shares one, "
+     "a new sprite size rasterised once it holds for eight frames), so the phone's drawing path runs "
+     "and is profiled natively; with `--screenshot` it batches on the offscreen software surface",
      [](const std::string& t, Options& o) { return platform::ParseRendererOption(t, o.renderer); }},
     {"--help", "", "this text",
      "the usage text",

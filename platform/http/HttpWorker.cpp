@@ -2,6 +2,9 @@
 // the request's own deadline, the answer's size bounded. Nothing here touches the game.
 #include "platform/http/HttpWorker.h"
 
+#include "platform/core/Log.h"
+#include "platform/services/FolderTexts.h"
+
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -48,6 +51,7 @@ struct HttpWorker::Inside {
   std::thread thread;
   std::mutex answersLock;
   std::vector<HttpAnswer> answers;
+  bool usable = false;  // an address this transport can reach; every request fails at once if not
 
   void Answer(uint64_t ticket, int status, std::string body) {
     std::lock_guard<std::mutex> hold(answersLock);
@@ -125,7 +129,8 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
 HttpWorker::HttpWorker(const std::string& baseUrl) : inside_(std::make_unique<Inside>()) {
   inside_->baseUrl = baseUrl;
   while (!inside_->baseUrl.empty() && inside_->baseUrl.back() == '/') inside_->baseUrl.pop_back();
-  ParseUrl(inside_->baseUrl, inside_->address);
+  inside_->usable = ParseUrl(inside_->baseUrl, inside_->address);
+  if (!inside_->usable) Log::Write("score service: this build speaks plain http only, not " + inside_->baseUrl);
   inside_->thread = std::thread([inside = inside_.get()] { inside->io.run(); });
 }
 
@@ -136,6 +141,7 @@ HttpWorker::~HttpWorker() {
 }
 
 void HttpWorker::Send(const HttpRequest& request, uint64_t ticket) {
+  if (!inside_->usable) return inside_->Answer(ticket, 0, {});
   auto exchange = std::make_shared<Exchange>(*inside_, request, ticket);
   asio::post(inside_->io, [exchange] { exchange->Start(); });
 }
@@ -147,5 +153,12 @@ void HttpWorker::TakeAnswers(std::vector<HttpAnswer>& into) {
 }
 
 std::string HttpWorker::BaseUrl() const { return inside_->baseUrl; }
+
+std::unique_ptr<HttpTransport> MakeScoreTransport(const std::string& url) { return std::make_unique<HttpWorker>(url); }
+
+std::unique_ptr<KeptTexts> MakeKeptTexts(const std::filesystem::path& folder) {
+  if (folder.empty()) return std::make_unique<MemoryTexts>();
+  return std::make_unique<FolderTexts>(folder);
+}
 
 }  // namespace platform

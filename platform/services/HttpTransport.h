@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,10 @@ class HttpTransport {
   // The service's address as a browser would open it ("http://127.0.0.1:8080"; "" on the page:
   // its own origin).
   virtual std::string BaseUrl() const = 0;
+  // After a report the service took: shows the platform's board view, `level`'s board beside
+  // the best-level one. By default the service's own board page, through the link opener; a
+  // page lays the view over the game instead.
+  virtual void OpenBoardView(int level);
 };
 
 // Where the service's player and the results not yet answered are kept, beside the progress:
@@ -55,5 +61,12 @@ class MemoryTexts : public KeptTexts {
  private:
   std::vector<std::pair<std::string, std::string>> texts_;
 };
+
+// The transport of this build's device library to the service at `url` (platform/http on the
+// desktop; platform/web on the page, whose requests go to its own origin).
+std::unique_ptr<HttpTransport> MakeScoreTransport(const std::string& url);
+// Where this build keeps the service's texts: files in `folder` (memory only when it is empty)
+// on the desktop, the browser's local storage on the page.
+std::unique_ptr<KeptTexts> MakeKeptTexts(const std::filesystem::path& folder);
 
 }  // namespace platform

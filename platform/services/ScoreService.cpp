@@ -61,7 +61,7 @@ struct State {
   std::optional<RankedRound> roundIssued;  // its answer, if it came
   std::optional<RankedRound> roundPlaying; // the ranked round being played
   int lastLevel = 0;
-  std::function<void(int)> boardViewOpener;
+  std::function<void(int)> todayStarter;
   std::vector<std::function<void()>> nextFrame;  // answers that need no network, run in the next step 1
 };
 
@@ -189,14 +189,6 @@ void FinishResult(const HttpAnswer& answer, const std::string& round) {
   KeepPending();
 }
 
-void OpenBoardView(int level) {
-  if (state.boardViewOpener) {
-    state.boardViewOpener(level);
-    return;
-  }
-  Services::OpenLink(state.transport->BaseUrl() + "/board.html?level=" + std::to_string(level));
-}
-
 }  // namespace
 
 void ScoreService::Configure(HttpTransport& transport, KeptTexts& kept) {
@@ -285,7 +277,11 @@ void ScoreService::RoundFinished(int level, uint32_t seed, const std::string& re
 
 void ScoreService::ChooseToday() { state.todayChosen = true; }
 
-void ScoreService::SetBoardViewOpener(std::function<void(int level)> opener) { state.boardViewOpener = std::move(opener); }
+void ScoreService::SetTodayStarter(std::function<void(int level)> starter) { state.todayStarter = std::move(starter); }
+
+void ScoreService::PlayToday(int level) {
+  if (state.todayStarter) state.todayStarter(level);
+}
 
 void ScoreService::DeliverDue() {
   if (!Configured()) return;
@@ -309,7 +305,7 @@ void ScoreService::DeliverDue() {
       case Purpose::Report:
         ForgetPlayerIfRefused(answer.status);
         if (waiting.done) waiting.done(Answered(answer.status));
-        if (Answered(answer.status)) OpenBoardView(waiting.level);
+        if (Answered(answer.status)) state.transport->OpenBoardView(waiting.level);
         break;
     }
   }
@@ -318,6 +314,10 @@ void ScoreService::DeliverDue() {
 size_t ScoreService::PendingResults() { return state.pending.size(); }
 
 void ScoreService::Reset() { state = State(); }
+
+void HttpTransport::OpenBoardView(int level) {
+  Services::OpenLink(BaseUrl() + "/board.html?level=" + std::to_string(level));
+}
 
 std::string MemoryTexts::Read(const std::string& name) {
   for (const auto& [kept, text] : texts_)

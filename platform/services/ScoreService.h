@@ -53,9 +53,10 @@ class ScoreService {
   // The board view's "today" button: the next round asked for is today's round.
   static void ChooseToday();
 
-  // Where the board view opens after a report: `level` is the level whose board it shows
-  // first. Default: the service's board page through the link opener.
-  static void SetBoardViewOpener(std::function<void(int level)> opener);
+  // Start-up: what the board view's "Play" on today's round does (load today's level's round,
+  // asking for its seed as the shop does). PlayToday calls it, from between frames.
+  static void SetTodayStarter(std::function<void(int level)> starter);
+  static void PlayToday(int level);
 
   // Step 1: handles the answers that arrived.
   static void DeliverDue();

@@ -15,11 +15,6 @@ std::vector<HttpAnswer>& Arrived() {
   return arrived;
 }
 
-std::function<void(int)>& TodayPlayer() {
-  static std::function<void(int)> player;
-  return player;
-}
-
 // The answer comes back through candy_http_answer; a request with no answer by its time-out,
 // or none at all (offline), answers with status 0.
 EM_JS(void, FetchForGame, (double ticket, const char* methodText, const char* pathText, const char* bodyText,
@@ -78,12 +73,14 @@ std::string WebTexts::Read(const std::string& name) {
 
 bool WebTexts::Write(const std::string& name, const std::string& text) { return WriteKept(name.c_str(), text.c_str()) != 0; }
 
-void ConnectBoardView(std::function<void(int level)> playToday) {
-  TodayPlayer() = std::move(playToday);
-  ScoreService::SetBoardViewOpener([](int level) {
-    EM_ASM({ if (window.candyBoard) window.candyBoard.open($0); }, level);
-  });
+void WebHttp::OpenBoardView(int level) {
+  EM_ASM({ if (window.candyBoard) window.candyBoard.open($0); }, level);
 }
+
+// The page's requests go to the origin it came from, whatever address it was given.
+std::unique_ptr<HttpTransport> MakeScoreTransport(const std::string&) { return std::make_unique<WebHttp>(); }
+
+std::unique_ptr<KeptTexts> MakeKeptTexts(const std::filesystem::path&) { return std::make_unique<WebTexts>(); }
 
 }  // namespace platform
 
@@ -95,8 +92,6 @@ EMSCRIPTEN_KEEPALIVE void candy_http_answer(double ticket, int status, const cha
 }
 
 // The board view's "Play" on today's round.
-EMSCRIPTEN_KEEPALIVE void candy_play_today(int level) {
-  if (platform::TodayPlayer()) platform::TodayPlayer()(level);
-}
+EMSCRIPTEN_KEEPALIVE void candy_play_today(int level) { platform::ScoreService::PlayToday(level); }
 
 }  // extern "C"

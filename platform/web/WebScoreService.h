@@ -3,8 +3,6 @@
 // browser's local storage, where the page's board view finds the player too.
 #pragma once
 
-#include <functional>
-
 #include "platform/services/HttpTransport.h"
 
 namespace platform {
@@ -14,6 +12,8 @@ class WebHttp : public HttpTransport {
   void Send(const HttpRequest& request, uint64_t ticket) override;
   void TakeAnswers(std::vector<HttpAnswer>& into) override;
   std::string BaseUrl() const override { return ""; }
+  // The page's own view (board.js), over the game.
+  void OpenBoardView(int level) override;
 };
 
 class WebTexts : public KeptTexts {
@@ -22,10 +22,5 @@ class WebTexts : public KeptTexts {
   std::string Read(const std::string& name) override;
   bool Write(const std::string& name, const std::string& text) override;
 };
-
-// Start-up: the game's leaderboard button opens the page's board view (board.js) after a
-// report; the view's "Play" on today's round calls `playToday(level)` (from a frame's gap,
-// on the main thread).
-void ConnectBoardView(std::function<void(int level)> playToday);
 
 }  // namespace platform

@@ -32,6 +32,8 @@ class FakeTransport : public platform::HttpTransport {
     ready.clear();
   }
   std::string BaseUrl() const override { return "http://127.0.0.1:9"; }
+  void OpenBoardView(int level) override { boardViews.push_back(level); }
+  std::vector<int> boardViews;
   // Answers the oldest request still open for `path`; false if there is none.
   bool Answer(const std::string& path, int status, const std::string& body) {
     auto open = std::find_if(sent.begin(), sent.end(), [&](const Sent& s) { return s.request.path == path; });
@@ -66,7 +68,6 @@ class ScoreServiceTest : public GameFixture {
   void Start() {
     transport = FakeTransport();
     platform::ScoreService::Configure(transport, kept);
-    platform::ScoreService::SetBoardViewOpener([this](int level) { boardViews.push_back(level); });
   }
   void Press(MyBoard& board) {
     struct Presser : platform::Component {
@@ -99,7 +100,6 @@ class ScoreServiceTest : public GameFixture {
 
   FakeTransport transport;
   platform::MemoryTexts kept;
-  std::vector<int> boardViews;
 };
 
 TEST_F(ScoreServiceTest, FirstPressMakesThePlayerTheNextReportsWithItsSecretAndOpensTheBoard) {
@@ -118,10 +118,10 @@ TEST_F(ScoreServiceTest, FirstPressMakesThePlayerTheNextReportsWithItsSecretAndO
   EXPECT_EQ(report.path, kReports);
   EXPECT_EQ(report.bearer, kSecret);
   EXPECT_EQ(Json::parse(report.body), (Json{{"board", "best"}, {"score", 12}}));
-  EXPECT_TRUE(boardViews.empty()) << "the view opens once the service took the report";
+  EXPECT_TRUE(transport.boardViews.empty()) << "the view opens once the service took the report";
   transport.Answer(kReports, 200, "{}");
   RunFrames(1);
-  EXPECT_EQ(boardViews, std::vector<int>{12});
+  EXPECT_EQ(transport.boardViews, std::vector<int>{12});
   for (const std::string& line : platform::Log::Lines()) EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
 }
 

@@ -12,6 +12,8 @@
     if (query.has('seed')) args.push('--seed', query.get('seed'));
     if (query.has('level')) args.push('--level', query.get('level'));
     if (query.has('unlock-all')) args.push('--unlock-all');
+    // The score service is the page's own origin; served without it, the game finds none there.
+    if (/^https?:$/.test(location.protocol)) args.push('--score-service', location.origin);
     if (window.candyBoard) args.push.apply(args, window.candyBoard.gameArguments());
     return args;
   }
