@@ -463,8 +463,9 @@ class BoardService:
             return json.loads(answer.read())
 
     def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=10)
         self.process.stdout.close()
 
 
@@ -583,6 +584,31 @@ class ScoreBoardPageTest(BrowserCase):
                                  timeout=150, what="the watched round's result")
         state = browser.wait_for(lambda s: "Cancel" in s["buttons"], timeout=30, what="the watched round's result panel")
         self.assertEqual(state["GameData"]["Score"], shown)
+
+    def test_with_the_service_gone_the_page_plays_as_without_one(self):
+        browser = self.browser()
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        browser.evaluate("navigator.serviceWorker.ready.then(function () { return true; })", await_promise=True)
+        self.service.stop()
+        browser.send("Page.reload", {"ignoreCache": True})
+        time.sleep(0.5)
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", timeout=20, what="the menu with no service")
+        # The stand-in answers: its slow sign-in, then a report; no view opens.
+        self.tap_button(browser, "Leaderboard")
+        browser.wait_for(lambda s: s["services"]["leaderboard"]["signedIn"], timeout=10, what="the stand-in's sign-in")
+        self.tap_button(browser, "Leaderboard")
+        state = browser.wait_for(lambda s: s["services"]["leaderboard"]["reports"], what="the stand-in's report")
+        self.assertEqual(state["services"]["leaderboard"]["reports"], [{"score": 0, "board": "xxxxxxxxxxxxxx"}])
+        self.assertFalse(self.view(browser, "return !!board && board.classList.contains('open');"))
+        # A round from the shop starts after the shop's wait, unranked, as with no service.
+        self.tap_button(browser, "Play")
+        browser.wait_for(lambda s: menu_panel(s) == "Map", what="the map")
+        self.tap_button(browser, "Level1")
+        browser.wait_for(lambda s: menu_panel(s) == "Shop", what="the shop")
+        self.tap_button(browser, "ShopPlay")
+        started = time.time()
+        browser.wait_for(lambda s: s["screen"] == "MainGame", timeout=10, what="the round")
+        self.assertLess(time.time() - started, 3)
 
 
 def cores():
