@@ -3,6 +3,7 @@
 #include "platform/services/ScoreService.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <vector>
 
@@ -88,6 +89,17 @@ std::string TextField(const Json& object, const char* name) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+int64_t IntField(const Json& object, const char* name, int64_t otherwise) {
+  auto it = object.is_object() ? object.find(name) : object.end();
+  return it != object.end() && it->is_number_integer() ? it->get<int64_t>() : otherwise;
+}
+
+// A round id goes into a request's path: only the letters and digits the service issues.
+bool PlainId(const std::string& id) {
+  return !id.empty() && id.size() <= 64 &&
+         std::all_of(id.begin(), id.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; });
+}
+
 void LoadPlayer() {
   Json kept = ParseOrNull(state.kept->Read(kPlayerText));
   Player player{TextField(kept, "player"), TextField(kept, "secret"), TextField(kept, "name")};
@@ -105,7 +117,7 @@ void LoadPending() {
   if (!kept.is_array()) return;
   for (const Json& entry : kept) {
     PendingResult result{TextField(entry, "round"), TextField(entry, "record")};
-    if (!result.round.empty()) state.pending.push_back(std::move(result));
+    if (PlainId(result.round)) state.pending.push_back(std::move(result));
   }
 }
 
@@ -160,13 +172,14 @@ void FinishSignIn(const HttpAnswer& answer) {
 }
 
 void FinishRound(uint64_t ticket, const HttpAnswer& answer, int level) {
+  ForgetPlayerIfRefused(answer.status);
   if (state.roundTicket != ticket) return;  // taken already: the round went on unranked
   Json body = ParseOrNull(answer.body);
   auto seed = body.is_object() ? body.find("seed") : body.end();
   std::string id = TextField(body, "round");
-  if (answer.status == 201 && !id.empty() && seed != body.end() && seed->is_number_unsigned() &&
+  if (answer.status == 201 && PlainId(id) && seed != body.end() && seed->is_number_unsigned() &&
       seed->get<uint64_t>() <= UINT32_MAX) {
-    int issuedLevel = body.value("level", level);
+    int issuedLevel = static_cast<int>(IntField(body, "level", level));
     state.roundIssued = RankedRound{id, static_cast<uint32_t>(seed->get<uint64_t>()), issuedLevel};
   } else {
     Log::Write("score service: no ranked round (" + std::to_string(answer.status) + ")");
@@ -181,8 +194,8 @@ void FinishResult(const HttpAnswer& answer, const std::string& round) {
   }
   Json body = ParseOrNull(answer.body);
   if (answer.status == 200)
-    Log::Write("score service: round " + round + " verified: score " + std::to_string(body.value("score", 0)) + ", rank " +
-               std::to_string(body.value("rank", 0)));
+    Log::Write("score service: round " + round + " verified: score " + std::to_string(IntField(body, "score", 0)) + ", rank " +
+               std::to_string(IntField(body, "rank", 0)));
   else
     Log::Write("score service: round " + round + " refused (" + std::to_string(answer.status) + "): " + TextField(body, "error"));
   std::erase_if(state.pending, [&](const PendingResult& result) { return result.round == round; });

@@ -175,14 +175,15 @@ TEST_F(ScoreServiceTest, RankedRoundOnlyWhenItsSeedCameBeforeTheShopsWaitEnded) 
   EXPECT_EQ(ranked->id, "r7");
   EXPECT_EQ(ranked->seed, 3735928559u);
 
-  // Too late, refused, or for another level: the round is played unranked.
+  // Too late, refused, for another level, a seed or an id out of bounds: the round is played unranked.
   struct Late {
     int status;
     std::string body;
     bool beforeTake;
   };
   for (const Late& late : {Late{201, R"({"round":"r8","seed":5,"level":7})", false}, Late{503, "", true},
-                           Late{201, R"({"round":"r9","seed":5,"level":8})", true}, Late{201, R"({"round":"r9","seed":-5,"level":7})", true}}) {
+                           Late{201, R"({"round":"r9","seed":5,"level":8})", true}, Late{201, R"({"round":"r9","seed":-5,"level":7})", true},
+                           Late{201, R"({"round":"../players","seed":5,"level":7})", true}}) {
     platform::ScoreService::AskRound(7);
     if (late.beforeTake) transport.Answer(kRounds, late.status, late.body);
     RunFrames(1);
