@@ -206,7 +206,18 @@ TEST_F(RoundReplayTest, ARecordChangedAfterThePlayIsCaught) {
   record = played;
   record.clock.erase(record.clock.begin() + 10, record.clock.begin() + 20);  // ten seconds stand still
   ReplayOutcome slowClock = RoundReplay::Play(record, assets);
-  EXPECT_NE(slowClock.error.find("the record's clock stands still for"), std::string::npos) << slowClock.error;
+  EXPECT_NE(slowClock.error.find("the record's clock moves on too seldom"), std::string::npos) << slowClock.error;
+
+  // Steps run late in a burst after a slow frame bunch a second's readings up; a second of
+  // them is let pass, over the whole round, not a second on every reading.
+  record = played;
+  for (RoundClockReading& reading : record.clock)
+    if (reading.step > 60) reading.step += 55;
+  record.steps += 55;
+  EXPECT_EQ(RoundReplay::ClockPlausible(record, slowClock.error), true) << slowClock.error;
+  for (size_t i = 20; i < record.clock.size(); ++i) record.clock[i].step += 10;
+  record.steps += 10;
+  EXPECT_EQ(RoundReplay::ClockPlausible(record, slowClock.error), false);
 }
 
 // The game itself writing records of rounds started the other ways (the map with both boosts
