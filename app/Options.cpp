@@ -1,10 +1,17 @@
 // Command-line parsing: every option, its value, and one clear line for anything wrong.
 #include "app/Options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/store/StoreFiles.h"
 
 namespace {
 
@@ -223,7 +230,48 @@ std::string MakeUsage() {
   return text;
 }
 
+// Why `path` cannot take an output without waiting; empty when it can: a regular file or a
+// name still free (made by the run), a character device (/dev/null, a terminal), a pipe with a
+// reader (/dev/stdout into another program).
+std::string NotWritableAtOnce(const std::string& path) {
+  struct stat seen {};
+  if (::stat(path.c_str(), &seen) != 0 || S_ISREG(seen.st_mode)) return "";
+  if (S_ISDIR(seen.st_mode)) return "it is a folder";
+  if (S_ISBLK(seen.st_mode)) return "it is a disk device";
+  int probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (probe < 0) {
+    if (errno == ENXIO) return S_ISFIFO(seen.st_mode) ? "it is a pipe that nothing reads from" : "it is a socket";
+    return std::strerror(errno);
+  }
+  // Closing the only writer would tell the reader the output has ended before the run wrote it.
+  if (S_ISFIFO(seen.st_mode)) {
+    static std::vector<int> heldPipes;
+    heldPipes.push_back(probe);
+  } else {
+    ::close(probe);
+  }
+  return "";
+}
+
 }  // namespace
+
+int Options::CheckOutputs(const std::filesystem::path& storeFile, std::string& error) const {
+  const std::pair<const char*, const std::string*> outputs[] = {{"--dump", &dump}, {"--screenshot", &screenshot}};
+  for (const auto& [option, path] : outputs) {
+    if (!path->empty() && platform::StoreFiles::NamesOneOf(storeFile, *path)) {
+      error = std::string(option) + " " + *path + " would overwrite the saved progress; choose another file";
+      return 2;
+    }
+  }
+  for (const auto& [option, path] : outputs) {
+    if (path->empty()) continue;
+    if (std::string why = NotWritableAtOnce(*path); !why.empty()) {
+      error = std::string("cannot write ") + (path == &dump ? "the dump file " : "the screenshot ") + *path + ": " + why;
+      return 1;
+    }
+  }
+  return 0;
+}
 
 const std::vector<OptionSpec>& Options::Table() { return kOptions; }
 

@@ -293,11 +293,11 @@ TEST_F(MenuTest, APurchaseWhoseSaveFailsIsRefusedAndCostsNothing) {
   EXPECT_EQ(GameData::TimePlus, 0);
   EXPECT_EQ(GameData::Gold, 5);
   EXPECT_EQ(platform::Preferences::GetInt("Gold"), 5);
-  EXPECT_EQ(InfoOf("BuyTime10"), BuyControll::kNotSaved);
+  EXPECT_EQ(InfoOf("BuyTime10"), "Cannot save (disk full): not bought");
   EXPECT_TRUE(ButtonOf("BuyTime10")->interactable);
   Tap("BuyX2");  // with room again, the store has stopped writing for this session
   EXPECT_FALSE(GameData::X2);
-  EXPECT_EQ(InfoOf("BuyX2"), BuyControll::kNotSaved);
+  EXPECT_EQ(InfoOf("BuyX2"), "Cannot save (disk full): not bought");
   RunFrames(1);
   EXPECT_EQ(Gold(), "5");
   platform::Preferences::Reopen(file);

@@ -100,10 +100,13 @@ class PreferencesStoreTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
+  // The damaged files kept aside (their journals, kept beside them, are not listed).
   std::vector<fs::path> SetAsideFiles() const {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(dir_)) {
-      if (entry.path().filename().string().find(".damaged-") != std::string::npos) found.push_back(entry.path());
+      const std::string name = entry.path().filename().string();
+      const bool journal = name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
+      if (name.find(".damaged-") != std::string::npos && !journal) found.push_back(entry.path());
     }
     return found;
   }
@@ -403,18 +406,12 @@ TEST_F(PreferencesStoreTest, DamagedFileTakesItsWriteAheadLogWithItAndKeepsEarli
   }
   // Both damaged files are kept even when they were found within the same second.
   std::vector<fs::path> aside = SetAsideFiles();
-  std::sort(aside.begin(), aside.end());
-  ASSERT_EQ(aside.size(), 4u);
-  int mainFiles = 0;
+  ASSERT_EQ(aside.size(), 2u);
   for (const fs::path& kept : aside) {
-    const bool isWal = kept.string().ends_with("-wal");
-    EXPECT_TRUE(ReadBytes(kept) == (isWal ? walBytes : std::string(4096, '\x01'))) << kept;
-    if (!isWal) {
-      ++mainFiles;
-      EXPECT_TRUE(fs::exists(WithSuffix(kept, "-wal"))) << kept;
-    }
+    EXPECT_TRUE(ReadBytes(kept) == std::string(4096, '\x01')) << kept;
+    EXPECT_TRUE(ReadBytes(WithSuffix(kept, "-wal")) == walBytes) << kept;
   }
-  EXPECT_EQ(mainFiles, 2);
+  EXPECT_FALSE(fs::exists(wal)) << "the fresh file has no journal of the old one";
 }
 
 TEST_F(PreferencesStoreTest, ForeignRowsAreSkippedAndTheRestOfTheProgressKept) {
@@ -608,7 +605,8 @@ TEST_F(PreferencesStoreTest, OneStoreOwnsTheFileWhileOpenAndASecondPlaysOnWithou
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("another copy of the game is running with it"), std::string::npos) << lines[0];
     second.SetInt("Gold", 1);
-    EXPECT_TRUE(second.Save()) << "memory only, as a read-only store";
+    EXPECT_FALSE(second.Save()) << "what it is asked to keep is not kept, and it says so";
+    EXPECT_EQ(second.WhyNotSaving(), PreferencesStore::SavingTrouble::kAnotherCopy);
   }
   first.SetInt("Gold", 4);
   ASSERT_TRUE(first.Save());
