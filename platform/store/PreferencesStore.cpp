@@ -199,6 +199,7 @@ PreferencesStore::Outcome PreferencesStore::Attach() {
     return {Trouble::kCannotWrite, "its path is longer than " + std::to_string(kLongestSqlitePath) + " bytes",
             SavingTrouble::kPathTooLong};
   if (Outcome locked = HoldLock(); locked.trouble != Trouble::kNone) return locked;
+  errno = 0;  // a failure below is SQLite's, not an older error's
   int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (db_ == nullptr) return {Trouble::kCannotWrite, "out of memory", SavingTrouble::kOther};
   if (code != SQLITE_OK) return FromSqlite(code);
@@ -316,7 +317,8 @@ PreferencesStore::Outcome PreferencesStore::CheckAndLoad(bool mayCreateTable) {
   return code == SQLITE_DONE ? Outcome{} : FromSqlite(code);
 }
 
-PreferencesStore::Outcome PreferencesStore::FromSqlite(int code, int lastErrno) const {
+PreferencesStore::Outcome PreferencesStore::FromSqlite(int code) const {
+  const int lastErrno = errno;  // before anything below can change it
   std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
   int systemError = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
   // SQLite keeps the cause of a failed write only for a full disk; a write past the file size
@@ -378,7 +380,7 @@ void PreferencesStore::SetInt(std::string_view key, int32_t value) {
 
 bool PreferencesStore::Save() {
   if (changed_.empty()) return trouble_ == SavingTrouble::kNone;
-  errno = 0;
+  errno = 0;  // so that a failure below is not blamed on an older error
   int code = StepOnce(begin_);
   if (code == SQLITE_DONE) {
     for (const std::string& key : changed_) {
@@ -391,15 +393,15 @@ bool PreferencesStore::Save() {
     sqlite3_clear_bindings(put_);
     if (code == SQLITE_DONE) code = StepOnce(commit_);
   }
-  const int lastErrno = errno;
-  changed_.clear();
   if (code != SQLITE_DONE) {
-    Outcome failure = FromSqlite(code, lastErrno);
+    Outcome failure = FromSqlite(code);
+    changed_.clear();
     if (sqlite3_get_autocommit(db_) == 0) StepOnce(rollback_);
     // Retrying every frame against a full or vanished disk would only stall play.
     StopWritingToDisk(failure.reason, failure.why);
     return false;
   }
+  changed_.clear();
   ++diskWrites_;
   if (afterCommit_) afterCommit_();
   return true;

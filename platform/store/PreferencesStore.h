@@ -118,8 +118,8 @@ class PreferencesStore {
 
   void AttachOrSetAside();
   Outcome Attach();
-  // `lastErrno`: errno right after the failed call, when SQLite kept none itself.
-  Outcome FromSqlite(int code, int lastErrno = 0) const;
+  // Called right after the failed call: errno tells the cause where SQLite kept none itself.
+  Outcome FromSqlite(int code) const;
   Outcome CheckAndLoad(bool mayCreateTable);
   int LoadReadOnly();
   // Takes the lock that makes this the one running game writing the file; kNone when it may
