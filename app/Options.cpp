@@ -83,7 +83,8 @@ const std::vector<OptionSpec> kOptions = {
     {"--screenshot", "FILE.png", "render --frames frames offscreen and save the last as a {canvas} PNG",
      "render `--frames` frames offscreen (no X server needed) and save the last as a {canvas} PNG "
      "(written whole beside FILE, then renamed over it; a file that cannot be written exits with 1 "
-     "naming it)",
+     "naming it and why, and a folder, a disk device or a pipe that nothing reads from is refused so "
+     "before the first frame; the saved progress, its journals and its lock are refused with 2)",
      StorePath<&Options::screenshot>, true},
     {"--frames", "N", "frames to run in headless and screenshot modes (default 600)",
      "frames to run in headless and screenshot modes (default 600); frame 1 is the first",
@@ -95,7 +96,8 @@ const std::vector<OptionSpec> kOptions = {
      "write the state after the last frame as one JSON object (in the window: once it closes); when the "
      "game quits before `--frames` "
      "(the quit panel's Yes), the state of the frame it quit on. A dump that cannot be written (a full "
-     "disk, `/dev/full`) exits with 1 naming the file",
+     "disk, `/dev/full`) exits with 1 naming the file; a pipe that nothing reads from is refused so at "
+     "once, and the saved progress, its journals and its lock with 2",
      StorePath<&Options::dump>},
     {"--dump-every", "K", "append one state object every K frames to the dump file (JSON Lines)",
      "instead, append one state object every K frames (JSON Lines) to the dump file",
@@ -133,10 +135,9 @@ const std::vector<OptionSpec> kOptions = {
     {"--data-dir", "DIR", "where the saved progress lives (one running game writes it at a time)",
      "where the saved progress (`progress.sqlite`) lives; default: the platform's per-user folder in the "
      "window, memory only in headless and screenshot runs. One running game owns the file (a lock on "
-     "`progress.sqlite.lock`, held for the run): a second copy on the same folder says so in one log line, "
-     "reads the progress and plays on without saving. When a save fails during play (a full disk), the "
-     "shop refuses the purchase that needed it (\"Cannot save: not bought\", gold and boost unchanged) and "
-     "every purchase after it that session",
+     "`progress.sqlite.lock`, held for the run): a second copy on the same folder says so, reads the "
+     "progress and plays on without saving. Wherever progress cannot be kept (another copy, a full disk, "
+     "a read-only folder...), the menu says so and the shop sells nothing (see below)",
      StorePath<&Options::dataDir>},
     {"--ads-delay", "SECONDS", "how long an advert takes to load (2 in the window, 0 headless)",
      "how long the advert stand-in takes to load an advert (2 in the window, 0 headless)",
