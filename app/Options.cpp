@@ -159,7 +159,8 @@ const std::vector<OptionSpec> kOptions = {
     {"--record", "FILE", "write each round's record to FILE (JSON; the last round played wins)",
      "write the record of each round played to FILE as it shows its result (JSON, see below; the last "
      "round played wins), in every device; a round left before its result gives none. A record that "
-     "cannot be written exits with 1 naming the file",
+     "cannot be written exits with 1 naming the file (a pipe that nothing reads from at once; the saved "
+     "progress, its journals and its lock with 2)",
      StorePath<&Options::record>},
     {"--replay", "FILE", "play the round record FILE again (headless, no display or sound)\nand compare its result: 0 the same, 1 not",
      "play the round record FILE again on the headless device and compare its result: exits 0 when the "
@@ -267,7 +268,8 @@ std::string NotWritableAtOnce(const std::string& path) {
 }  // namespace
 
 int Options::CheckOutputs(const std::filesystem::path& storeFile, std::string& error) const {
-  const std::pair<const char*, const std::string*> outputs[] = {{"--dump", &dump}, {"--screenshot", &screenshot}};
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--dump", &dump}, {"--screenshot", &screenshot}, {"--record", &record}};
   for (const auto& [option, path] : outputs) {
     if (!path->empty() && platform::StoreFiles::NamesOneOf(storeFile, *path)) {
       error = std::string(option) + " " + *path + " would overwrite the saved progress; choose another file";
@@ -277,7 +279,8 @@ int Options::CheckOutputs(const std::filesystem::path& storeFile, std::string& e
   for (const auto& [option, path] : outputs) {
     if (path->empty()) continue;
     if (std::string why = NotWritableAtOnce(*path); !why.empty()) {
-      error = std::string("cannot write ") + (path == &dump ? "the dump file " : "the screenshot ") + *path + ": " + why;
+      const char* what = path == &dump ? "the dump file " : path == &record ? "the round record " : "the screenshot ";
+      error = std::string("cannot write ") + what + *path + ": " + why;
       return 1;
     }
   }

@@ -51,8 +51,8 @@ struct Options {
 
   bool Simulated() const { return headless || !screenshot.empty(); }
 
-  // After Parse, once the progress file of the run is known (empty: none): 2 when --dump or
-  // --screenshot names that file, its journals or its lock; 1 when one cannot be written at
+  // After Parse, once the progress file of the run is known (empty: none): 2 when --dump,
+  // --screenshot or --record names that file, its journals or its lock; 1 when one cannot be written at
   // once (a folder, a disk device, a pipe that nothing reads from, which would hang the run);
   // 0 when both are fine. One line naming the output in `error` otherwise. A pipe found with
   // a reader is held open for the run, so that the reader waits for what the run writes.

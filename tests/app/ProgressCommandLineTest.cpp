@@ -66,6 +66,7 @@ TEST(ProgressCommandLine, AnOutputNamingTheSavedProgressIsRefusedInOneLineAndTou
       "--headless --frames 5 --dump " + store.string() + "-shm",
       "--headless --frames 5 --dump " + store.string() + "-journal",
       "--screenshot " + store.string() + ".lock --frames 1",
+      "--headless --frames 5 --record " + store.string(),
       "--headless --frames 5 --dump " + (dir / "link.json").string(),
       "--headless --frames 5 --dump " + (dir / "sub" / ".." / "progress.sqlite").string(),
   };
@@ -97,6 +98,8 @@ TEST(ProgressCommandLine, AnOutputThatCannotBeWrittenAtOnceIsRefusedNamingItAndW
        "candy: cannot write the dump file " + pipe.string() + ": it is a pipe that nothing reads from"},
       {"--screenshot " + (dir / "folder").string() + " --frames 3",
        "candy: cannot write the screenshot " + (dir / "folder").string() + ": it is a folder"},
+      {"--headless --frames 3 --record " + pipe.string(),
+       "candy: cannot write the round record " + pipe.string() + ": it is a pipe that nothing reads from"},
       {"--screenshot /dev/full --frames 3", "candy: cannot write the screenshot /dev/full: No space left on device"},
   };
   for (const Case& c : cases) {
