@@ -176,7 +176,8 @@ int PreferencesStore::LoadReadOnly() {
   const std::string uris[] = {"file:" + UriPath(path_) + "?mode=ro", "file:" + UriPath(path_) + "?immutable=1"};
   for (const std::string& uri : uris) {
     int code = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    Outcome loaded = code == SQLITE_OK ? CheckAndLoad(false) : Outcome{Trouble::kCannotWrite, "cannot open", SavingTrouble::kOther};
+    Outcome loaded =
+        code == SQLITE_OK ? CheckAndLoad(false) : Outcome{Trouble::kCannotWrite, "cannot open", SavingTrouble::kOther};
     CloseDatabase();
     if (loaded.trouble == Trouble::kNone) return static_cast<int>(values_.size());
     values_.clear();
