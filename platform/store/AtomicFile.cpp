@@ -108,8 +108,8 @@ long WriterOf(std::string_view name) {
   name = name.substr(kHead.size(), name.size() - kHead.size() - kTail.size());
   size_t dash = name.find('-');
   if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size()) return 0;
-  if (name.find_first_not_of("0123456789-") != std::string_view::npos || name.find('-', dash + 1) != std::string_view::npos)
-    return 0;
+  const bool digits = name.find_first_not_of("0123456789-") == std::string_view::npos;
+  if (!digits || name.find('-', dash + 1) != std::string_view::npos) return 0;
   long pid = 0;
   auto parsed = std::from_chars(name.data(), name.data() + dash, pid);
   return parsed.ec == std::errc() && pid > 0 ? pid : 0;

@@ -36,7 +36,8 @@ StoreLock::Outcome StoreLock::Take(const std::filesystem::path& lockFile) {
     const int error = errno;
     struct stat seen {};
     if (::lstat(lockFile.c_str(), &seen) != 0)
-      return {Result::kCannotMake, error, "cannot make its lock file " + lockFile.string() + ": " + std::strerror(error)};
+      return {Result::kCannotMake, error,
+              "cannot make its lock file " + lockFile.string() + ": " + std::strerror(error)};
     return {Result::kUnusable, error, Unusable(lockFile, seen, error)};
   }
   struct stat opened {};
@@ -51,7 +52,8 @@ StoreLock::Outcome StoreLock::Take(const std::filesystem::path& lockFile) {
     // Some network and user-space file systems have no locks: the call itself is refused.
     if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL)
       return {Result::kNoLocks, error, std::string("its file system takes no locks: ") + std::strerror(error)};
-    return {Result::kUnusable, error, "its lock file " + lockFile.string() + " cannot be locked: " + std::strerror(error)};
+    return {Result::kUnusable, error,
+            "its lock file " + lockFile.string() + " cannot be locked: " + std::strerror(error)};
   }
   fd_ = file;
   return {};
