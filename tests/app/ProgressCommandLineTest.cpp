@@ -117,6 +117,27 @@ TEST(ProgressCommandLine, AnOutputThatCannotBeWrittenAtOnceIsRefusedNamingItAndW
   EXPECT_EQ(ReadStates(out).at(0)["frame"], 3);
 }
 
+// A real full disk: a small file system of its own (a tmpfs in a mount namespace), filled up
+// before the game starts on it.
+TEST(ProgressCommandLine, AFullDiskAtTheFirstStartIsShownOnTheMenuAndRefusedByTheShop) {
+  const fs::path dir = TempDir("full-disk");
+  std::ofstream(dir / "buy.script") << "200 click Play\n230 click Level1\n250 click BuyTime10\n";
+  const fs::path disk = dir / "disk", state = dir / "state.json";
+  fs::create_directories(disk);
+  const std::string inside = "mount -t tmpfs -o size=64k candy-full " + disk.string() + " || exit 99; head -c 1M /dev/zero >" +
+                             (disk / "filler").string() + " 2>/dev/null; timeout 60 " CANDY_EXE
+                             " --headless --frames 262 --data-dir " + (disk / "data").string() + " --script " +
+                             (dir / "buy.script").string() + " --dump " + state.string();
+  const int status = Shell("unshare -rm sh -c '" + inside + "' >" + (dir / "out.txt").string() + " 2>&1");
+  if (status == 99 || status == 127 || (status == 1 && !fs::exists(state)))
+    GTEST_SKIP() << "no mount namespace for a small file system here: " << Read(dir / "out.txt");
+  ASSERT_EQ(status, 0) << Read(dir / "out.txt");
+  const StateJson menu = ReadStates(state).at(0)["menu"];
+  EXPECT_EQ(menu["notice"], "Progress is not saved:\nthe disk is full");
+  EXPECT_EQ(Named(menu["shop"], "BuyTime10")["info"], "Cannot save (disk full): not bought");
+  EXPECT_EQ(menu["gold"], "5");
+}
+
 // With no folder for the progress, the window plays on in memory and says so: in the log, and
 // on the menu screen.
 TEST(ProgressCommandLine, AWindowWithNoDataFolderSaysSoInTheLogAndOnTheMenu) {

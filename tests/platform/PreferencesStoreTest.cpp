@@ -500,12 +500,13 @@ TEST_F(PreferencesStoreTest, AReadOnlyFileOrFolderStillGivesThePlayerTheirProgre
       PreferencesStore store;
       store.Open(file);
       store.SetInt("Gold", 1300);
-      store.Save();
+      const bool saved = store.Save();
       std::vector<std::string> lines = StoreLogLines();
       bool oneLine = lines.size() == 1 && lines[0].find("cannot write " + file.string()) != std::string::npos &&
                      lines[0].find("2 saved values read") != std::string::npos;
       if (!oneLine) std::fprintf(stderr, "log: %s\n", lines.empty() ? "(none)" : lines[0].c_str());
-      return oneLine && !store.IsPersistent() && store.GetInt("LEVEL7") == 2 && store.GetInt("Gold") == 1300;
+      return oneLine && !saved && store.WhyNotSaving() == SavingTrouble::kReadOnly && !store.IsPersistent() &&
+             store.GetInt("LEVEL7") == 2 && store.GetInt("Gold") == 1300;
     });
     EXPECT_TRUE(played);
     EXPECT_TRUE(ReadBytes(file) == original);
