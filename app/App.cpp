@@ -300,6 +300,7 @@ struct PageGame {
   platform::Runtime runtime;
   platform::RecordingAudio noSounds{false};  // the page's sound calls are not listed in its state
   StateDump dump{runtime, noSounds};
+  bool firstPictureShown = false;
   bool soundOpened = false;
 };
 
@@ -330,12 +331,16 @@ int RunPage(const Options& options) {
   StartGame(options, game->runtime);
   platform::WebPage::RunFrames([game] {
     game->runtime.Frame();
-    if (!game->soundOpened) {
+    if (!game->firstPictureShown) {
       // As in the window: the first picture first. The browser lets the sound start on the
       // first touch.
-      game->soundOpened = true;
+      game->firstPictureShown = true;
       NoteFirstFrame();
       platform::Preferences::Store().FinishCreation();
+    }
+    // The sounds follow the game's first data; until they are in, the voices play silently.
+    if (!game->soundOpened && platform::WebPage::LateFilesArrived()) {
+      game->soundOpened = true;
       game->sdl.OpenSound();
     }
     if (game->runtime.QuitRequested()) {

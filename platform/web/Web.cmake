@@ -2,6 +2,8 @@
 #   candy.js/.wasm/.data  the page's game; assets preloaded from CANDY_WEB_ASSETS
 #   candy-node.js/.wasm   the same game for Node, reading real files: golden replays on wasm
 set(CANDY_WEB_ASSETS "" CACHE PATH "The page's asset folder (sounds compressed), made by scripts/web")
+set(CANDY_WEB_FONTS "/usr/share/fonts/truetype/dejavu" CACHE PATH
+  "The page's fonts (scripts/web keeps only the letters the game writes)")
 
 file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
 add_library(platform_web STATIC ${PLATFORM_WEB_SOURCES})
@@ -28,7 +30,8 @@ set_target_properties(candy PROPERTIES SUFFIX ".js"
   LINK_DEPENDS "${CANDY_WEB_ASSETS}/asset-files.txt;${CMAKE_SOURCE_DIR}/platform/web/page-library.js")
 # The fonts are read where Debian keeps them, in the page as on the desktop.
 foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
-  target_link_options(candy PRIVATE "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/${font}@/usr/share/fonts/truetype/dejavu/${font}")
+  target_link_options(candy PRIVATE "SHELL:--preload-file ${CANDY_WEB_FONTS}/${font}@/usr/share/fonts/truetype/dejavu/${font}")
+  set_property(TARGET candy APPEND PROPERTY LINK_DEPENDS "${CANDY_WEB_FONTS}/${font}")
 endforeach()
 
 # candy-node: the Node build as a command, as tests call candy (the golden replays' assets are

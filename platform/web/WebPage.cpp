@@ -61,6 +61,10 @@ void WebPage::RunFrames(std::function<void()> frame) {
   __builtin_unreachable();
 }
 
+bool WebPage::LateFilesArrived() {
+  return EM_ASM_INT({ return Module.candyLateFilesArrived && Module.candyLateFilesArrived() ? 1 : 0; }) != 0;
+}
+
 void WebPage::ShowQuitScreen() {
   emscripten_cancel_main_loop();
   EM_ASM({ if (Module.candyQuit) Module.candyQuit(); });

@@ -146,7 +146,15 @@
   let firstPictureMs = null;   // when the first picture was on screen, on the page's clock
 
   function notePicture(text) {
-    if (firstPictureMs === null && String(text).indexOf('start-up: first frame') === 0) firstPictureMs = performance.now();
+    if (firstPictureMs === null && String(text).indexOf('start-up: first frame') === 0) {
+      firstPictureMs = performance.now();
+      hideFirstPicture();
+    }
+  }
+  // The loading panel's picture stood in for the game until now: the canvas shows it drawn.
+  function hideFirstPicture() {
+    const picture = document.getElementById('first-picture');
+    if (picture) picture.style.display = 'none';
   }
 
   window.Module = {
@@ -248,10 +256,15 @@
     },
   });
 
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  // The offline copy is taken once every file of the site is in (late-files.js says when), so
+  // that the worker's copy is not a second download beside the page's own.
+  function keepOfflineCopy() {
     navigator.serviceWorker.register('sw.js').catch(function (error) {
       message.textContent = '';
       console.warn('candy: no offline copy', error);
     });
+  }
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('candy-files-complete', keepOfflineCopy, { once: true });
   }
 })();
