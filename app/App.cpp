@@ -301,7 +301,6 @@ struct PageGame {
   platform::RecordingAudio noSounds{false};  // the page's sound calls are not listed in its state
   StateDump dump{runtime, noSounds};
   bool firstPictureShown = false;
-  bool soundOpened = false;
 };
 
 int RunPage(const Options& options) {
@@ -328,20 +327,17 @@ int RunPage(const Options& options) {
     platform::Vec2 centre = CanvasPointOfCell(row, col);
     return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
   });
+  // The sounds follow the game's first data, and a browser lets them start on the first
+  // touch: until both, the voices play silently (decoding them would only hold up the frames).
+  platform::WebPage::SetSoundOpener([game] { game->sdl.OpenSound(); });
   StartGame(options, game->runtime);
   platform::WebPage::RunFrames([game] {
     game->runtime.Frame();
     if (!game->firstPictureShown) {
-      // As in the window: the first picture first. The browser lets the sound start on the
-      // first touch.
+      // As in the window: the first picture first.
       game->firstPictureShown = true;
       NoteFirstFrame();
       platform::Preferences::Store().FinishCreation();
-    }
-    // The sounds follow the game's first data; until they are in, the voices play silently.
-    if (!game->soundOpened && platform::WebPage::LateFilesArrived()) {
-      game->soundOpened = true;
-      game->sdl.OpenSound();
     }
     if (game->runtime.QuitRequested()) {
       game->runtime.Shutdown();

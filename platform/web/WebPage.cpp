@@ -29,6 +29,11 @@ std::function<std::string(int, int)>& CellFinder() {
   return finder;
 }
 
+std::function<void()>& SoundOpener() {
+  static std::function<void()> opener;
+  return opener;
+}
+
 std::string& LastState() {
   static std::string state;
   return state;
@@ -43,6 +48,8 @@ void WebPage::KeepSavesDurable() {
 }
 
 void WebPage::SetStateSource(std::function<std::string()> source) { StateSource() = std::move(source); }
+
+void WebPage::SetSoundOpener(std::function<void()> opener) { SoundOpener() = std::move(opener); }
 
 void WebPage::SetCellFinder(std::function<std::string(int row, int col)> finder) { CellFinder() = std::move(finder); }
 
@@ -59,10 +66,6 @@ void WebPage::RunFrames(std::function<void()> frame) {
   // whose locals are then gone, so everything the frames use must live elsewhere.
   emscripten_set_main_loop(OneAnimationFrame, 0, true);
   __builtin_unreachable();
-}
-
-bool WebPage::LateFilesArrived() {
-  return EM_ASM_INT({ return Module.candyLateFilesArrived && Module.candyLateFilesArrived() ? 1 : 0; }) != 0;
 }
 
 void WebPage::ShowQuitScreen() {
@@ -93,6 +96,11 @@ EMSCRIPTEN_KEEPALIVE const char* candy_cell_centre(int row, int col) {
   auto& finder = platform::CellFinder();
   platform::LastState() = finder ? finder(row, col) : std::string("null");
   return platform::LastState().c_str();
+}
+
+// The sounds are in and the player has touched the page: the sound device may open.
+EMSCRIPTEN_KEEPALIVE void candy_open_sound() {
+  if (auto& opener = platform::SoundOpener()) opener();
 }
 
 // The phone's back gesture and the browser's back button: the game's back key, as Escape is.

@@ -1,14 +1,32 @@
 // The game's data that follows it: the sounds come after what the menu's loading panel draws
 // (candy.data), while that panel shows. Until they are in, each sound file holds only the four
 // bytes that say it is Ogg: the game checks that its files are there, and the sound device,
-// the only reader of a sound's contents, is opened once they have arrived.
+// the only reader of a sound's contents, is opened once they have arrived (and the page was
+// touched).
 'use strict';
 (function () {
   const listingFile = 'candy-late.json';
   const oggMagic = new Uint8Array([0x4f, 0x67, 0x67, 0x53]);
   let arrived = false;
-  // Asked by the game once a frame until it answers true.
-  Module.candyLateFilesArrived = function () { return arrived; };
+  let touched = false;
+  let soundOpened = false;
+
+  // The sound device opens (decoding the sounds) once they are in and the player has touched
+  // the page, as a browser lets sound start only then: not before, where it would only hold
+  // up the loading panel's frames.
+  function openSoundWhenReady() {
+    if (soundOpened || !arrived || !touched || !Module.calledRun) return;
+    soundOpened = true;
+    Module._candy_open_sound();
+  }
+  function noteTouch() {
+    touched = true;
+    openSoundWhenReady();
+  }
+  // A finger counts as the player's own act when it lifts (touchend), not when it lands.
+  ['touchend', 'mousedown', 'keydown'].forEach(function (name) {
+    window.addEventListener(name, noteTouch, { capture: true, passive: true });
+  });
 
   function checked(response) {
     if (!response.ok) throw new Error(response.url + ': ' + response.status);
@@ -31,6 +49,7 @@
         index.files.forEach(function (file) { FS.writeFile(file.path, new Uint8Array(buffer, file.start, file.size)); });
         arrived = true;
         window.dispatchEvent(new Event('candy-files-complete'));
+        openSoundWhenReady();
       });
   }
 
