@@ -151,10 +151,11 @@
       hideFirstPicture();
     }
   }
-  // The loading panel's picture stood in for the game until now: the canvas shows it drawn.
+  // The loading panel's picture stood in for the game until now; the canvas covers it from
+  // its first frame, and it goes a little later, once the browser has surely shown it.
   function hideFirstPicture() {
     const picture = document.getElementById('first-picture');
-    if (picture) picture.style.display = 'none';
+    
   }
 
   window.Module = {
@@ -256,7 +257,7 @@
     },
   });
 
-  // The offline copy is taken once every file of the site is in (late-files.js says when), so
+  // The offline copy is taken once every file of the site is in (loading.js says when), so
   // that the worker's copy is not a second download beside the page's own.
   function keepOfflineCopy() {
     navigator.serviceWorker.register('sw.js').catch(function (error) {

@@ -1,8 +1,9 @@
-// The game's data that follows it: the sounds come after what the menu's loading panel draws
-// (candy.data), while that panel shows. Until they are in, each sound file holds only the four
-// bytes that say it is Ogg: the game checks that its files are there, and the sound device,
-// the only reader of a sound's contents, is opened once they have arrived (and the page was
-// touched).
+// The order in which the page's files come: the loading panel's picture first, on screen at
+// once; then the game (candy.js, its WebAssembly, compiled as it streams, and candy.data, what
+// the loading panel draws); then the files that follow, the sounds, while that panel shows.
+// Until the sounds are in, each sound file holds only the four bytes that say it is Ogg: the
+// game checks that its files are there, and the sound device, the only reader of a sound's
+// contents, is opened once they have arrived (and the page was touched).
 'use strict';
 (function () {
   const listingFile = 'candy-late.json';
@@ -27,6 +28,41 @@
   ['touchend', 'mousedown', 'keydown'].forEach(function (name) {
     window.addEventListener(name, noteTouch, { capture: true, passive: true });
   });
+
+  // The game's downloads wait until the picture is on screen, so that they do not share the
+  // network with it. A browser that reports its largest paint says when (the picture is the
+  // page's largest); elsewhere the picture has been drawn by the frame after the one it was
+  // decoded for. A hidden page draws nothing: it starts the game after a short wait instead.
+  let gameAsked = false;
+  function loadGame() {
+    if (gameAsked) return;
+    gameAsked = true;
+    ['candy.wasm', 'candy.data'].forEach(function (file) {
+      const link = document.createElement('link');
+      link.rel = 'preload';
+      link.as = 'fetch';
+      link.crossOrigin = 'anonymous';
+      link.href = file;
+      document.head.appendChild(link);
+    });
+    const script = document.createElement('script');
+    script.src = 'candy.js';
+    document.body.appendChild(script);
+  }
+  const picture = document.getElementById('first-picture');
+  const paints = window.PerformanceObserver && PerformanceObserver.supportedEntryTypes || [];
+  if (picture && paints.indexOf('largest-contentful-paint') >= 0) {
+    new PerformanceObserver(function (list, observer) {
+      if (!list.getEntries().some(function (entry) { return entry.element === picture; })) return;
+      observer.disconnect();
+      loadGame();
+    }).observe({ type: 'largest-contentful-paint', buffered: true });
+  } else if (picture && picture.decode) {
+    picture.decode().then(function () {
+      requestAnimationFrame(function () { setTimeout(loadGame, 0); });
+    }, loadGame);
+  }
+  setTimeout(loadGame, picture && !picture.complete ? 3000 : 1000);
 
   function checked(response) {
     if (!response.ok) throw new Error(response.url + ': ' + response.status);
