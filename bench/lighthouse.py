@@ -78,7 +78,10 @@ def chromium():
 
 def audit(tool, url, keep):
     report = os.path.join(keep, "report-%d.json" % time.time_ns())
-    flags = "--headless=new --disable-gpu --no-first-run --disable-background-networking"
+    # Chromium's GPU process on its software GPU: the canvas is composited as a phone's GPU
+    # does, not read back to the page's thread every frame (see bench/web.py).
+    flags = ("--headless=new --use-angle=swiftshader --enable-unsafe-swiftshader --no-first-run"
+             " --disable-background-networking")
     if os.geteuid() == 0:
         flags += " --no-sandbox"  # Chromium refuses root with its sandbox
     profile = tempfile.mkdtemp(prefix="candy-audit-")
