@@ -40,7 +40,11 @@ def main():
     for size in (192, 512):
         icon = os.path.join(args.out, "icon-%d.png" % size)
         if not os.path.exists(icon) or os.path.getmtime(icon) < os.path.getmtime(args.svg):
-            subprocess.run([args.svg_tool, args.svg, icon, str(size)], check=True)
+            subprocess.run([args.svg_tool, args.svg, icon + ".full.png", str(size)], check=True)
+            # In a palette of its own colours: a third of the bytes, the same icon to the eye.
+            subprocess.run(["pngquant", "--quality=80-95", "--speed=1", "--force", "--output", icon,
+                            icon + ".full.png"], check=True)
+            os.remove(icon + ".full.png")
 
     write_late_package(args.late, args.out)
     picture = os.path.join(args.out, "loading.webp")
