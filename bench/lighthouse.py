@@ -22,9 +22,10 @@ PINNED = os.path.join(ROOT, "bench", "lighthouse")
 INSTALLED = os.path.join(ROOT, "build-lighthouse")
 
 # The audit of the page as it was before (one canvas filled in after a 3.3 MB download, the
-# viewport forbidding zoom, no description): no largest paint was measured, so no score.
-BEFORE = {"performance": None, "largest paint (s)": None, "speed index (s)": 6.5,
-          "first paint (s)": 1.2, "blocking time (ms)": None,
+# viewport forbidding zoom, no description), measured by this benchmark: no largest paint was
+# measured, so no score and no blocking time.
+BEFORE = {"performance": None, "largest paint (s)": None, "speed index (s)": 5.77,
+          "first paint (s)": 0.75, "blocking time (ms)": None,
           "accessibility": 79, "best practices": 100, "SEO": 90, "download (kB)": 3300}
 TARGETS = {"performance": ">= 90", "largest paint (s)": "measured", "speed index (s)": "<= 3.4",
            "accessibility": "100", "best practices": "100", "SEO": "100", "download (kB)": "<= 2500"}
@@ -148,8 +149,9 @@ def main():
             os.killpg(server.pid, 15)
             server.wait(timeout=10)
     runs = [figures(report) for report in reports]
-    print("Lighthouse %s, mobile (simulated slow 4G, CPU x4), %s, %d runs (median)"
-          % (reports[0]["lighthouseVersion"], url, len(runs)))
+    print("Lighthouse %s, mobile (simulated slow 4G, CPU x4), %s, %d runs (median); load average %.1f"
+          " on %d cores (the blocking time grows with it)" % (reports[0]["lighthouseVersion"], url, len(runs),
+                                                             os.getloadavg()[0], os.cpu_count()))
     print("%-20s %10s %10s %10s" % ("", "before", "now", "target"))
     for name in runs[0]:
         values = [run[name] for run in runs if run[name] is not None]
