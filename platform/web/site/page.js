@@ -146,16 +146,7 @@
   let firstPictureMs = null;   // when the first picture was on screen, on the page's clock
 
   function notePicture(text) {
-    if (firstPictureMs === null && String(text).indexOf('start-up: first frame') === 0) {
-      firstPictureMs = performance.now();
-      hideFirstPicture();
-    }
-  }
-  // The loading panel's picture stood in for the game until now; the canvas covers it from
-  // its first frame, and it goes a little later, once the browser has surely shown it.
-  function hideFirstPicture() {
-    const picture = document.getElementById('first-picture');
-    
+    if (firstPictureMs === null && String(text).indexOf('start-up: first frame') === 0) firstPictureMs = performance.now();
   }
 
   window.Module = {
@@ -238,6 +229,12 @@
   // For scripts, tests and bug reports: the same state as the command line's --dump.
   window.candy = Object.freeze({
     state: function () { return running ? UTF8ToString(Module._candy_state()) : null; },
+    // The last round's record (JSON text, as candy --record writes it), or null before any.
+    lastRound: function () {
+      if (!running) return null;
+      const text = UTF8ToString(Module._candy_last_round());
+      return text === 'null' ? null : text;
+    },
     // Milliseconds from navigation to the first picture on screen, or null before it.
     firstPictureMs: function () { return firstPictureMs; },
     // [x, y] on the 480 x 800 canvas of the button a tap would press now, or null.
