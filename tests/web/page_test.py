@@ -417,6 +417,14 @@ class FirstVisitTest(BrowserCase):
         """Holds back every request whose address holds one of `parts` until released."""
         browser.send("Fetch.enable", {"patterns": [{"urlPattern": "*" + part + "*"} for part in parts]})
 
+    def release(self, browser, request, still_held):
+        """Lets a held request go on, and holds from now on only what `still_held` names."""
+        browser.send("Fetch.continueRequest", {"requestId": request})
+        if still_held:
+            self.hold(browser, still_held)
+        else:
+            browser.send("Fetch.disable")
+
     def held_request(self, browser, part, timeout=10):
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -448,14 +456,14 @@ class FirstVisitTest(BrowserCase):
         red, green, blue = self.centre_colour(browser)
         self.assertGreater(red, 150, "the loading picture is not on screen (mean colour %s)" % [red, green, blue])
         self.assertIsNone(browser.evaluate("window.candy.state()"))
-        browser.send("Fetch.continueRequest", {"requestId": game})
+        self.release(browser, game, ["candy-late.data"])
         # The game reaches its menu with its sounds still on their way; a touch opens no sound.
         sounds = self.held_request(browser, "candy-late.data")
         browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu without the sounds")
         browser.tap(*browser.canvas_point(240, 790))
         audio = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
         self.assertEqual(browser.evaluate(audio), "none")
-        browser.send("Fetch.continueRequest", {"requestId": sounds})
+        self.release(browser, sounds, [])
         deadline = time.time() + 10
         while time.time() < deadline and browser.evaluate(audio) != "running":
             time.sleep(0.1)
@@ -490,7 +498,7 @@ class FirstVisitTest(BrowserCase):
         self.assertNotIn("maximum-scale", viewport)
         self.assertTrue(browser.evaluate("document.querySelector('meta[name=description]').content"))
         self.assertEqual(self.pinch(browser, 195, 420), [1, 0, 0], "the loading picture zoomed")
-        browser.send("Fetch.continueRequest", {"requestId": game})
+        self.release(browser, game, [])
         browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
         self.assertEqual(self.pinch(browser, 195, 420), [1, 0, 0], "the game zoomed")
 
