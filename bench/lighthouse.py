@@ -159,6 +159,9 @@ def main():
         if now is not None:
             now = round(now, 2) if name.endswith("(s)") else round(now)
         print("%-20s %10s %10s %10s" % (name, show(BEFORE.get(name)), show(now), TARGETS.get(name, "")))
+    speeds = [report["environment"].get("benchmarkIndex") for report in reports]
+    print("the audit's own measure of this machine's speed (benchmarkIndex, 1800 and above counts as"
+          " a fast desktop, for which it takes CPU x4): %s" % ", ".join(show(round(v)) for v in speeds if v))
     for line in failing(reports[-1]):
         print("  below 100 in the last run: " + line)
     print("reports in " + keep)
