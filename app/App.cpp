@@ -331,6 +331,7 @@ struct PageGame {
   platform::RecordingAudio noSounds{false};  // the page's sound calls are not listed in its state
   StateDump dump{runtime, noSounds};
   bool firstPictureShown = false;
+  bool storeCreated = false;
 };
 
 int RunPage(const Options& options) {
@@ -365,6 +366,12 @@ int RunPage(const Options& options) {
   platform::WebPage::SetSoundOpener([game] { game->sdl.OpenSound(); });
   StartGame(options, game->runtime);
   platform::WebPage::RunFrames([game] {
+    // A page shows its frame once this call returns: the progress file of a first start is
+    // made in the next one, once the first picture is on screen, before any more play.
+    if (game->firstPictureShown && !game->storeCreated) {
+      game->storeCreated = true;
+      platform::Preferences::Store().FinishCreation();
+    }
     // As in the window: fixed steps as real time asks, drawn once after them.
     int steps = game->sdl.StepsDueNow(game->pacer);
     for (int step = 1; step <= steps; ++step) {
@@ -376,7 +383,6 @@ int RunPage(const Options& options) {
       // As in the window: the first picture first.
       game->firstPictureShown = true;
       NoteFirstFrame();
-      platform::Preferences::Store().FinishCreation();
     }
     if (game->runtime.QuitRequested()) {
       game->runtime.Shutdown();
