@@ -38,6 +38,8 @@ def install():
     tool = os.path.join(INSTALLED, "node_modules", ".bin", "lighthouse")
     if os.path.exists(tool) and os.path.exists(stamp) and open(lock).read() == open(stamp).read():
         return tool
+    if not shutil.which("npm") or not shutil.which("node"):
+        sys.exit("the audit needs Node 18.16 or later and npm: apt-get install nodejs npm")
     os.makedirs(INSTALLED, exist_ok=True)
     for name in ("package.json", "package-lock.json"):
         shutil.copyfile(os.path.join(PINNED, name), os.path.join(INSTALLED, name))
