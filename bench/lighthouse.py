@@ -154,13 +154,14 @@ def main():
     print("Lighthouse %s, mobile (simulated slow 4G, CPU x4), %s, %d runs (median); load average %.1f"
           " on %d cores (the blocking time grows with it)" % (reports[0]["lighthouseVersion"], url, len(runs),
                                                              os.getloadavg()[0], os.cpu_count()))
-    print("%-20s %10s %10s %10s" % ("", "before", "now", "target"))
+    print("%-20s %10s %10s %16s %10s" % ("", "before", "now", "runs' range", "target"))
     for name in runs[0]:
         values = [run[name] for run in runs if run[name] is not None]
         now = statistics.median(values) if values else None
         if now is not None:
             now = round(now, 2) if name.endswith("(s)") else round(now)
-        print("%-20s %10s %10s %10s" % (name, show(BEFORE.get(name)), show(now), TARGETS.get(name, "")))
+        spread = "%s to %s" % (min(values), max(values)) if values else "-"
+        print("%-20s %10s %10s %16s %10s" % (name, show(BEFORE.get(name)), show(now), spread, TARGETS.get(name, "")))
     speeds = [report["environment"].get("benchmarkIndex") for report in reports]
     print("the audit's own measure of this machine's speed (benchmarkIndex, 1800 and above counts as"
           " a fast desktop, for which it takes CPU x4): %s" % ", ".join(show(round(v)) for v in speeds if v))
