@@ -261,8 +261,11 @@ int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dum
     std::fprintf(stderr, "candy: %s\n", writer.Error().c_str());
     status = 1;
   }
-  if (display && !options.screenshot.empty() && !display->SavePng(options.screenshot)) {
-    std::fprintf(stderr, "candy: cannot write the screenshot %s\n", options.screenshot.c_str());
+  std::string whyNot;
+  if (display && !options.screenshot.empty() && !display->SavePng(options.screenshot, &whyNot)) {
+    const std::string named = "cannot write " + options.screenshot + ": ";  // the reason alone, after the name
+    if (whyNot.starts_with(named)) whyNot.erase(0, named.size());
+    std::fprintf(stderr, "candy: cannot write the screenshot %s: %s\n", options.screenshot.c_str(), whyNot.c_str());
     status = 1;
   }
   return status;
@@ -277,10 +280,13 @@ void StartGame(const Options& options, platform::Runtime& runtime) {
   }
 }
 
-fs::path StoreFile(const Options& options) {
+// Empty with `noFolder` empty: memory only by choice; with `noFolder` set: the platform has no
+// folder for the progress (why).
+fs::path StoreFile(const Options& options, std::string& noFolder) {
   if (!options.dataDir.empty()) return fs::path(options.dataDir) / "progress.sqlite";
   if (options.Simulated()) return {};  // simulations never touch the player's progress
-  std::string folder = platform::UserDataFolder("CandyHarvest", "candy");
+  std::string folder = platform::UserDataFolder("CandyHarvest", "candy", &noFolder);
+  if (folder.empty() && noFolder.empty()) noFolder = "the platform gives none";
   return folder.empty() ? fs::path() : fs::path(folder) / "progress.sqlite";
 }
 
@@ -429,20 +435,29 @@ struct PlayerGame {
   StateDump dump{runtime, unrecorded};
   DumpWriter writer;
   int64_t frame = 0;
+  bool storeCreationDue = false;  // a first start's file, made in the turn after its first picture
 };
 
 // Once the first picture is up.
 void FirstPictureShown(PlayerGame& game) {
   NoteFirstFrame();
   // What a first start has set so far (its gold) is made again by the next first start, so a
-  // new store file can wait until the device shows something.
-  platform::Preferences::Store().FinishCreation();
+  // new store file can wait until the device shows something. A page shows its frame only once
+  // its turn has returned to the browser, so the file is made at the start of the next turn.
+  game.storeCreationDue = true;
   game.device->OpenSound();
+}
+
+void CreateStoreIfDue(PlayerGame& game) {
+  if (!game.storeCreationDue) return;
+  game.storeCreationDue = false;
+  platform::Preferences::Store().FinishCreation();
 }
 
 // The fixed 1/60 s steps real time asks for, drawn once after them: a round plays the same as
 // its record replays it, whatever the frame rate. False once the game asked to quit.
 bool PlayerTurn(PlayerGame& game, int steps) {
+  CreateStoreIfDue(game);
   for (int step = 1; step <= steps && !game.runtime.QuitRequested(); ++step) {
     game.runtime.Frame(/*draw=*/step == steps);
     game.recorder.AfterFrame(game.runtime);
@@ -454,6 +469,7 @@ bool PlayerTurn(PlayerGame& game, int steps) {
 }
 
 void PlayerQuit(PlayerGame& game) {
+  CreateStoreIfDue(game);
   game.writer.AfterClosing();
   platform::Log::Write("display: " + std::to_string(game.runtime.FramesDrawn()) + " of " +
                        std::to_string(platform::Time::FrameCount()) + " frames drawn");
@@ -547,7 +563,14 @@ int App::Run(const Options& options, const char* argv0) {
     if (!options.board.empty() && !files::BoardFixture::Load(options.board, kBoardSize, board, error)) return UsageError(error);
     if (!options.script.empty() && !files::InputScript::Load(options.script, kBoardSize, script, error)) return UsageError(error);
     platform::AdvertSdk::SetLoadDelay(options.adsDelay ? *options.adsDelay : (options.Simulated() ? 0.0 : 2.0));
-    platform::Preferences::Reopen(StoreFile(options), /*deferCreation=*/!options.Simulated());
+    std::string noFolder;
+    const fs::path storeFile = StoreFile(options, noFolder);
+    if (int status = options.CheckOutputs(storeFile, error); status != 0) {
+      std::fprintf(stderr, "candy: %s\n", error.c_str());
+      return status;
+    }
+    if (storeFile.empty() && !noFolder.empty()) platform::Preferences::ReopenWithoutFolder(noFolder);
+    else platform::Preferences::Reopen(storeFile, /*deferCreation=*/!options.Simulated());
     platform::Leaderboard::SetMode(options.leaderboard);
     platform::Pictures::SetFolder(PicturesFolder(options));
     static ScoreServiceLink scoreService;  // outlives the page's frames, which run after Run returns

@@ -30,7 +30,10 @@ SdlOptions WebDevice::PageOptions() {
   return options;
 }
 
-WebDevice::WebDevice() : sdl_(PageOptions()) { Assets::SetSoundFileExtension(".ogg"); }
+WebDevice::WebDevice() : sdl_(PageOptions()) {
+  Assets::SetSoundFileExtension(".ogg");
+  WebPage::SetSoundOpener([this] { sdl_.OpenSound(); });
+}
 
 Devices WebDevice::GetDevices() {
   Devices devices = sdl_.GetDevices();

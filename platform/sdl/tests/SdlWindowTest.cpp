@@ -159,6 +159,12 @@ DrawList RoundLikeScene(const std::string& label) {
 // geometry says, and each renderer rounds its edges its own way: the two may differ along the
 // edges of the art (a few hundred pixels of the 384,000), never over a whole sprite.
 TEST_F(WindowInput, BatchedGlShowsWhatTheSoftwareWindowShows) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Mesa's software GL compiles its shaders with LLVM, which registers their unwind tables
+  // under the unwinder's lock and allocates meanwhile; the sanitizer's slow unwinder (these
+  // checks need it for SDL_image's leak) takes that lock again from the allocation and hangs.
+  GTEST_SKIP() << "a GL driver in this process deadlocks the sanitizer's unwinder";
+#endif
   const std::string label = "Score 1234";
   auto picture = [&](RendererOption renderer, const char* name, bool batched) {
     device_.reset();

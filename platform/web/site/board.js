@@ -48,8 +48,16 @@
   }
 
   function build() {
+    // The view's style comes with its first opening: the game's first picture never waits for it.
+    if (!document.querySelector('link[href="board.css"]')) {
+      const style = element('link');
+      style.rel = 'stylesheet';
+      style.href = 'board.css';
+      document.head.append(style);
+    }
     root = element('div');
     root.id = 'board';
+    root.hidden = true;  // until its style has come; then the style shows it while open
     root.setAttribute('role', 'dialog');
     root.setAttribute('aria-label', 'Leaderboards');
     const header = element('header');
