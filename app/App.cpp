@@ -308,12 +308,12 @@ struct ScoreServiceLink {
 };
 
 // Talks to the service of --score-service (the page names its own origin); none without it.
-ScoreServiceLink ConnectScoreService(const Options& options) {
+// The player and unanswered results are kept beside `storeFile` (in memory without one).
+ScoreServiceLink ConnectScoreService(const Options& options, const fs::path& storeFile) {
   ScoreServiceLink link;
   if (options.scoreService.empty()) return link;
   link.transport = platform::MakeScoreTransport(options.scoreService);
-  fs::path store = StoreFile(options);
-  link.kept = platform::MakeKeptTexts(store.empty() ? fs::path() : store.parent_path());
+  link.kept = platform::MakeKeptTexts(storeFile.empty() ? fs::path() : storeFile.parent_path());
   platform::ScoreService::Configure(*link.transport, *link.kept);
   return link;
 }
@@ -574,7 +574,7 @@ int App::Run(const Options& options, const char* argv0) {
     platform::Leaderboard::SetMode(options.leaderboard);
     platform::Pictures::SetFolder(PicturesFolder(options));
     static ScoreServiceLink scoreService;  // outlives the page's frames, which run after Run returns
-    scoreService = ConnectScoreService(options);
+    scoreService = ConnectScoreService(options, storeFile);
     if (options.Simulated()) return RunSimulated(options, script, options.board.empty() ? nullptr : &board);
     return RunPlayer(options);
   } catch (const platform::AssetError& error) {
