@@ -99,7 +99,8 @@ class BoardStore : public ::testing::TestWithParam<StoreKind> {
     IssuedRound round{roundId.empty() ? prefix_ + player + std::to_string(atMs) : roundId, player, 1, 7, NowMs(),
                       NowMs() + 3600000, "", false};
     if (roundId.empty()) store_->AddRound(round);
-    VerifiedResult result{round, player.substr(prefix_.size()), "record of " + player, atMs, {{board, score}}};
+    // Entries are told apart by the second they came in (ties within a second: any order).
+    VerifiedResult result{round, player.substr(prefix_.size()), "record of " + player, start_ + atMs * 1000, {{board, score}}};
     std::map<std::string, int64_t> ranks;
     return store_->SaveResult(result, ranks);
   }
@@ -111,6 +112,7 @@ class BoardStore : public ::testing::TestWithParam<StoreKind> {
 
   std::string prefix_;
   std::unique_ptr<Store> store_;
+  int64_t start_ = NowMs();
 };
 
 TEST_P(BoardStore, OrdersByScoreThenTheEarlierEntryAndKeepsOnlyBetterResults) {
