@@ -4,13 +4,15 @@
 //   cb:{p:ID}:today:DAY  today's attempts
 //   cb:{s:HASH}          hash: player, name (sign-in by secret in one read)
 //   cb:{r:ID}            hash: an issued round, expiring with it; deleting it spends it
-//   cb:{b:NAME}:z        sorted set: player -> rank value;  :names, :rec  hashes by player
+//   cb:{b:NAME}:z        sorted set: player -> rank value;  :names, :rec (records, deflated)  hashes by player
 //   cb:{c:WHO}:MINUTE    a rate limit's count
 #include "server/RedisStore.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+
+#include "server/RecordPacking.h"
 
 namespace scoreboard {
 
@@ -181,9 +183,9 @@ SaveOutcome RedisStore::SaveResult(const VerifiedResult& result, std::map<std::s
   // Spending the round is the one atomic step across nodes: whoever deletes it owns the result.
   std::string key = RoundKey(result.round.id);
   if (AsInteger(Checked({"DEL", key}, key)) != 1) return SaveOutcome::RoundTaken;
+  std::string packed = RecordPacking::Pack(result.record);
   for (const BoardUpdate& update : result.updates)
-    ranks[update.board] =
-        UpdateBoard(update.board, result.round.player, result.playerName, update.score, result.atMs, result.record, true);
+    ranks[update.board] = UpdateBoard(update.board, result.round.player, result.playerName, update.score, result.atMs, packed, true);
   return SaveOutcome::Saved;
 }
 
@@ -219,7 +221,7 @@ std::optional<std::string> RedisStore::RecordAt(const std::string& board, int64_
   std::string ranks = BoardKey(board, "z");
   RedisReply reply = Checked({"EVAL", kRecordScript, "2", ranks, BoardKey(board, "rec"), std::to_string(rank - 1)}, ranks);
   if (reply.IsNil() || reply.text.empty()) return std::nullopt;
-  return reply.text;
+  return RecordPacking::Unpack(reply.text);
 }
 
 int64_t RedisStore::CountCall(const std::string& who, int64_t minute) {
