@@ -4,7 +4,7 @@
 // Bounded in count and time, on loopback only; it starts (and stops) its own candy-board and
 // redis-server.
 //
-// usage: board_bench [--seconds S] [--clients N] [--entries N]
+// usage: board_bench [--seconds S] [--clients N] [--entries N]   (defaults 5 s, 1,000 clients, 20,000 entries)
 // Boost 1.74's Asio uses std::exchange without including <utility> under C++20.
 #include <utility>
 
@@ -74,10 +74,10 @@ RoundRecord MakeRecord(int32_t level, uint32_t seed, int pattern) {
 }
 
 void Percentiles(std::vector<double>& ms, const char* what) {
-  if (ms.empty()) return void(std::printf("%-44s no samples\n", what));
+  if (ms.empty()) return void(std::printf("%-56s no samples\n", what));
   std::sort(ms.begin(), ms.end());
   auto at = [&](double share) { return ms[std::min(ms.size() - 1, static_cast<size_t>(share * static_cast<double>(ms.size())))]; };
-  std::printf("%-44s p50 %6.2f ms  p99 %6.2f ms  max %6.1f ms  (%zu reads)\n", what, at(0.5), at(0.99), ms.back(), ms.size());
+  std::printf("%-56s p50 %6.2f ms  p99 %6.2f ms  max %6.1f ms  (%zu reads)\n", what, at(0.5), at(0.99), ms.back(), ms.size());
 }
 
 pid_t Spawn(std::vector<std::string> arguments, const std::string& output) {
@@ -126,7 +126,7 @@ void MeasureVerification(const std::string& recordText, int cores) {
   const int rounds = 40;
   auto start = Clock::now();
   for (int r = 0; r < rounds; ++r) replayer.Replay(recordText);
-  std::printf("%-44s %6.2f ms a round (one core, %d rounds)\n", "verify a 60 s round, in process", MsSince(start) / rounds, rounds);
+  std::printf("%-56s %6.2f ms a round (one core, %d rounds)\n", "verify a 60 s round, in process", MsSince(start) / rounds, rounds);
 
   ReplayPool single(kBoardProgram, {"--replay-worker", "--assets", kAssets.string()}, 1);
   auto askOne = [&](ReplayPool& pool) {
@@ -144,7 +144,7 @@ void MeasureVerification(const std::string& recordText, int cores) {
   askOne(single);
   start = Clock::now();
   for (int r = 0; r < rounds; ++r) askOne(single);
-  std::printf("%-44s %6.2f ms a round (record to answer, %d rounds)\n", "verify a 60 s round, through a worker", MsSince(start) / rounds, rounds);
+  std::printf("%-56s %6.2f ms a round (record to answer, %d rounds)\n", "verify a 60 s round, through a worker", MsSince(start) / rounds, rounds);
 
   ReplayPool all(kBoardProgram, {"--replay-worker", "--assets", kAssets.string()}, cores);
   for (int warm = 0; warm < cores; ++warm) askOne(all);
@@ -154,7 +154,7 @@ void MeasureVerification(const std::string& recordText, int cores) {
   for (int r = 0; r < total; ++r) all.Replay(recordText, [&](scoreboard::ReplayOutcome) { ++answered; });
   while (answered.load() < total) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   double seconds = MsSince(start) / 1000;
-  std::printf("%-44s %6.0f results/s (%d workers, %d rounds)\n", "verified results a second, every core", total / seconds, cores, total);
+  std::printf("%-56s %6.0f results/s (%d workers, %d rounds)\n", "verified results a second, every core", total / seconds, cores, total);
 }
 
 // A store with `entries` players on one board, each of them able to sign in with secret "s<N>".
@@ -257,15 +257,19 @@ void MeasureReads(const std::string& label, Store& store, const std::string& sto
     Stop(board);
     return;
   }
-  std::atomic<bool> stop{false};
-  std::atomic<int> written{0};
-  std::thread writer([&] { WriteLoad(store, entries, 200, record, stop, written); });
-  std::vector<double> latencies = ReadLoad(port, clients, entries, 100, seconds);
-  stop = true;
-  writer.join();
-  char what[128];
-  std::snprintf(what, sizeof what, "board read, %s, %d clients, %.0f results/s", label.c_str(), clients, written / seconds);
-  Percentiles(latencies, what);
+  // A page open on the board reads it every second or so; ten times that is the hard case.
+  for (double periodMs : {1000.0, 100.0}) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] { WriteLoad(store, entries, 200, record, stop, written); });
+    std::vector<double> latencies = ReadLoad(port, clients, entries, periodMs, seconds);
+    stop = true;
+    writer.join();
+    char what[160];
+    std::snprintf(what, sizeof what, "board read, %s, %d clients x %.0f/s, %.0f results/s", label.c_str(), clients,
+                  1000 / periodMs, written / seconds);
+    Percentiles(latencies, what);
+  }
   Stop(board);
 }
 
@@ -284,9 +288,9 @@ void MeasureRedisMemory(RedisStore& store, int entries, const std::string& recor
   double withRecords = used();
   // FillBoard adds players and spends rounds too; those are counted in both fills alike, so the
   // difference between the fills is what the records add.
-  std::printf("%-44s %6.0f MB a million entries, players included (%d entries)\n", "Redis memory, board entries",
+  std::printf("%-56s %6.0f MB a million entries, players included (%d entries)\n", "Redis memory, board entries",
               (bare - before) / entries, entries);
-  std::printf("%-44s %6.0f MB a million entries more (records of %zu bytes)\n", "Redis memory, their records",
+  std::printf("%-56s %6.0f MB a million entries more (records of %zu bytes)\n", "Redis memory, their records",
               (withRecords - bare) / entries, record.size());
 }
 

@@ -21,6 +21,8 @@ constexpr const char* kVerifiedBest = "verified-best";  // the best level comple
 constexpr size_t kMaxSecretText = 128;
 constexpr int64_t kDefaultLimit = 10;
 constexpr int64_t kMaxLimit = 100;
+constexpr size_t kKnownPlayers = 200000;
+constexpr int64_t kKnownForMs = 5000;
 
 // A refusal: thrown by a check, answered as {"error": message}.
 struct Refusal : std::runtime_error {
@@ -137,8 +139,18 @@ Player Api::SignedIn(const ApiRequest& request) {
     throw Refusal(401, "sign in first: send Authorization: Bearer SECRET");
   std::string secret = request.authorization.substr(prefix.size());
   if (secret.empty() || secret.size() > kMaxSecretText) throw Refusal(401, "unknown player secret");
-  auto player = store_.PlayerBySecret(Secrets::Sha256Hex(secret));
+  std::string hash = Secrets::Sha256Hex(secret);
+  int64_t now = settings_.nowMs();
+  {
+    std::lock_guard held(knownLock_);
+    auto found = known_.find(hash);
+    if (found != known_.end() && found->second.untilMs > now) return found->second.player;
+  }
+  auto player = store_.PlayerBySecret(hash);
   if (!player) throw Refusal(401, "unknown player secret");
+  std::lock_guard held(knownLock_);
+  if (known_.size() > kKnownPlayers) std::erase_if(known_, [now](const auto& item) { return item.second.untilMs <= now; });
+  if (known_.size() <= kKnownPlayers) known_[hash] = {*player, now + kKnownForMs};
   return *player;
 }
 
@@ -180,6 +192,11 @@ ApiAnswer Api::RenamePlayer(const ApiRequest& request) {
   std::string name = body.at("name").get<std::string>();
   if (std::string problem = PlayerName::Problem(name); !problem.empty()) throw Refusal(422, problem);
   store_.Rename(player.id, name);
+  {
+    std::lock_guard held(knownLock_);
+    for (auto& [hash, known] : known_)
+      if (known.player.id == player.id) known.player.name = name;
+  }
   return Answer(200, Json{{"player", player.id}, {"name", name}});
 }
 

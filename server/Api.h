@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,6 +74,14 @@ class Api {
   Store& store_;
   Verifier& verifier_;
   ApiSettings settings_;
+  // Secrets seen in the last few seconds (by hash): a page reading its board every few seconds
+  // signs in from memory. A rename in another service process shows here within that time.
+  struct KnownPlayer {
+    Player player;
+    int64_t untilMs;
+  };
+  std::mutex knownLock_;
+  std::unordered_map<std::string, KnownPlayer> known_;
 };
 
 }  // namespace scoreboard
