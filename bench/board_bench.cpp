@@ -157,13 +157,18 @@ void MeasureVerification(const std::string& recordText, int cores) {
   std::printf("%-56s %6.0f results/s (%d workers, %d rounds)\n", "verified results a second, every core", total / seconds, cores, total);
 }
 
-// A store with `entries` players on one board, each of them able to sign in with secret "s<N>".
-void FillBoard(Store& store, const std::string& board, int entries, const std::string& record) {
+// Players p0, p1... each able to sign in with the secret "s<N>".
+void AddPlayers(Store& store, int from, int count) {
+  for (int p = from; p < from + count; ++p)
+    store.AddPlayer({"p" + std::to_string(p), "Player " + std::to_string(p)}, Secrets::Sha256Hex("s" + std::to_string(p)));
+}
+
+// An entry on `board` for each of the players from p`from` on, with `record`.
+void AddEntries(Store& store, const std::string& board, int from, int count, const std::string& record) {
   std::mt19937 random(7);
-  for (int p = 0; p < entries; ++p) {
+  for (int p = from; p < from + count; ++p) {
     Player player{"p" + std::to_string(p), "Player " + std::to_string(p)};
-    store.AddPlayer(player, Secrets::Sha256Hex("s" + std::to_string(p)));
-    IssuedRound round{"fill" + std::to_string(p), player.id, 1, 1, 0, INT64_MAX / 2, "", false};
+    IssuedRound round{"fill-" + board + std::to_string(p), player.id, 1, 1, 0, INT64_MAX / 2, "", false};
     store.AddRound(round);
     VerifiedResult result{round, player.name, record, 1000 + p, {{board, static_cast<int64_t>(random() % 9000)}}};
     std::map<std::string, int64_t> ranks;
@@ -236,7 +241,8 @@ void WriteLoad(Store& store, int entries, double perSecond, const std::string& r
     auto due = start + std::chrono::microseconds(static_cast<int64_t>(n * 1e6 / perSecond));
     std::this_thread::sleep_until(due);
     std::string player = "p" + std::to_string(random() % entries);
-    IssuedRound round{"w" + std::to_string(n) + "-" + std::to_string(random()), player, 1, 1, 0, INT64_MAX / 2, "", false};
+    static std::atomic<int64_t> issued{0};
+    IssuedRound round{"w" + std::to_string(issued++), player, 1, 1, 0, INT64_MAX / 2, "", false};
     store.AddRound(round);
     VerifiedResult result{round, "", record, 100000 + n, {{"level-1", static_cast<int64_t>(random() % 10000)}}};
     std::map<std::string, int64_t> ranks;
@@ -281,16 +287,17 @@ void MeasureRedisMemory(RedisStore& store, int entries, const std::string& recor
       if (info.elements[i].text == "dataset.bytes") return static_cast<double>(info.elements[i + 1].integer);
     return 0.0;
   };
+  const int from = 1000000;  // players of their own, apart from the read load's
   double before = used();
-  FillBoard(store, "memory-bare", entries, "");
+  AddPlayers(store, from, entries);
+  double players = used();
+  AddEntries(store, "memory-bare", from, entries, "");
   double bare = used();
-  FillBoard(store, "memory-records", entries, record);
+  AddEntries(store, "memory-records", from, entries, record);
   double withRecords = used();
-  // FillBoard adds players and spends rounds too; those are counted in both fills alike, so the
-  // difference between the fills is what the records add.
-  std::printf("%-56s %6.0f MB a million entries, players included (%d entries)\n", "Redis memory, board entries",
-              (bare - before) / entries, entries);
-  std::printf("%-56s %6.0f MB a million entries more (records of %zu bytes)\n", "Redis memory, their records",
+  std::printf("%-56s %6.0f MB a million players (%d players)\n", "Redis memory, players", (players - before) / entries, entries);
+  std::printf("%-56s %6.0f MB a million entries (without records)\n", "Redis memory, board entries", (bare - players) / entries);
+  std::printf("%-56s %6.0f MB a million entries (records of %zu bytes, deflated)\n", "Redis memory, board entries with records",
               (withRecords - bare) / entries, record.size());
 }
 
@@ -325,7 +332,8 @@ int main(int argc, char** argv) {
 
   {
     SqliteStore sqlite(folder / "bench.sqlite", 1);
-    FillBoard(sqlite, "level-1", entries, recordText);
+    AddPlayers(sqlite, 0, entries);
+    AddEntries(sqlite, "level-1", 0, entries, recordText);
     MeasureReads("SQLite", sqlite, "sqlite:" + (folder / "bench.sqlite").string(), clients, entries, seconds, recordText, folder);
   }
   int redisPort = FreePort();
@@ -335,7 +343,8 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   try {
     RedisStore redisStore({{"127.0.0.1", redisPort}});
-    FillBoard(redisStore, "level-1", entries, recordText);
+    AddPlayers(redisStore, 0, entries);
+    AddEntries(redisStore, "level-1", 0, entries, recordText);
     MeasureReads("Redis", redisStore, "redis://127.0.0.1:" + std::to_string(redisPort), clients, entries, seconds, recordText,
                  folder);
     MeasureRedisMemory(redisStore, std::max(10000, entries), recordText);
