@@ -133,7 +133,7 @@ void Api::Route(const ApiRequest& request, const std::vector<std::string>& path,
   throw Refusal(404, "no such call");
 }
 
-Player Api::SignedIn(const ApiRequest& request) {
+Player Api::SignedIn(const ApiRequest& request, bool forReading) {
   const std::string prefix = "Bearer ";
   if (request.authorization.rfind(prefix, 0) != 0)
     throw Refusal(401, "sign in first: send Authorization: Bearer SECRET");
@@ -141,7 +141,7 @@ Player Api::SignedIn(const ApiRequest& request) {
   if (secret.empty() || secret.size() > kMaxSecretText) throw Refusal(401, "unknown player secret");
   std::string hash = Secrets::Sha256Hex(secret);
   int64_t now = settings_.nowMs();
-  {
+  if (forReading) {
     std::lock_guard held(knownLock_);
     auto found = known_.find(hash);
     if (found != known_.end() && found->second.untilMs > now) return found->second.player;
@@ -322,7 +322,7 @@ ApiAnswer Api::Board(const ApiRequest& request, const std::string& name, const s
     throw Refusal(400, "limit is a whole number from 1 to " + std::to_string(kMaxLimit));
   bool aroundMe = QueryValue(query, "around") == "me";
   std::string player;
-  if (aroundMe || !request.authorization.empty()) player = SignedIn(request).id;
+  if (aroundMe || !request.authorization.empty()) player = SignedIn(request, true).id;
   BoardPage page = store_.ReadBoard(board, player, limit, aroundMe);
   Json entries = Json::array();
   for (const BoardEntry& entry : page.entries) entries.push_back(EntryJson(entry));
@@ -335,7 +335,7 @@ ApiAnswer Api::Today(const ApiRequest& request) {
   TodayRound today = TodayRound::For(settings_.nowMs(), levels);
   Json answer{{"day", today.day}, {"level", today.level}, {"seed", today.seed}, {"endsAt", today.endsMs},
               {"rankedAttempts", TodayRound::kRankedAttempts}};
-  if (!request.authorization.empty()) answer["attempts"] = store_.TodayAttempts(SignedIn(request).id, today.day);
+  if (!request.authorization.empty()) answer["attempts"] = store_.TodayAttempts(SignedIn(request, true).id, today.day);
   return Answer(200, answer);
 }
 
