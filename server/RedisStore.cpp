@@ -30,8 +30,8 @@ std::string SecretKey(const std::string& hash) { return "cb:{s:" + hash + "}"; }
 std::string RoundKey(const std::string& id) { return "cb:{r:" + id + "}"; }
 std::string BoardKey(const std::string& board, const char* part) { return "cb:{b:" + board + "}:" + part; }
 
-// KEYS: ranks, names, records. ARGV: player, rank value, name, record, only if better (1/0).
-// Gives the player's rank from 0.
+// KEYS: ranks, names, records. ARGV: player, rank value, name, record, only if better (1/0),
+// seconds the board is kept after this write (0: for ever). Gives the player's rank from 0.
 const char* kUpdateScript = R"(
 local held = redis.call('ZSCORE', KEYS[1], ARGV[1])
 if (not held) or ARGV[5] == '0' or tonumber(ARGV[2]) > tonumber(held) then
@@ -39,8 +39,14 @@ if (not held) or ARGV[5] == '0' or tonumber(ARGV[2]) > tonumber(held) then
   redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
   redis.call('HSET', KEYS[3], ARGV[1], ARGV[4])
 end
+if ARGV[6] ~= '0' then
+  for i = 1, 3 do redis.call('EXPIRE', KEYS[i], ARGV[6]) end
+end
 return redis.call('ZREVRANK', KEYS[1], ARGV[1])
 )";
+
+// A day's board is read for a week after its day, then Redis lets it go.
+constexpr int64_t kDayBoardSeconds = 8 * 86400;
 
 // KEYS: ranks, names. ARGV: player ('' for none), count, around the player (1/0).
 // Gives {first rank from 0, my rank or -1, my rank value, my name, then player, value, name...}.
@@ -173,7 +179,8 @@ int64_t RedisStore::UpdateBoard(const std::string& board, const std::string& pla
   char value[64];
   std::snprintf(value, sizeof value, "%.17g", RankValue(score, atMs));
   RedisReply rank = Checked({"EVAL", kUpdateScript, "3", ranks, BoardKey(board, "names"), BoardKey(board, "rec"), player,
-                             value, name, record, onlyIfBetter ? "1" : "0"},
+                             value, name, record, onlyIfBetter ? "1" : "0",
+                             board.rfind("today-", 0) == 0 ? std::to_string(kDayBoardSeconds) : "0"},
                             ranks);
   Checked({"SADD", PlayerKey(player) + ":boards", board}, PlayerKey(player));
   return rank.IsNil() ? 0 : AsInteger(rank) + 1;
