@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "app/RoundRecorder.h"
 #include "app/RoundReplay.h"
@@ -203,7 +206,59 @@ TEST_F(RoundReplayTest, ARecordChangedAfterThePlayIsCaught) {
   record = played;
   record.clock.erase(record.clock.begin() + 10, record.clock.begin() + 20);  // ten seconds stand still
   ReplayOutcome slowClock = RoundReplay::Play(record, assets);
-  EXPECT_NE(slowClock.error.find("the record's clock stands still for"), std::string::npos) << slowClock.error;
+  EXPECT_NE(slowClock.error.find("the record's clock moves on too seldom"), std::string::npos) << slowClock.error;
+
+  // Steps run late in a burst after a slow frame bunch a second's readings up; a second of
+  // them is let pass, over the whole round, not a second on every reading.
+  record = played;
+  for (RoundClockReading& reading : record.clock)
+    if (reading.step > 60) reading.step += 55;
+  record.steps += 55;
+  EXPECT_EQ(RoundReplay::ClockPlausible(record, slowClock.error), true) << slowClock.error;
+  for (size_t i = 20; i < record.clock.size(); ++i) record.clock[i].step += 10;
+  record.steps += 10;
+  EXPECT_EQ(RoundReplay::ClockPlausible(record, slowClock.error), false);
+}
+
+// The game itself writing records of rounds started the other ways (the map with both boosts
+// bought, a result's Replay button), and replaying them: what the round starts from is in them.
+TEST(RecordedByTheGame, RoundsFromTheMapWithBoostsAndFromReplayReplayToTheirResult) {
+  struct Case {
+    const char* what;
+    std::string arguments;
+    std::string script;  // written to a file; empty: the golden journey's
+    bool x2;
+    int timeBoost;
+    bool quickStart;
+  };
+  const fs::path golden = fs::path(CANDY_SOURCE_DIR) / "tests" / "golden";
+  const Case cases[] = {
+      {"map, shop, both boosts", "--seed 42 --frames 5600", "", true, 10, false},
+      {"the Replay button", "--level 3 --seed 8 --frames 8000", "3990 click ReplayWenWin\n3991 click ReplayWenFailed\n",
+       false, 0, true},
+  };
+  const std::string base = (fs::temp_directory_path() / ("candy-recorded-" + std::to_string(::getpid()))).string();
+  for (const Case& c : cases) {
+    std::string script = base + ".script", record = base + ".json";
+    if (c.script.empty()) {
+      script = (golden / "journey.script").string();
+    } else {
+      std::ofstream(script) << c.script;
+    }
+    std::string play = std::string(CANDY_EXE) + " --headless " + c.arguments + " --script " + script +
+                       " --record " + record + " 2>/dev/null";
+    ASSERT_EQ(std::system(play.c_str()), 0) << c.what;
+    RoundRecord made;
+    std::string error;
+    ASSERT_TRUE(RoundRecord::Load(record, made, error)) << c.what << ": " << error;
+    EXPECT_EQ(made.x2, c.x2) << c.what;
+    EXPECT_EQ(made.timeBoost, c.timeBoost) << c.what;
+    EXPECT_EQ(made.quickStart, c.quickStart) << c.what;
+    std::string replay = std::string(CANDY_EXE) + " --replay " + record + " >/dev/null";
+    EXPECT_EQ(std::system(replay.c_str()), 0) << c.what;
+    fs::remove(record);
+    if (!c.script.empty()) fs::remove(script);
+  }
 }
 
 }  // namespace
