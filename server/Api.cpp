@@ -262,6 +262,7 @@ void Api::Result(const ApiRequest& request, const std::string& roundId, Done don
 
 void Api::Verified(const IssuedRound& round, const Player& player, const std::string& record, const ReplayOutcome& outcome,
                    Done done) {
+  if (outcome.busy) throw Refusal(503, outcome.error);
   if (!outcome.played) throw Refusal(422, outcome.error);
   if (!outcome.difference.empty()) throw Refusal(422, outcome.difference);
   int64_t now = settings_.nowMs();
