@@ -75,6 +75,14 @@ bool ParseCount(const std::string& text, int64_t& value) {
   return true;
 }
 
+// What a player did in a round, apart from what the record says of it: the seed, the boosts and
+// the inputs by step (the clock's readings are left out, a copy could shift them).
+std::string HandDigest(const std::string& recordText) {
+  Json record = Json::parse(recordText);
+  return Secrets::Sha256Hex(Json{{"seed", record.at("seed")}, {"boosts", record.value("boosts", Json())},
+                                 {"inputs", record.at("inputs")}}.dump());
+}
+
 Json EntryJson(const BoardEntry& entry) { return Json{{"rank", entry.rank}, {"name", entry.name}, {"score", entry.score}}; }
 
 }  // namespace
@@ -282,9 +290,11 @@ void Api::Verified(const IssuedRound& round, const Player& player, const std::st
   std::string todayBoard = round.day.empty() ? "" : "today-" + round.day;
   if (!todayBoard.empty() && round.ranksToday) result.updates.push_back({todayBoard, outcome.score});
   if (outcome.completed) result.updates.push_back({kVerifiedBest, round.level});
+  if (!round.day.empty()) result.handDigest = HandDigest(record);
   std::map<std::string, int64_t> ranks;
-  if (store_.SaveResult(result, ranks) == SaveOutcome::RoundTaken)
-    throw Refusal(409, "this round has had its result already");
+  SaveOutcome saved = store_.SaveResult(result, ranks);
+  if (saved == SaveOutcome::RoundTaken) throw Refusal(409, "this round has had its result already");
+  if (saved == SaveOutcome::HandTaken) throw Refusal(422, "this hand was played in today's round before: a record is one player's");
   Json answer{{"score", outcome.score}, {"completed", outcome.completed}, {"rank", ranks[levelBoard]}};
   if (!todayBoard.empty() && round.ranksToday) answer["todayRank"] = ranks[todayBoard];
   done(Answer(200, answer));

@@ -6,6 +6,7 @@
 //   cb:{r:ID}            hash: an issued round, expiring with it; deleting it spends it
 //   cb:{b:NAME}:z        sorted set: player -> rank value;  :names, :rec (records, deflated)  hashes by player
 //   cb:{c:WHO}:MINUTE    a rate limit's count
+//   cb:{h:DIGEST}        a hand played in today's round (kept as long as the day's board)
 #include "server/RedisStore.h"
 
 #include <algorithm>
@@ -190,6 +191,10 @@ SaveOutcome RedisStore::SaveResult(const VerifiedResult& result, std::map<std::s
   // Spending the round is the one atomic step across nodes: whoever deletes it owns the result.
   std::string key = RoundKey(result.round.id);
   if (AsInteger(Checked({"DEL", key}, key)) != 1) return SaveOutcome::RoundTaken;
+  if (!result.handDigest.empty()) {
+    std::string hand = "cb:{h:" + result.handDigest + "}";
+    if (Checked({"SET", hand, "1", "NX", "EX", std::to_string(kDayBoardSeconds)}, hand).IsNil()) return SaveOutcome::HandTaken;
+  }
   std::string packed = RecordPacking::Pack(result.record);
   for (const BoardUpdate& update : result.updates)
     ranks[update.board] = UpdateBoard(update.board, result.round.player, result.playerName, update.score, result.atMs, packed, true);

@@ -22,6 +22,7 @@ CREATE TABLE IF NOT EXISTS entries (
   board TEXT NOT NULL, player TEXT NOT NULL REFERENCES players(id), score INTEGER NOT NULL,
   at_ms INTEGER NOT NULL, rank_key INTEGER NOT NULL, record TEXT NOT NULL, PRIMARY KEY (board, player));
 CREATE INDEX IF NOT EXISTS entries_by_rank ON entries (board, rank_key DESC, player);
+CREATE TABLE IF NOT EXISTS hands (digest TEXT PRIMARY KEY);
 )";
 
 // A board's order in one number, higher first: the score, then the earlier entry. Reads walk
@@ -162,6 +163,10 @@ SaveOutcome SqliteStore::SaveResult(const VerifiedResult& result, std::map<std::
   SqliteTransaction transaction(*writer_);
   writer_->Query("UPDATE rounds SET used = 1 WHERE id = ?1 AND used = 0").Bind(1, result.round.id).Run();
   if (writer_->Changes() != 1) return SaveOutcome::RoundTaken;
+  if (!result.handDigest.empty()) {
+    writer_->Query("INSERT OR IGNORE INTO hands (digest) VALUES (?1)").Bind(1, result.handDigest).Run();
+    if (writer_->Changes() != 1) return SaveOutcome::HandTaken;  // rolled back: the round stays open
+  }
   for (const BoardUpdate& update : result.updates)
     UpdateEntry(*writer_, update.board, result.round.player, update.score, result.atMs, result.record, true);
   for (const BoardUpdate& update : result.updates) {

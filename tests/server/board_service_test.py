@@ -352,11 +352,13 @@ def scenario_redis_two(processes):
     first, second = Service(processes, store), Service(processes, store)
     level, seconds = shortest_level()
     maker = RecordMaker(processes, level, seconds)
-    ann = first.new_player("Ann")
+    ann, bob = first.new_player("Ann"), first.new_player("Bob")
     issued_at = time.time()
     issued = first.new_round(ann, level)
     status, today = second.call("POST", "/api/v1/rounds", {"today": True}, ann)
     check(status == 201 and today["today"]["ranked"], "today's round: %s %s" % (status, today))
+    status, bobs_today = first.call("POST", "/api/v1/rounds", {"today": True}, bob)
+    check(status == 201 and bobs_today["seed"] == today["seed"], "today's round for another: %s" % bobs_today)
     today_seconds = level_table()[today["level"]]
     today_record = RecordMaker(processes, today["level"], today_seconds).make(today["seed"])
     record = maker.make(issued["seed"])
@@ -379,6 +381,11 @@ def scenario_redis_two(processes):
     check(any(e["score"] == score for e in second.board("level-%d" % today["level"])["entries"]), "today's level's board")
     status, answer = second.call("GET", "/api/v1/today", secret=ann)
     check(answer["attempts"] == 1 and answer["level"] == today["level"], "today's attempts: %s" % answer)
+    # Today's seed is everyone's: a record watched on the board is not another player's result.
+    status, watched = second.call("GET", "/api/v1/boards/today/entries/1/record")
+    status, answer = first.result(bob, bobs_today["round"], watched)
+    check(status == 422 and "before" in answer["error"], "a copied record of today's round: %s %s" % (status, answer))
+    check(len(second.board("today")["entries"]) == 1, "the copy is not on today's board")
 
 
 def start_cluster(processes):
