@@ -3,9 +3,7 @@
 #   candy-node.js/.wasm   the same game for Node, reading real files: golden replays on wasm
 set(CANDY_WEB_ASSETS "" CACHE PATH "The page's asset folder (sounds compressed), made by scripts/web")
 
-file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
-add_library(platform_web STATIC ${PLATFORM_WEB_SOURCES})
-target_link_libraries(platform_web PUBLIC platform platform_sdl)
+candy_platform_library(web USES sdl)
 target_link_libraries(app PUBLIC platform_web)
 
 set(CANDY_WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576)

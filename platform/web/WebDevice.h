@@ -1,0 +1,40 @@
+// The device for browsers: the SDL device set up for a page (the browser's GPU, batched
+// drawing, the browser's clock and sample format), plus what only a page has: one frame per
+// animation frame, saves made lasting in the browser's storage, the back gesture, pictures
+// handed to the share sheet, sound woken by the first touch, and the page's window.candy.
+#pragma once
+
+#include "platform/core/PlayerDevice.h"
+#include "platform/sdl/SdlDevice.h"
+#include "platform/web/WebPictures.h"
+
+namespace platform {
+
+class WebDevice : public PlayerDevice {
+ public:
+  // The page's assets hold its sounds as Ogg Vorbis.
+  WebDevice();
+
+  // The SDL device's parts, with pictures going to the share sheet or the downloads.
+  Devices GetDevices() override;
+  // Every committed save is copied to IndexedDB at once (the page puts the files back before
+  // the game starts).
+  void KeepSavesDurable() override;
+  // window.candy.state(), buttonCentre(name), cellCentre(row, col) and lastRound().
+  void AnswerQueries(GameQueries queries) override;
+  // The browser lets the sound start on the first touch; asked now, it starts then.
+  void OpenSound() override { sdl_.OpenSound(); }
+  // Never returns (the browser calls each frame back). After `quit`, the frames stop and the
+  // page shows its quiet screen, whose one button starts the game again.
+  [[noreturn]] void RunFrames(std::function<bool(int steps)> turn, std::function<void()> quit) override;
+
+  // The options the page's SDL device is made with.
+  static SdlOptions PageOptions();
+
+ private:
+  SdlDevice sdl_;
+  WebPictureWriter pictures_;
+  StepPacer pacer_;
+};
+
+}  // namespace platform
