@@ -35,6 +35,7 @@
 #include "platform/world/Camera.h"
 #include "state/CandyKinds.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/web/WebClock.h"
 #include "platform/web/WebPage.h"
 #include "platform/web/WebPictures.h"
 #endif
@@ -293,10 +294,12 @@ struct PageGame {
   platform::Devices Devices() {
     platform::Devices devices = sdl.GetDevices();
     devices.pictures = &pictures;
+    devices.clock = &clock;
     return devices;
   }
   platform::SdlDevice sdl;
   platform::WebPictureWriter pictures;
+  platform::WebClock clock;  // hidden time is no game time
   platform::Runtime runtime;
   platform::RecordingAudio noSounds{false};  // the page's sound calls are not listed in its state
   StateDump dump{runtime, noSounds};

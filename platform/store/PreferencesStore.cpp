@@ -405,8 +405,17 @@ bool PreferencesStore::Save() {
     return false;
   }
   ++diskWrites_;
+  // The device may find that it cannot keep this save (RefuseSaving from inside the call).
   if (afterCommit_) afterCommit_();
-  return true;
+  return !lostFile_;
+}
+
+void PreferencesStore::RefuseSaving(const std::string& reason) {
+  if (lostFile_) return;
+  // A file still to be made is not made: nothing this session reaches it.
+  creationPending_ = false;
+  StopWritingToDisk(reason);
+  lostFile_ = true;
 }
 
 void PreferencesStore::SetAfterCommit(std::function<void()> afterCommit) { afterCommit_ = std::move(afterCommit); }

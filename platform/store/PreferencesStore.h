@@ -70,6 +70,11 @@ class PreferencesStore {
   // lasting storage there, so progress lasts from the moment the game saved it.
   void SetAfterCommit(std::function<void()> afterCommit);
 
+  // Any time, where the file is only a working copy that the device keeps elsewhere (a page):
+  // that copy cannot be kept (another tab keeps the progress, the browser's storage failed).
+  // One log line; from then on Save writes nothing and returns false, as after a failed write.
+  void RefuseSaving(const std::string& reason);
+
   // Any time; every key and value sorted by key (byte order), for state dumps.
   std::vector<std::pair<std::string, int32_t>> Entries() const;
   // Any time; the number of Save transactions committed by this object since it was built.
