@@ -587,7 +587,14 @@ class StorageLossTest(KeptProgress, BrowserCase):
         frame = browser.state()["frame"]
         browser.wait_for(lambda s: s["frame"] > frame + 30, what="frames after the save")
         browser.evaluate("window.candy.saved()", await_promise=True)
-        self.assertTrue(browser.evaluate("window.candy.storage().database"))
+        self.assertEqual([line for line in browser.console if line.startswith("exception")], [])
+        # Not the journal alone: IndexedDB holds the save made after the clearing.
+        stored = browser.evaluate("""new Promise(function (resolve) {
+            indexedDB.open('candy-harvest', 1).onsuccess = function (event) {
+              const read = event.target.result.transaction('files').objectStore('files').get('#generation');
+              read.onsuccess = function () { resolve(read.result); };
+            }; })""", await_promise=True)
+        self.assertEqual(stored, browser.evaluate("window.candy.storage().generation"))
         self.close(browser)
         self.assertEqual(self.gold_after_restart()[1], gold)
 
@@ -700,8 +707,11 @@ class HangingNetworkTest(BrowserCase):
         hanging.listen(64)  # connections are taken by the kernel and never answered
         try:
             started = time.time()
+            # The page before the reload shows the menu until the next one is there.
+            browser.evaluate("window.candyBeforeReload = true")
             browser.send("Page.reload")
-            browser.wait_for(lambda s: menu_panel(s) == "Menu", timeout=20, what="the menu with a hanging network")
+            browser.wait_for(lambda s: menu_panel(s) == "Menu" and not browser.evaluate("window.candyBeforeReload === true"),
+                             timeout=20, what="the menu with a hanging network")
             self.assertLess(time.time() - started, 8)
         finally:
             hanging.close()

@@ -169,16 +169,9 @@
   });
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    // The browser does not always look for a new build when the page comes from the copy: ask
-    // it to once the game has started (a new build then serves the next visit).
     navigator.serviceWorker.register('sw.js').catch(function (error) {
       message.textContent = '';
       console.warn('candy: no offline copy', error);
     });
-    setTimeout(function () {
-      navigator.serviceWorker.getRegistration().then(function (registration) {
-        return registration && registration.update();
-      }).catch(function (error) { console.log('candy: no new build looked for', error); });
-    }, 2000);
   }
 })();
