@@ -4,13 +4,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace platform {
 namespace {
 
-constexpr Ticks kLongestFrame = kTicksPerSecond / 4;
 constexpr double kMinuteMs = 60000;
 
 double hiddenSinceMs = -1;  // on the page's steady clock, while hidden
@@ -30,19 +28,25 @@ void WebClock::PageShown(bool shown) {
   }
 }
 
+Ticks WebClock::ShownNow() {
+  return static_cast<Ticks>((emscripten_get_now() - HiddenMs()) * (kTicksPerSecond / 1000.0));
+}
+
 Ticks WebClock::FrameTicks() {
-  double now = emscripten_get_now() - HiddenMs();
-  if (!started_) {
-    started_ = true;
-    lastMs_ = now;
-    return kSixtiethOfASecond;
-  }
-  auto elapsed = static_cast<Ticks>((now - lastMs_) * (kTicksPerSecond / 1000.0));
-  lastMs_ = now;
-  return std::clamp<Ticks>(elapsed, 0, kLongestFrame);
+  stepLocal_ = ReadLocal();
+  latched_ = true;
+  return kSixtiethOfASecond;
 }
 
 LocalTime WebClock::Local() {
+  if (!latched_) {
+    stepLocal_ = ReadLocal();
+    latched_ = true;
+  }
+  return stepLocal_;
+}
+
+LocalTime WebClock::ReadLocal() {
   double shownMs = emscripten_date_now() - std::fmod(HiddenMs(), kMinuteMs);
   auto now = static_cast<std::time_t>(std::floor(shownMs / 1000));
   if (now == localSecond_) return localTime_;
