@@ -406,15 +406,14 @@ bool PreferencesStore::Save() {
   ++diskWrites_;
   // The device may find that it cannot keep this save (RefuseSaving from inside the call).
   if (afterCommit_) afterCommit_();
-  return !lostFile_;
+  return trouble_ == SavingTrouble::kNone;
 }
 
-void PreferencesStore::RefuseSaving(const std::string& reason) {
-  if (lostFile_) return;
+void PreferencesStore::RefuseSaving(const std::string& reason, SavingTrouble why) {
+  if (trouble_ != SavingTrouble::kNone) return;
   // A file still to be made is not made: nothing this session reaches it.
   creationPending_ = false;
-  StopWritingToDisk(reason);
-  lostFile_ = true;
+  StopWritingToDisk(reason, why);
 }
 
 void PreferencesStore::SetAfterCommit(std::function<void()> afterCommit) { afterCommit_ = std::move(afterCommit); }

@@ -34,6 +34,8 @@ class PreferencesStore {
     kNoDataFolder,  // the platform gave no folder to keep it in
     kPathTooLong,
     kNotAFolder,    // a folder on the way is a file
+    kAnotherTab,    // a page: another tab of the game keeps the progress
+    kNoBrowserStorage,  // a page: the browser keeps none of it (storage full, turned off)
     kOther,         // anything else; the log says what
   };
 
@@ -98,8 +100,9 @@ class PreferencesStore {
 
   // Any time, where the file is only a working copy that the device keeps elsewhere (a page):
   // that copy cannot be kept (another tab keeps the progress, the browser's storage failed).
-  // One log line; from then on Save writes nothing and returns false, as after a failed write.
-  void RefuseSaving(const std::string& reason);
+  // One log line; from then on Save writes nothing and returns false, as after a failed write,
+  // and WhyNotSaving answers `why`.
+  void RefuseSaving(const std::string& reason, SavingTrouble why);
 
   // Any time; every key and value sorted by key (byte order), for state dumps.
   std::vector<std::pair<std::string, int32_t>> Entries() const;

@@ -115,8 +115,11 @@ EMSCRIPTEN_KEEPALIVE const char* candy_cell_centre(int row, int col) {
 
 // The page cannot keep progress (another tab keeps it, the browser's storage failed): the store
 // saves nothing more, so the shop refuses what it could not keep.
-EMSCRIPTEN_KEEPALIVE void candy_progress_not_kept(const char* reason) {
-  platform::Preferences::Store().RefuseSaving(std::string("the page cannot keep it: ") + reason);
+// `anotherTab`: 1 when another tab keeps the progress, 0 when the browser's storage failed.
+EMSCRIPTEN_KEEPALIVE void candy_progress_not_kept(int anotherTab, const char* reason) {
+  using Trouble = platform::PreferencesStore::SavingTrouble;
+  platform::Preferences::Store().RefuseSaving(std::string("the page cannot keep it: ") + reason,
+                                              anotherTab ? Trouble::kAnotherTab : Trouble::kNoBrowserStorage);
 }
 
 // The phone's back gesture and the browser's back button: the game's back key, as Escape is.

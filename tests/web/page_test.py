@@ -475,7 +475,7 @@ class TabsTest(KeptProgress, BrowserCase):
         self.assertIn("open in another tab", notice(browser))
         state = self.buy(browser)
         self.assertEqual(state["GameData"]["Gold"], 5)
-        self.assertIn("Cannot save: not bought", [i["info"] for i in state["menu"]["shop"]])
+        self.assertIn("Cannot save (another tab): not bought", [i["info"] for i in state["menu"]["shop"]])
         self.show_tab(browser, first)
         self.assertEqual(notice(browser), "")
         gold = self.buy(browser)["GameData"]["Gold"]
@@ -499,7 +499,7 @@ class TabsTest(KeptProgress, BrowserCase):
         # The first tab's store is older now: its purchase is refused, not written over the newer.
         self.show_tab(browser, first)
         state = self.buy(browser, "BuyTime10")
-        self.assertIn("Cannot save: not bought", [i["info"] for i in state["menu"]["shop"]])
+        self.assertIn("Cannot save (another tab): not bought", [i["info"] for i in state["menu"]["shop"]])
         self.assertIn("another tab has saved newer progress", notice(browser))
         self.close(browser)
         self.assertEqual(self.gold_after_restart()[1], newer)
@@ -610,7 +610,7 @@ class StorageLossTest(KeptProgress, BrowserCase):
         self.assertLess(box[1], 120)
         state = self.buy(browser)
         self.assertEqual(state["GameData"]["Gold"], 5)
-        self.assertIn("Cannot save: not bought", [i["info"] for i in state["menu"]["shop"]])
+        self.assertIn("Cannot save (no storage): not bought", [i["info"] for i in state["menu"]["shop"]])
 
 
 class AddressTest(BrowserCase):

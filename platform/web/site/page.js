@@ -67,7 +67,9 @@
     candyPersist: storage.persist,
     // The game's store is open: it stops saving whenever the page cannot keep its progress.
     candyStoreOpened: function () {
-      storage.connect(function (reason) { ccall('candy_progress_not_kept', null, ['string'], [reason]); });
+      storage.connect(function (anotherTab, reason) {
+        ccall('candy_progress_not_kept', null, ['number', 'string'], [anotherTab ? 1 : 0, reason]);
+      });
     },
     // A saved picture: to the share sheet where the browser shares files, else downloaded.
     candyDeliverPicture: function (path) {

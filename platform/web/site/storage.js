@@ -25,10 +25,11 @@ window.candyStorage = (function () {
   let owner = true;      // this tab keeps the progress (the only one that writes)
   let started = false;
   let notKept = '';      // why progress is not being kept, once it is not
+  let lostToAnotherTab = false;
   const holding = { journal: true, database: true };
   let writesInFlight = 0;
   let savedWaiters = [];
-  let tellGame = null;   // (reason) => void: the game's store stops saving and says so
+  let tellGame = null;   // (anotherTab, reason): the game's store stops saving and says why
 
   // --- what the player reads: a small note above the game, outside its canvas ---
   const notes = {};
@@ -443,16 +444,17 @@ window.candyStorage = (function () {
     }
   }
 
-  function stopKeeping(reason) {
+  function stopKeeping(reason, anotherTab) {
     if (notKept) return;
     notKept = reason;
+    lostToAnotherTab = !!anotherTab;
     note('kept', 'Your progress is not being saved: ' + reason + '.');
-    if (tellGame) tellGame(reason);
+    if (tellGame) tellGame(lostToAnotherTab, reason);
   }
 
   function lostOwnership(reason) {
+    stopKeeping(reason, true);
     owner = false;
-    stopKeeping(reason);
   }
 
   // Called right after every save the game commits. False when progress is not kept.
@@ -516,8 +518,8 @@ window.candyStorage = (function () {
     // Once the game's store is open: `stop(reason)` tells it that saves are not kept.
     connect: function (stop) {
       tellGame = stop;
-      if (!owner) stop('another tab of the game keeps the progress');
-      else if (notKept) stop(notKept);
+      if (notKept) stop(lostToAnotherTab, notKept);
+      else if (!owner) stop(true, 'another tab of the game keeps the progress');
     },
     persist: persist,
     // Resolves once every save so far is in IndexedDB.
