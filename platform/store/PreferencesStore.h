@@ -98,6 +98,10 @@ class PreferencesStore {
   // lasting storage there, so progress lasts from the moment the game saved it.
   void SetAfterCommit(std::function<void()> afterCommit);
 
+  // Start-up, any time: where every commit copies the whole file elsewhere (a page), each one
+  // folds the log back into the file at once, so the copy stays a few pages long instead of
+  // growing by a page with every save until SQLite's own checkpoint.
+  void KeepFileCompact();
   // Any time, where the file is only a working copy that the device keeps elsewhere (a page):
   // that copy cannot be kept (another tab keeps the progress, the browser's storage failed).
   // One log line; from then on Save writes nothing and returns false, as after a failed write,
@@ -148,6 +152,7 @@ class PreferencesStore {
   // Not kNone once the file asked for cannot be written: nothing set since reaches it.
   SavingTrouble trouble_ = SavingTrouble::kNone;
   std::function<void()> afterCommit_;
+  bool compact_ = false;  // KeepFileCompact: a checkpoint after every commit
   bool creationPending_ = false;  // opened with deferCreation on a file that does not exist yet
   StoreLock lock_;                // held while this store owns the file
 };

@@ -46,6 +46,7 @@ void OneAnimationFrame() { FrameStep()(); }
 }  // namespace
 
 void WebPage::KeepSavesDurable() {
+  Preferences::Store().KeepFileCompact();  // each save copies the whole file, twice
   Preferences::Store().SetAfterCommit([] { EM_ASM({ if (Module.candyPersist) Module.candyPersist(); }); });
   // The page knows by now whether this tab keeps the progress; it calls candy_progress_not_kept
   // from here when it does not, and later whenever the browser stops keeping it.
