@@ -33,8 +33,17 @@ window.candyStorage = (function () {
 
   // --- what the player reads: a small note above the game, outside its canvas ---
   const notes = {};
+  const passingNoteMs = 20000;  // what was set aside at start-up; the rest stays while it holds
   function note(kind, text, link) {
     notes[kind] = { text: text, link: link };
+    if (kind === 'aside') {
+      setTimeout(function () {
+        if (notes.aside && notes.aside.text === text) { delete notes.aside; show(); }
+      }, passingNoteMs);
+    }
+    show();
+  }
+  function show() {
     let box = document.getElementById('progress-notice');
     if (!box) {
       box = document.createElement('div');
@@ -42,7 +51,7 @@ window.candyStorage = (function () {
       box.setAttribute('role', 'status');
       box.style.cssText = 'position:fixed;left:8px;right:8px;top:calc(8px + env(safe-area-inset-top, 0px));' +
         'z-index:2;padding:6px 10px;border-radius:8px;background:rgba(43,29,58,0.92);color:#f4e9ff;' +
-        'font:13px/1.35 "DejaVu Sans",sans-serif;text-align:center;';
+        'font:13px/1.35 "DejaVu Sans",sans-serif;text-align:center;pointer-events:none;';
       document.body.appendChild(box);
     }
     box.textContent = '';
@@ -54,11 +63,12 @@ window.candyStorage = (function () {
         const anchor = document.createElement('a');
         anchor.textContent = ' ' + notes[key].link.text;
         anchor.href = notes[key].link.href;
-        anchor.style.color = '#ffb77a';
+        anchor.style.cssText = 'color:#ffb77a;pointer-events:auto;';
         line.appendChild(anchor);
       }
       box.appendChild(line);
     });
+    box.style.display = box.firstChild ? '' : 'none';
   }
 
   // --- one tab keeps the progress ---
