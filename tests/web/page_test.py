@@ -525,6 +525,15 @@ class StoredCopiesTest(KeptProgress, BrowserCase):
         self.assertEqual(started_with, gold)
         self.assertIn("kept aside", notice(browser))
         self.assertIn("the last-save journal", notice(browser))
+        # The damaged copy is still there, beside the good one.
+        kept = browser.evaluate("""new Promise(function (resolve) {
+            indexedDB.open('candy-harvest', 1).onsuccess = function (event) {
+              const read = event.target.result.transaction('files').objectStore('files').getAllKeys();
+              read.onsuccess = function () {
+                resolve(read.result.filter(function (key) { return key.indexOf('set-aside ') === 0; }));
+              };
+            }; })""", await_promise=True)
+        self.assertTrue(any(key.endswith(" " + STORE) for key in kept), kept)
 
     def test_indexeddb_that_throws_on_open_still_starts_from_the_journal(self):
         gold, _ = self.good_copy()

@@ -203,9 +203,9 @@ window.candyStorage = (function () {
     read.onsuccess = function () {
       const cursor = read.result;
       if (cursor) { stored[cursor.key] = cursor.value; cursor.continue(); return; }
-      const keys = Object.keys(stored).filter(function (key) { return typeof key !== 'string' || !key.startsWith(asidePrefix); });
+      const keys = Object.keys(stored).filter(function (key) { return !key.startsWith(asidePrefix); });
       if (keys.length === 0) { done(null); return; }
-      const copy = { generation: stored[generationKey], store: stored[storeKey], files: {}, keys: keys };
+      const copy = { generation: stored[generationKey], store: stored[storeKey], files: {}, keys: keys, stored: stored };
       // Copies written before generations were kept start at 1.
       if (copy.generation === undefined) copy.generation = 1;
       keys.forEach(function (key) {
@@ -240,9 +240,9 @@ window.candyStorage = (function () {
     const prefix = asidePrefix + stamp() + ' ';
     try {
       const store = files.transaction(filesStore, 'readwrite').objectStore(filesStore);
+      // Kept as found, value for value.
       copy.keys.forEach(function (key) {
-        const value = key === generationKey ? copy.generation : key === storeKey ? copy.store : copy.files[key];
-        store.put(value, prefix + key);
+        store.put(copy.stored[key], prefix + key);
         store.delete(key);
       });
       console.warn('candy: the browser\'s copy of the progress (' + copy.problem + ') is kept aside under "' + prefix + '"');
