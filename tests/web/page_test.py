@@ -535,17 +535,25 @@ class StoredCopiesTest(KeptProgress, BrowserCase):
             }; })""", await_promise=True)
         self.assertTrue(any(key.endswith(" " + STORE) for key in kept), kept)
 
-    def test_indexeddb_that_throws_on_open_still_starts_from_the_journal(self):
-        gold, _ = self.good_copy()
-        broken = "IDBFactory.prototype.open = function () { throw new DOMException('refused', 'UnknownError'); };"
-        browser, started_with = self.gold_after_restart(broken)
-        self.assertEqual(started_with, gold)
-        # The journal alone keeps progress: a purchase is kept, and no notice is needed.
-        self.assertEqual(notice(browser), "")
-        bought = self.buy(browser, "BuyTime10")["GameData"]["Gold"]
-        self.assertLess(bought, gold)
-        self.close(browser)
-        self.assertEqual(self.gold_after_restart(broken)[1], bought)
+    def test_indexeddb_that_throws_or_never_answers_still_starts_from_the_journal(self):
+        cases = {
+            "throws": "IDBFactory.prototype.open = function () { throw new DOMException('refused', 'UnknownError'); };",
+            "never answers": "IDBFactory.prototype.open = function () { return {}; };",
+        }
+        for name, broken in cases.items():
+            with self.subTest(name):
+                shutil.rmtree(self.profile, ignore_errors=True)  # a browser of its own for each
+                gold, _ = self.good_copy()
+                browser, started_with = self.gold_after_restart(broken)
+                self.assertEqual(started_with, gold)
+                # The journal alone keeps progress: a purchase is kept, and no notice is needed.
+                self.assertEqual(notice(browser), "")
+                bought = self.buy(browser, "BuyTime10")["GameData"]["Gold"]
+                self.assertLess(bought, gold)
+                self.close(browser)
+                browser, again = self.gold_after_restart(broken)
+                self.assertEqual(again, bought)
+                self.close(browser)
 
 
 class JournalTest(KeptProgress, BrowserCase):
