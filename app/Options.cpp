@@ -89,8 +89,9 @@ const std::vector<OptionSpec> kOptions = {
     {"--frames", "N", "frames to run in headless and screenshot modes (default 600)",
      "frames to run in headless and screenshot modes (default 600); frame 1 is the first",
      [](const std::string& t, Options& o) { return ParseNumber(t, o.frames) && o.frames >= 1; }},
-    {"--seed", "S", "seed of the random source (default: from the clock)",
-     "seed of the random source (default: from the clock)",
+    {"--seed", "S", "seed of the run's random source, from which each round draws its own\n(default: from the clock)",
+     "seed of the run's random source (default: from the clock); each round draws a seed of its own from "
+     "it as its screen is built, and its boards follow from that seed alone (the round record keeps it)",
      [](const std::string& t, Options& o) { return ParseNumber(t, o.seed.emplace()); }},
     {"--dump", "FILE", "write the state after the last frame (or the one the game quit on)\nas one JSON object (the window: once it closes)",
      "write the state after the last frame as one JSON object (in the window: once it closes); when the "
