@@ -361,20 +361,29 @@ struct PlayerGame {
   StateDump dump{runtime, unrecorded};
   DumpWriter writer;
   int64_t frame = 0;
+  bool storeCreationDue = false;  // a first start's file, made in the turn after its first picture
 };
 
 // Once the first picture is up.
 void FirstPictureShown(PlayerGame& game) {
   NoteFirstFrame();
   // What a first start has set so far (its gold) is made again by the next first start, so a
-  // new store file can wait until the device shows something.
-  platform::Preferences::Store().FinishCreation();
+  // new store file can wait until the device shows something. A page shows its frame only once
+  // its turn has returned to the browser, so the file is made at the start of the next turn.
+  game.storeCreationDue = true;
   game.device->OpenSound();
+}
+
+void CreateStoreIfDue(PlayerGame& game) {
+  if (!game.storeCreationDue) return;
+  game.storeCreationDue = false;
+  platform::Preferences::Store().FinishCreation();
 }
 
 // The fixed 1/60 s steps real time asks for, drawn once after them: a round plays the same as
 // its record replays it, whatever the frame rate. False once the game asked to quit.
 bool PlayerTurn(PlayerGame& game, int steps) {
+  CreateStoreIfDue(game);
   for (int step = 1; step <= steps && !game.runtime.QuitRequested(); ++step) {
     game.runtime.Frame(/*draw=*/step == steps);
     game.recorder.AfterFrame(game.runtime);
@@ -385,6 +394,7 @@ bool PlayerTurn(PlayerGame& game, int steps) {
 }
 
 void PlayerQuit(PlayerGame& game) {
+  CreateStoreIfDue(game);
   game.writer.AfterClosing();
   platform::Log::Write("display: " + std::to_string(game.runtime.FramesDrawn()) + " of " +
                        std::to_string(platform::Time::FrameCount()) + " frames drawn");

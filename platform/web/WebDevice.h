@@ -6,6 +6,7 @@
 
 #include "platform/core/PlayerDevice.h"
 #include "platform/sdl/SdlDevice.h"
+#include "platform/web/WebClock.h"
 #include "platform/web/WebPictures.h"
 
 namespace platform {
@@ -22,8 +23,10 @@ class WebDevice : public PlayerDevice {
   void KeepSavesDurable() override;
   // window.candy.state(), buttonCentre(name), cellCentre(row, col) and lastRound().
   void AnswerQueries(GameQueries queries) override;
-  // The browser lets the sound start on the first touch; asked now, it starts then.
-  void OpenSound() override { sdl_.OpenSound(); }
+  // Nothing: the sounds follow the game's first data, and a browser lets them start only on a
+  // touch, so the page itself opens the sound device once both have happened (until then the
+  // voices play silently; decoding earlier would only hold up the loading panel's frames).
+  void OpenSound() override {}
   // Never returns (the browser calls each frame back). After `quit`, the frames stop and the
   // page shows its quiet screen, whose one button starts the game again.
   [[noreturn]] void RunFrames(std::function<bool(int steps)> turn, std::function<void()> quit) override;
@@ -34,6 +37,7 @@ class WebDevice : public PlayerDevice {
  private:
   SdlDevice sdl_;
   WebPictureWriter pictures_;
+  WebClock clock_;  // hidden time is no game time
   StepPacer pacer_;
 };
 
