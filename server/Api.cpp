@@ -21,6 +21,8 @@ constexpr const char* kVerifiedBest = "verified-best";  // the best level comple
 constexpr size_t kMaxSecretText = 128;
 constexpr int64_t kDefaultLimit = 10;
 constexpr int64_t kMaxLimit = 100;
+constexpr size_t kKnownPlayers = 200000;
+constexpr int64_t kKnownForMs = 5000;
 
 // A refusal: thrown by a check, answered as {"error": message}.
 struct Refusal : std::runtime_error {
@@ -71,6 +73,14 @@ bool ParseCount(const std::string& text, int64_t& value) {
     if (c < '0' || c > '9') return false;
   value = std::stoll(text);
   return true;
+}
+
+// What a player did in a round, apart from what the record says of it: the seed, the boosts and
+// the inputs by step (the clock's readings are left out, a copy could shift them).
+std::string HandDigest(const std::string& recordText) {
+  Json record = Json::parse(recordText);
+  return Secrets::Sha256Hex(Json{{"seed", record.at("seed")}, {"boosts", record.value("boosts", Json())},
+                                 {"inputs", record.at("inputs")}}.dump());
 }
 
 Json EntryJson(const BoardEntry& entry) { return Json{{"rank", entry.rank}, {"name", entry.name}, {"score", entry.score}}; }
@@ -131,14 +141,24 @@ void Api::Route(const ApiRequest& request, const std::vector<std::string>& path,
   throw Refusal(404, "no such call");
 }
 
-Player Api::SignedIn(const ApiRequest& request) {
+Player Api::SignedIn(const ApiRequest& request, bool forReading) {
   const std::string prefix = "Bearer ";
   if (request.authorization.rfind(prefix, 0) != 0)
     throw Refusal(401, "sign in first: send Authorization: Bearer SECRET");
   std::string secret = request.authorization.substr(prefix.size());
   if (secret.empty() || secret.size() > kMaxSecretText) throw Refusal(401, "unknown player secret");
-  auto player = store_.PlayerBySecret(Secrets::Sha256Hex(secret));
+  std::string hash = Secrets::Sha256Hex(secret);
+  int64_t now = settings_.nowMs();
+  if (forReading) {
+    std::lock_guard held(knownLock_);
+    auto found = known_.find(hash);
+    if (found != known_.end() && found->second.untilMs > now) return found->second.player;
+  }
+  auto player = store_.PlayerBySecret(hash);
   if (!player) throw Refusal(401, "unknown player secret");
+  std::lock_guard held(knownLock_);
+  if (known_.size() > kKnownPlayers) std::erase_if(known_, [now](const auto& item) { return item.second.untilMs <= now; });
+  if (known_.size() <= kKnownPlayers) known_[hash] = {*player, now + kKnownForMs};
   return *player;
 }
 
@@ -180,6 +200,11 @@ ApiAnswer Api::RenamePlayer(const ApiRequest& request) {
   std::string name = body.at("name").get<std::string>();
   if (std::string problem = PlayerName::Problem(name); !problem.empty()) throw Refusal(422, problem);
   store_.Rename(player.id, name);
+  {
+    std::lock_guard held(knownLock_);
+    for (auto& [hash, known] : known_)
+      if (known.player.id == player.id) known.player.name = name;
+  }
   return Answer(200, Json{{"player", player.id}, {"name", name}});
 }
 
@@ -245,6 +270,7 @@ void Api::Result(const ApiRequest& request, const std::string& roundId, Done don
 
 void Api::Verified(const IssuedRound& round, const Player& player, const std::string& record, const ReplayOutcome& outcome,
                    Done done) {
+  if (outcome.busy) throw Refusal(503, outcome.error);
   if (!outcome.played) throw Refusal(422, outcome.error);
   if (!outcome.difference.empty()) throw Refusal(422, outcome.difference);
   int64_t now = settings_.nowMs();
@@ -264,9 +290,11 @@ void Api::Verified(const IssuedRound& round, const Player& player, const std::st
   std::string todayBoard = round.day.empty() ? "" : "today-" + round.day;
   if (!todayBoard.empty() && round.ranksToday) result.updates.push_back({todayBoard, outcome.score});
   if (outcome.completed) result.updates.push_back({kVerifiedBest, round.level});
+  if (!round.day.empty()) result.handDigest = HandDigest(record);
   std::map<std::string, int64_t> ranks;
-  if (store_.SaveResult(result, ranks) == SaveOutcome::RoundTaken)
-    throw Refusal(409, "this round has had its result already");
+  SaveOutcome saved = store_.SaveResult(result, ranks);
+  if (saved == SaveOutcome::RoundTaken) throw Refusal(409, "this round has had its result already");
+  if (saved == SaveOutcome::HandTaken) throw Refusal(422, "this hand was played in today's round before: a record is one player's");
   Json answer{{"score", outcome.score}, {"completed", outcome.completed}, {"rank", ranks[levelBoard]}};
   if (!todayBoard.empty() && round.ranksToday) answer["todayRank"] = ranks[todayBoard];
   done(Answer(200, answer));
@@ -305,7 +333,7 @@ ApiAnswer Api::Board(const ApiRequest& request, const std::string& name, const s
     throw Refusal(400, "limit is a whole number from 1 to " + std::to_string(kMaxLimit));
   bool aroundMe = QueryValue(query, "around") == "me";
   std::string player;
-  if (aroundMe || !request.authorization.empty()) player = SignedIn(request).id;
+  if (aroundMe || !request.authorization.empty()) player = SignedIn(request, true).id;
   BoardPage page = store_.ReadBoard(board, player, limit, aroundMe);
   Json entries = Json::array();
   for (const BoardEntry& entry : page.entries) entries.push_back(EntryJson(entry));
@@ -318,7 +346,7 @@ ApiAnswer Api::Today(const ApiRequest& request) {
   TodayRound today = TodayRound::For(settings_.nowMs(), levels);
   Json answer{{"day", today.day}, {"level", today.level}, {"seed", today.seed}, {"endsAt", today.endsMs},
               {"rankedAttempts", TodayRound::kRankedAttempts}};
-  if (!request.authorization.empty()) answer["attempts"] = store_.TodayAttempts(SignedIn(request).id, today.day);
+  if (!request.authorization.empty()) answer["attempts"] = store_.TodayAttempts(SignedIn(request, true).id, today.day);
   return Answer(200, answer);
 }
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -64,7 +66,9 @@ class Api {
   ApiAnswer Today(const ApiRequest& request);
   ApiAnswer Record(const std::string& board, const std::string& rank);
 
-  Player SignedIn(const ApiRequest& request);
+  // `forReading`: a player signed in the last few seconds is taken from memory (its name may
+  // be that old); writes always ask the store, so that boards get the name of the moment.
+  Player SignedIn(const ApiRequest& request, bool forReading = false);
   void Limit(const std::string& what, const std::string& who, int64_t perMinute);
   // The stored name of a board named in a path or a report ("today" is today's), or throws 404.
   std::string StoredBoard(const std::string& name);
@@ -72,6 +76,14 @@ class Api {
   Store& store_;
   Verifier& verifier_;
   ApiSettings settings_;
+  // Secrets seen in the last few seconds (by hash): a page reading its board every few seconds
+  // signs in from memory. A rename in another service process shows here within that time.
+  struct KnownPlayer {
+    Player player;
+    int64_t untilMs;
+  };
+  std::mutex knownLock_;
+  std::unordered_map<std::string, KnownPlayer> known_;
 };
 
 }  // namespace scoreboard

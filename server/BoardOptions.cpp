@@ -32,7 +32,7 @@ const char* BoardOptions::Usage() {
          "  --store redis://H:P,...   many service processes: one Redis server or the nodes of a Redis Cluster\n"
          "  --assets DIR              the game's assets, for replaying rounds (default: assets/ beside the program)\n"
          "  --workers N               replay worker processes (default: one per core)\n"
-         "  --threads N               HTTP threads (default: one per core, at most 8)\n"
+         "  --threads N               HTTP threads (default: two per core, at most 32)\n"
          "  --reports-per-minute N    reports a player may send in a minute (default 10; an address six times as many)\n"
          "  --round-minutes N         how long an issued round takes its result (default 30)\n";
 }

@@ -15,7 +15,7 @@ struct BoardOptions {
   std::string store = "sqlite:candy-board.sqlite";
   std::filesystem::path assets;         // empty: beside the executable
   int workers = 0;                      // replay worker processes; 0: one per core
-  int threads = 0;                      // HTTP threads; 0: one per core, at most 8
+  int threads = 0;                      // HTTP threads; 0: two per core, at most 32
   int reportsPerMinute = 10;            // per player; an address may send six times as many
   int roundMinutes = 30;
   bool replayWorker = false;            // internal: this process is a replay worker

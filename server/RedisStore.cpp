@@ -4,13 +4,16 @@
 //   cb:{p:ID}:today:DAY  today's attempts
 //   cb:{s:HASH}          hash: player, name (sign-in by secret in one read)
 //   cb:{r:ID}            hash: an issued round, expiring with it; deleting it spends it
-//   cb:{b:NAME}:z        sorted set: player -> rank value;  :names, :rec  hashes by player
+//   cb:{b:NAME}:z        sorted set: player -> rank value;  :names, :rec (records, deflated)  hashes by player
 //   cb:{c:WHO}:MINUTE    a rate limit's count
+//   cb:{h:DIGEST}        a hand played in today's round (kept as long as the day's board)
 #include "server/RedisStore.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+
+#include "server/RecordPacking.h"
 
 namespace scoreboard {
 
@@ -28,8 +31,8 @@ std::string SecretKey(const std::string& hash) { return "cb:{s:" + hash + "}"; }
 std::string RoundKey(const std::string& id) { return "cb:{r:" + id + "}"; }
 std::string BoardKey(const std::string& board, const char* part) { return "cb:{b:" + board + "}:" + part; }
 
-// KEYS: ranks, names, records. ARGV: player, rank value, name, record, only if better (1/0).
-// Gives the player's rank from 0.
+// KEYS: ranks, names, records. ARGV: player, rank value, name, record, only if better (1/0),
+// seconds the board is kept after this write (0: for ever). Gives the player's rank from 0.
 const char* kUpdateScript = R"(
 local held = redis.call('ZSCORE', KEYS[1], ARGV[1])
 if (not held) or ARGV[5] == '0' or tonumber(ARGV[2]) > tonumber(held) then
@@ -37,8 +40,14 @@ if (not held) or ARGV[5] == '0' or tonumber(ARGV[2]) > tonumber(held) then
   redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
   redis.call('HSET', KEYS[3], ARGV[1], ARGV[4])
 end
+if ARGV[6] ~= '0' then
+  for i = 1, 3 do redis.call('EXPIRE', KEYS[i], ARGV[6]) end
+end
 return redis.call('ZREVRANK', KEYS[1], ARGV[1])
 )";
+
+// A day's board is read for a week after its day, then Redis lets it go.
+constexpr int64_t kDayBoardSeconds = 8 * 86400;
 
 // KEYS: ranks, names. ARGV: player ('' for none), count, around the player (1/0).
 // Gives {first rank from 0, my rank or -1, my rank value, my name, then player, value, name...}.
@@ -171,7 +180,8 @@ int64_t RedisStore::UpdateBoard(const std::string& board, const std::string& pla
   char value[64];
   std::snprintf(value, sizeof value, "%.17g", RankValue(score, atMs));
   RedisReply rank = Checked({"EVAL", kUpdateScript, "3", ranks, BoardKey(board, "names"), BoardKey(board, "rec"), player,
-                             value, name, record, onlyIfBetter ? "1" : "0"},
+                             value, name, record, onlyIfBetter ? "1" : "0",
+                             board.rfind("today-", 0) == 0 ? std::to_string(kDayBoardSeconds) : "0"},
                             ranks);
   Checked({"SADD", PlayerKey(player) + ":boards", board}, PlayerKey(player));
   return rank.IsNil() ? 0 : AsInteger(rank) + 1;
@@ -181,9 +191,13 @@ SaveOutcome RedisStore::SaveResult(const VerifiedResult& result, std::map<std::s
   // Spending the round is the one atomic step across nodes: whoever deletes it owns the result.
   std::string key = RoundKey(result.round.id);
   if (AsInteger(Checked({"DEL", key}, key)) != 1) return SaveOutcome::RoundTaken;
+  if (!result.handDigest.empty()) {
+    std::string hand = "cb:{h:" + result.handDigest + "}";
+    if (Checked({"SET", hand, "1", "NX", "EX", std::to_string(kDayBoardSeconds)}, hand).IsNil()) return SaveOutcome::HandTaken;
+  }
+  std::string packed = RecordPacking::Pack(result.record);
   for (const BoardUpdate& update : result.updates)
-    ranks[update.board] =
-        UpdateBoard(update.board, result.round.player, result.playerName, update.score, result.atMs, result.record, true);
+    ranks[update.board] = UpdateBoard(update.board, result.round.player, result.playerName, update.score, result.atMs, packed, true);
   return SaveOutcome::Saved;
 }
 
@@ -219,7 +233,7 @@ std::optional<std::string> RedisStore::RecordAt(const std::string& board, int64_
   std::string ranks = BoardKey(board, "z");
   RedisReply reply = Checked({"EVAL", kRecordScript, "2", ranks, BoardKey(board, "rec"), std::to_string(rank - 1)}, ranks);
   if (reply.IsNil() || reply.text.empty()) return std::nullopt;
-  return reply.text;
+  return RecordPacking::Unpack(reply.text);
 }
 
 int64_t RedisStore::CountCall(const std::string& who, int64_t minute) {

@@ -27,6 +27,9 @@ namespace {
 // A record's replay is a few milliseconds; a worker still busy after this is stuck.
 constexpr int kAnswerTimeoutMs = 10000;
 constexpr uint32_t kMaxFrameBytes = 16u << 20;
+// Beyond this many records waiting for each worker (seconds of work), a result is turned away
+// as busy rather than queued without bound.
+constexpr size_t kMostWaitingPerWorker = 200;
 
 bool WriteAll(int fd, const void* data, size_t size) {
   const char* bytes = static_cast<const char*>(data);
@@ -157,11 +160,18 @@ void ReplayPool::Stop(Worker& worker) {
 }
 
 void ReplayPool::Replay(std::string record, std::function<void(ReplayOutcome)> done) {
+  bool queued = false;
   {
     std::lock_guard held(lock_);
-    jobs_.push_back({std::move(record), std::move(done)});
+    if (jobs_.size() < kMostWaitingPerWorker * workers_.size()) {
+      jobs_.push_back({std::move(record), std::move(done)});
+      queued = true;
+    }
   }
-  wake_.notify_one();
+  if (queued) return wake_.notify_one();
+  ReplayOutcome busy = NotReplayed("the service is busy; send the result again later");
+  busy.busy = true;
+  done(busy);
 }
 
 ReplayOutcome ReplayPool::Ask(Worker& worker, const std::string& record) {

@@ -2,6 +2,7 @@
 // earlier entry; a rank is one more than the entries ahead.
 #include "server/SqliteStore.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace scoreboard {
@@ -19,12 +20,20 @@ CREATE TABLE IF NOT EXISTS today_attempts (
   player TEXT NOT NULL, day TEXT NOT NULL, count INTEGER NOT NULL, PRIMARY KEY (player, day));
 CREATE TABLE IF NOT EXISTS entries (
   board TEXT NOT NULL, player TEXT NOT NULL REFERENCES players(id), score INTEGER NOT NULL,
-  at_ms INTEGER NOT NULL, record TEXT NOT NULL, PRIMARY KEY (board, player));
-CREATE INDEX IF NOT EXISTS entries_by_rank ON entries (board, score DESC, at_ms);
+  at_ms INTEGER NOT NULL, rank_key INTEGER NOT NULL, record TEXT NOT NULL, PRIMARY KEY (board, player));
+CREATE INDEX IF NOT EXISTS entries_by_rank ON entries (board, rank_key DESC, player);
+CREATE TABLE IF NOT EXISTS hands (digest TEXT PRIMARY KEY);
 )";
 
-const char* kRankOf =
-    "SELECT 1 + COUNT(*) FROM entries WHERE board = ?1 AND (score > ?2 OR (score = ?2 AND at_ms < ?3))";
+// A board's order in one number, higher first: the score, then the earlier entry. Reads walk
+// the index by it, so the entries around a rank cost the entries shown, not those ahead.
+int64_t RankKey(int64_t score, int64_t atMs) {
+  constexpr int64_t kMs = int64_t{1} << 42;  // about 139 years of milliseconds
+  return std::clamp<int64_t>(score, 0, (int64_t{1} << 20) - 1) * kMs + (kMs - 1 - std::clamp<int64_t>(atMs, 0, kMs - 1));
+}
+
+// Counting the entries ahead walks that part of the index: a rank costs the rank.
+const char* kRankOf = "SELECT 1 + COUNT(*) FROM entries WHERE board = ?1 AND rank_key > ?2";
 
 }  // namespace
 
@@ -122,27 +131,28 @@ int64_t SqliteStore::TodayAttempts(const std::string& player, const std::string&
 void SqliteStore::UpdateEntry(SqliteConnection& db, const std::string& board, const std::string& player, int64_t score,
                               int64_t atMs, const std::string& record, bool onlyIfBetter) {
   db.Query(onlyIfBetter
-               ? "INSERT INTO entries (board, player, score, at_ms, record) VALUES (?1, ?2, ?3, ?4, ?5) "
+               ? "INSERT INTO entries (board, player, score, at_ms, rank_key, record) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
                  "ON CONFLICT (board, player) DO UPDATE SET score = excluded.score, at_ms = excluded.at_ms, "
-                 "record = excluded.record WHERE excluded.score > entries.score"
-               : "INSERT INTO entries (board, player, score, at_ms, record) VALUES (?1, ?2, ?3, ?4, ?5) "
+                 "rank_key = excluded.rank_key, record = excluded.record WHERE excluded.score > entries.score"
+               : "INSERT INTO entries (board, player, score, at_ms, rank_key, record) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
                  "ON CONFLICT (board, player) DO UPDATE SET score = excluded.score, at_ms = excluded.at_ms, "
-                 "record = excluded.record WHERE excluded.score <> entries.score OR excluded.record <> entries.record")
-      .Bind(1, board).Bind(2, player).Bind(3, score).Bind(4, atMs).Bind(5, record).Run();
+                 "rank_key = excluded.rank_key, record = excluded.record "
+                 "WHERE excluded.score <> entries.score OR excluded.record <> entries.record")
+      .Bind(1, board).Bind(2, player).Bind(3, score).Bind(4, atMs).Bind(5, RankKey(score, atMs)).Bind(6, record).Run();
 }
 
 std::optional<BoardEntry> SqliteStore::EntryOn(SqliteConnection& db, const std::string& board, const std::string& player) {
-  auto query = db.Query("SELECT e.score, e.at_ms, p.name FROM entries e JOIN players p ON p.id = e.player "
+  auto query = db.Query("SELECT e.score, e.rank_key, p.name FROM entries e JOIN players p ON p.id = e.player "
                         "WHERE e.board = ?1 AND e.player = ?2");
   query.Bind(1, board).Bind(2, player);
   if (!query.Step()) return std::nullopt;
   BoardEntry entry;
   entry.player = player;
   entry.score = query.Int(0);
-  int64_t atMs = query.Int(1);
+  int64_t rankKey = query.Int(1);
   entry.name = query.Text(2);
   auto rank = db.Query(kRankOf);
-  rank.Bind(1, board).Bind(2, entry.score).Bind(3, atMs);
+  rank.Bind(1, board).Bind(2, rankKey);
   rank.Step();
   entry.rank = rank.Int(0);
   return entry;
@@ -153,6 +163,10 @@ SaveOutcome SqliteStore::SaveResult(const VerifiedResult& result, std::map<std::
   SqliteTransaction transaction(*writer_);
   writer_->Query("UPDATE rounds SET used = 1 WHERE id = ?1 AND used = 0").Bind(1, result.round.id).Run();
   if (writer_->Changes() != 1) return SaveOutcome::RoundTaken;
+  if (!result.handDigest.empty()) {
+    writer_->Query("INSERT OR IGNORE INTO hands (digest) VALUES (?1)").Bind(1, result.handDigest).Run();
+    if (writer_->Changes() != 1) return SaveOutcome::HandTaken;  // rolled back: the round stays open
+  }
   for (const BoardUpdate& update : result.updates)
     UpdateEntry(*writer_, update.board, result.round.player, update.score, result.atMs, result.record, true);
   for (const BoardUpdate& update : result.updates) {
@@ -184,19 +198,35 @@ BoardPage SqliteStore::ReadBoard(const std::string& board, const std::string& pl
   return WithReader([&](SqliteConnection& db) {
     BoardPage page;
     if (!player.empty()) page.me = EntryOn(db, board, player);
-    int64_t first = 1;
-    if (aroundMe && page.me) first = std::max<int64_t>(1, page.me->rank - limit / 2);
-    auto query = db.Query("SELECT e.player, p.name, e.score FROM entries e JOIN players p ON p.id = e.player "
-                          "WHERE e.board = ?1 ORDER BY e.score DESC, e.at_ms LIMIT ?2 OFFSET ?3");
-    query.Bind(1, board).Bind(2, limit).Bind(3, first - 1);
-    for (int64_t rank = first; query.Step(); ++rank) page.entries.push_back({rank, query.Text(0), query.Text(1), query.Int(2)});
+    const char* columns = "SELECT e.player, p.name, e.score FROM entries e JOIN players p ON p.id = e.player ";
+    if (!(aroundMe && page.me) || limit == 0) {
+      auto query = db.Query(std::string(columns) + "WHERE e.board = ?1 ORDER BY e.rank_key DESC LIMIT ?2");
+      query.Bind(1, board).Bind(2, limit);
+      for (int64_t rank = 1; query.Step(); ++rank) page.entries.push_back({rank, query.Text(0), query.Text(1), query.Int(2)});
+      return page;
+    }
+    // Around the player: up to half the page ahead (walked up the index from the player's
+    // entry), then the player and those behind.
+    auto key = db.Query("SELECT rank_key FROM entries WHERE board = ?1 AND player = ?2");
+    key.Bind(1, board).Bind(2, player);
+    key.Step();
+    int64_t myKey = key.Int(0);
+    auto ahead = db.Query(std::string(columns) + "WHERE e.board = ?1 AND e.rank_key > ?2 ORDER BY e.rank_key LIMIT ?3");
+    ahead.Bind(1, board).Bind(2, myKey).Bind(3, limit / 2);
+    std::vector<BoardEntry> above;
+    while (ahead.Step()) above.push_back({0, ahead.Text(0), ahead.Text(1), ahead.Int(2)});
+    int64_t rank = page.me->rank - static_cast<int64_t>(above.size());
+    for (auto entry = above.rbegin(); entry != above.rend(); ++entry, ++rank) page.entries.push_back({rank, entry->player, entry->name, entry->score});
+    auto behind = db.Query(std::string(columns) + "WHERE e.board = ?1 AND e.rank_key <= ?2 ORDER BY e.rank_key DESC LIMIT ?3");
+    behind.Bind(1, board).Bind(2, myKey).Bind(3, limit - static_cast<int64_t>(above.size()));
+    for (; behind.Step(); ++rank) page.entries.push_back({rank, behind.Text(0), behind.Text(1), behind.Int(2)});
     return page;
   });
 }
 
 std::optional<std::string> SqliteStore::RecordAt(const std::string& board, int64_t rank) {
   return WithReader([&](SqliteConnection& db) -> std::optional<std::string> {
-    auto query = db.Query("SELECT record FROM entries WHERE board = ?1 ORDER BY score DESC, at_ms LIMIT 1 OFFSET ?2");
+    auto query = db.Query("SELECT record FROM entries WHERE board = ?1 ORDER BY rank_key DESC LIMIT 1 OFFSET ?2");
     query.Bind(1, board).Bind(2, rank - 1);
     if (!query.Step() || query.Text(0).empty()) return std::nullopt;
     return query.Text(0);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -15,7 +16,27 @@ namespace {
 const std::map<std::string, std::string> kTypes = {
     {".html", "text/html; charset=utf-8"}, {".js", "text/javascript"}, {".wasm", "application/wasm"},
     {".data", "application/octet-stream"}, {".webmanifest", "application/manifest+json"}, {".png", "image/png"},
-    {".svg", "image/svg+xml"}, {".json", "application/json"}, {".css", "text/css"}, {".txt", "text/plain; charset=utf-8"}};
+    {".svg", "image/svg+xml"}, {".json", "application/json"}, {".css", "text/css"}, {".txt", "text/plain; charset=utf-8"},
+    {".webp", "image/webp"}, {".ogg", "audio/ogg"}};
+
+// Whether an Accept-Encoding header takes `coding`: named, and not with q=0.
+bool Takes(const std::string& acceptEncoding, const std::string& coding) {
+  size_t start = 0;
+  while (start < acceptEncoding.size()) {
+    size_t comma = acceptEncoding.find(',', start);
+    if (comma == std::string::npos) comma = acceptEncoding.size();
+    std::string item = acceptEncoding.substr(start, comma - start);
+    start = comma + 1;
+    std::string name = item.substr(0, item.find(';'));
+    name.erase(0, name.find_first_not_of(" \t"));
+    name.erase(name.find_last_not_of(" \t") + 1);
+    if (name != coding) continue;
+    size_t q = item.find("q=");
+    if (q == std::string::npos) return true;
+    return std::strtod(item.c_str() + q + 2, nullptr) > 0;
+  }
+  return false;
+}
 
 bool ReadFile(const std::filesystem::path& file, std::string& into) {
   std::ifstream in(file, std::ios::binary);
@@ -57,21 +78,30 @@ SiteFile StaticSite::Get(const std::string& path, const std::string& acceptEncod
   SiteFile answer;
   auto type = kTypes.find(extension);
   answer.type = type == kTypes.end() ? "application/octet-stream" : type->second;
-  char tag[64];
-  std::snprintf(tag, sizeof tag, "\"%llx-%llx\"", static_cast<unsigned long long>(info.st_mtim.tv_sec) * 1000000000ull + info.st_mtim.tv_nsec,
+  // The tag names the file's version and the coding sent: a copy in one coding is never
+  // taken for another.
+  char version[64];
+  std::snprintf(version, sizeof version, "%llx-%llx",
+                static_cast<unsigned long long>(info.st_mtim.tv_sec) * 1000000000ull + info.st_mtim.tv_nsec,
                 static_cast<unsigned long long>(info.st_size));
-  answer.etag = tag;
+  std::filesystem::path packed;
+  struct stat packedInfo {};
+  for (const auto& [token, suffix] : {std::pair{"br", ".br"}, std::pair{"gzip", ".gz"}}) {
+    std::filesystem::path candidate = file.string() + suffix;
+    if (Takes(acceptEncoding, token) && IsRegularFile(candidate, packedInfo)) {
+      answer.encoding = token;
+      packed = candidate;
+      break;
+    }
+  }
+  answer.etag = "\"" + std::string(version) + (answer.encoding.empty() ? "" : "-" + answer.encoding) + "\"";
   if (ifNoneMatch == answer.etag) {
     answer.status = 304;
     return answer;
   }
-  struct stat packedInfo {};
-  for (const auto& [token, suffix] : {std::pair{"br", ".br"}, std::pair{"gzip", ".gz"}}) {
-    std::filesystem::path packed = file.string() + suffix;
-    if (acceptEncoding.find(token) != std::string::npos && IsRegularFile(packed, packedInfo) && ReadFile(packed, answer.body)) {
-      answer.encoding = token;
-      return answer;
-    }
+  if (!packed.empty()) {
+    if (!ReadFile(packed, answer.body)) return notFound;
+    return answer;
   }
   if (!ReadFile(file, answer.body)) return notFound;
   return answer;

@@ -55,9 +55,12 @@ struct VerifiedResult {
   std::string record;   // the round record as received, kept for watching
   int64_t atMs = 0;     // when it was verified: the tie-break, earlier first
   std::vector<BoardUpdate> updates;
+  // Today's rounds share one seed: a digest of the hand played, which no other result may
+  // bring again (a record watched on the board and sent as one's own). Empty for other rounds.
+  std::string handDigest;
 };
 
-enum class SaveOutcome { Saved, RoundTaken };
+enum class SaveOutcome { Saved, RoundTaken, HandTaken };
 
 class Store {
  public:
@@ -78,6 +81,7 @@ class Store {
 
   // Takes the round (once only) and applies the updates, as one write: either the round is
   // spent and every board holds its best, or nothing changed. Gives each board's rank after.
+  // HandTaken: a result with the same hand digest came before.
   virtual SaveOutcome SaveResult(const VerifiedResult& result, std::map<std::string, int64_t>& ranks) = 0;
   // Sets an entry to `score` (better or not), with the record of the entry `fromBoard` holds for
   // the player; the report of the best-level board. Gives the rank, 0 without an entry.

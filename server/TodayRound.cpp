@@ -17,7 +17,7 @@ TodayRound TodayRound::For(int64_t nowMs, const std::vector<int32_t>& levels) {
   std::time_t seconds = static_cast<std::time_t>(dayStart / 1000);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
-  char day[16];
+  char day[32];
   std::snprintf(day, sizeof day, "%04d-%02d-%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
   today.day = day;
   std::string digest = Secrets::Sha256Hex("candy-harvest today " + today.day);

@@ -11,6 +11,7 @@ namespace scoreboard {
 
 struct ReplayOutcome {
   bool played = false;     // false: the record could not be replayed, `error` says why
+  bool busy = false;       // not even tried: too many records wait already (ask again later)
   std::string error;
   // The first way the replay differs from what the record says the game showed ("replay gives
   // 3,120, not 5,000"); empty when they agree.

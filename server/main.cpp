@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     HttpSettings http;
     http.host = options.listenHost;
     http.port = static_cast<uint16_t>(options.listenPort);
-    http.threads = options.threads > 0 ? options.threads : std::min(cores, 8);
+    // Store calls wait on the disk or the network: twice as many threads as cores keep them busy.
+    http.threads = options.threads > 0 ? options.threads : std::min(2 * cores, 32);
     std::unique_ptr<Store> store;
     if (options.store.rfind("sqlite:", 0) == 0)
       store = std::make_unique<SqliteStore>(options.store.substr(7), http.threads);

@@ -183,10 +183,13 @@ class RecordMaker:
         return record
 
 
+def level_table():
+    return {int(entry.get("number")): int(entry.get("time"))
+            for entry in ElementTree.parse(os.path.join(ASSETS, "levels.xml")).getroot()}
+
+
 def shortest_level():
-    levels = ElementTree.parse(os.path.join(ASSETS, "levels.xml")).getroot()
-    level = min(levels, key=lambda entry: int(entry.get("time")))
-    return int(level.get("number")), int(level.get("time"))
+    return min(level_table().items(), key=lambda item: item[1])
 
 
 def wait_for_game_time(issued_at, seconds):
@@ -341,18 +344,25 @@ def redis_cli(port, *arguments):
 
 
 def scenario_redis_two(processes):
-    """Two services on one Redis server: what one verified, the other shows."""
+    """Two services on one Redis server: what one verified, the other shows; today's round on
+    today's board and its level's."""
     port = free_port()
     start_redis(processes, port)
     store = "redis://127.0.0.1:%d" % port
     first, second = Service(processes, store), Service(processes, store)
     level, seconds = shortest_level()
     maker = RecordMaker(processes, level, seconds)
-    ann = first.new_player("Ann")
+    ann, bob = first.new_player("Ann"), first.new_player("Bob")
     issued_at = time.time()
     issued = first.new_round(ann, level)
+    status, today = second.call("POST", "/api/v1/rounds", {"today": True}, ann)
+    check(status == 201 and today["today"]["ranked"], "today's round: %s %s" % (status, today))
+    status, bobs_today = first.call("POST", "/api/v1/rounds", {"today": True}, bob)
+    check(status == 201 and bobs_today["seed"] == today["seed"], "today's round for another: %s" % bobs_today)
+    today_seconds = level_table()[today["level"]]
+    today_record = RecordMaker(processes, today["level"], today_seconds).make(today["seed"])
     record = maker.make(issued["seed"])
-    wait_for_game_time(issued_at, seconds)
+    wait_for_game_time(issued_at, max(seconds, today_seconds))
     status, answer = second.result(ann, issued["round"], record)
     check(status == 200, "a result sent to the second service: %s %s" % (status, answer))
     status, answer = first.result(ann, issued["round"], record)
@@ -363,6 +373,19 @@ def scenario_redis_two(processes):
     check(status == 200 and first.board("level-%d" % level)["entries"][0]["name"] == "Ann B", "a rename on the other service")
     status, watched = first.call("GET", "/api/v1/boards/level-%d/entries/1/record" % level)
     check(status == 200 and watched["seed"] == issued["seed"], "the record read from the other service")
+
+    status, answer = first.result(ann, today["round"], today_record)
+    check(status == 200 and answer["todayRank"] == 1, "today's result: %s %s" % (status, answer))
+    score = today_record["result"]["score"]
+    check(second.board("today")["entries"] == [{"rank": 1, "name": "Ann B", "score": score}], "today's board")
+    check(any(e["score"] == score for e in second.board("level-%d" % today["level"])["entries"]), "today's level's board")
+    status, answer = second.call("GET", "/api/v1/today", secret=ann)
+    check(answer["attempts"] == 1 and answer["level"] == today["level"], "today's attempts: %s" % answer)
+    # Today's seed is everyone's: a record watched on the board is not another player's result.
+    status, watched = second.call("GET", "/api/v1/boards/today/entries/1/record")
+    status, answer = first.result(bob, bobs_today["round"], watched)
+    check(status == 422 and "before" in answer["error"], "a copied record of today's round: %s %s" % (status, answer))
+    check(len(second.board("today")["entries"]) == 1, "the copy is not on today's board")
 
 
 def start_cluster(processes):
