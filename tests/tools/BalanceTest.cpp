@@ -180,8 +180,10 @@ TEST(BotChoiceCasual, SensibleFourTimesInFiveOtherwiseAnyGroupTheGameEats) {
   // The needed apples (three) unless a fifth of the taps go to a random eatable group: apples
   // or onions (five), half each; never a pair or a single.
   ASSERT_EQ(picks.size(), 2u);
-  EXPECT_NEAR(picks[{static_cast<int>(KEOCOLLECTION::TAO), 3}], kTaps * 0.9, kTaps * 0.03);
-  EXPECT_NEAR(picks[{static_cast<int>(KEOCOLLECTION::HANH), 5}], kTaps * 0.1, kTaps * 0.03);
+  const int apples = picks[{static_cast<int>(KEOCOLLECTION::TAO), 3}];
+  const int onions = picks[{static_cast<int>(KEOCOLLECTION::HANH), 5}];
+  EXPECT_NEAR(apples, kTaps * 0.9, kTaps * 0.03);
+  EXPECT_NEAR(onions, kTaps * 0.1, kTaps * 0.03);
 }
 
 TEST_F(BalanceTest, PeopleTapAtTheirOwnPaceAndOnlyPiecesTheyHaveSeenLand) {
