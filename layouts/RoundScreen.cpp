@@ -12,6 +12,7 @@
 #include "platform/world/SpriteRenderer.h"
 #include "screens/BoostBadges.h"
 #include "screens/MainGame.h"
+#include "screens/MissionRow.h"
 #include "screens/MissionTick.h"
 #include "screens/PanelGameOver.h"
 #include "screens/Pause.h"
@@ -95,6 +96,11 @@ Hud AddHud(platform::Runtime& runtime) {
   parts.keo2 = &AddCollectionDisplay(hud, "Keo2", 180);
   AddImage(hud.AddChild("MissionTick"), {286, 70, 38, 38}, "Tick").raycastTarget = false;
   hud.AddComponent<MissionTick>().tick = hud.FindChild("MissionTick");
+  auto& row = missionBar.AddComponent<MissionRow>();
+  row.first = parts.keo1;
+  row.second = parts.keo2;
+  row.tick = hud.FindChild("MissionTick");
+  row.area = {30, 66, 288, 44};
   AddBoostBadges(hud);
   parts.camera = &hud.AddChild("Screenshot");
   Box camera{398, 72, 50, 50};
@@ -167,6 +173,12 @@ Object& AddResultPanel(platform::Runtime& runtime) {
   };
   Object& keo1 = addCounter("keo1", 50);
   Object& keo2 = addCounter("keo2", 210);
+  auto& row = background.AddComponent<MissionRow>();
+  row.first = &keo1;
+  row.second = &keo2;
+  row.area = {24, 214, 352, 56};
+  row.fontPixels = 28;
+  row.iconPixels = 56;
   // Three rows, each balanced about the middle, inside the frame: a win's replay and next, a
   // failure's replay, the menu button. Each outcome shows its row above the menu button, and a
   // failure that turns into a win shows all four without overlap.

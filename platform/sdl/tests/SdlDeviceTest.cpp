@@ -31,6 +31,7 @@
 #include "platform/sdl/SdlPictures.h"
 #include "platform/sdl/SdlSpriteAtlas.h"
 #include "platform/sdl/SdlSpriteCache.h"
+#include "platform/widgets/TextMetrics.h"
 
 // Counts C++ heap allocations, to check that a warm frame makes none. AddressSanitizer brings
 // its own operator new, so the sanitizer build does not count.
@@ -1048,6 +1049,22 @@ TEST_F(WindowInput, CaptureOfALetterboxedWindowIsTheCanvas) {
   ASSERT_TRUE(display.ReadFrame(picture));
   for (auto [x, y] : {std::pair{1, 1}, std::pair{478, 798}, std::pair{240, 400}})
     EXPECT_EQ(picture.Pixel(x, y), (Texture::Rgb{0, 0, 255})) << x << "," << y;
+}
+
+// Layouts measure a label before it is drawn: the measure is the width the font draws, so a
+// count placed by it neither runs past its room nor leaves a gap.
+TEST_F(OffscreenDisplay, TextIsDrawnAsWideAsItIsMeasured) {
+  for (const std::string text : {"126/101", "9999/9999", "41/27", "Score 1380"}) {
+    for (bool bold : {true, false}) {
+      SCOPED_TRACE(text + (bold ? " bold" : " regular"));
+      list_.Clear();
+      AddText({&text, 20, 100, 440, 60, 28, {1, 1, 1, 1}, TextAlign::Left, bold, false});
+      SDL_Rect ink = Draw().InkBox({0, 0, 480, 300}, kClear);
+      float measured = TextWidthPixels(text, 28, bold);
+      EXPECT_LE(ink.w, measured + 1);
+      EXPECT_GE(ink.w, measured * 0.9f);
+    }
+  }
 }
 
 }  // namespace
