@@ -244,6 +244,28 @@ TEST_F(RoundFeedbackTest, TheTopBarShowsTheBoostsOfTheRound) {
   }
 }
 
+// Each chime sounds in the frame its star is first drawn: not while the filling panel still
+// hides the star row, and never two stars at once.
+TEST_F(RoundFeedbackTest, EachStarsChimeSoundsAsTheStarAppears) {
+  StartRound(3, kThreeTao);
+  RunUntil([] { return GameControll::isGameOver; });
+  GameData::Score = 300;
+  ResultStars& stars = Find<ResultStars>();
+  RunUntil([&] { return Find<PanelGameOver>().Decided(); });
+  std::vector<int64_t> appeared;
+  for (int frame = 0; frame < 240; ++frame) {
+    RunFrames(1);
+    int drawn = 0;
+    for (const auto& star : stars.stars)
+      drawn += star->GetObject().ActiveInHierarchy() && star->RevealedByAncestors() ? 1 : 0;
+    ASSERT_EQ(drawn, SoundCalls("SEVENT", "Play")) << "frame " << Frame();
+    if (drawn > static_cast<int>(appeared.size())) appeared.push_back(Frame());
+  }
+  ASSERT_EQ(appeared.size(), 3u);
+  for (size_t i = 1; i < appeared.size(); ++i)
+    EXPECT_GE(appeared[i] - appeared[i - 1], static_cast<int64_t>(ResultStars::kBetweenSeconds * 60) - 1);
+}
+
 // Level 3 needs 100 points; its stars come at 150 and 300.
 TEST_F(RoundFeedbackTest, TheResultStarsComeOneByOneWithAChimeAndFollowTheBankingPoints) {
   struct Case {
@@ -262,14 +284,8 @@ TEST_F(RoundFeedbackTest, TheResultStarsComeOneByOneWithAChimeAndFollowTheBankin
     RunFrames(1);  // the stars count in the frame after the result step
     EXPECT_EQ(stars.Earned(), c.stars);
     EXPECT_EQ(stars.Shown(), 0);
-    std::vector<int32_t> shown;
-    for (int i = 0; i < 4; ++i) {
-      RunSeconds(i == 0 ? ResultStars::kFirstSeconds : ResultStars::kBetweenSeconds);
-      shown.push_back(stars.Shown());
-    }
-    std::vector<int32_t> expected;
-    for (int i = 1; i <= 4; ++i) expected.push_back(std::min(i, c.stars));
-    EXPECT_EQ(shown, expected);
+    RunSeconds(3);
+    EXPECT_EQ(stars.Shown(), c.stars);
     EXPECT_EQ(SoundCalls("SEVENT", "Play"), c.stars);
   }
   // Points still banking when the round is judged bring a later star in.
