@@ -17,6 +17,7 @@
 #include "platform/core/ScriptedRandom.h"
 #include "screens/PanelGameOver.h"
 #include "screens/ResultStars.h"
+#include "platform/widgets/TextMetrics.h"
 #include "state/LevelTable.h"
 #include "tests/support/BoardTestBase.h"
 
@@ -123,6 +124,39 @@ TEST_F(RoundFeedbackTest, TheHandShowsOnLevelOneUntilItIsCompletedAndGoesWithThe
     RunSeconds(2);
     EXPECT_FALSE(hand.Showing()) << "gone for the rest of the round";
   }
+}
+
+// By the right edge of the board the hand and the points move in rather than leave the canvas.
+TEST_F(RoundFeedbackTest, TheHandAndThePointsStayWholeByTheRightEdge) {
+  StartRound(1, With(kNoGroups, {{0, 6}, {1, 6}, {2, 6}}, 'T'), "", 0.1);
+  RunSeconds(1.4);
+  FirstRoundHand& hand = Find<FirstRoundHand>();
+  ASSERT_TRUE(hand.Showing());
+  platform::CanvasRect box = hand.hand->CanvasBox();
+  EXPECT_LE(box.left + box.width, platform::kCanvasWidth);
+  bool onAPiece = false;
+  for (int row = 0; row < 3; ++row) {
+    platform::Vec3 at = Piece(row, 6)->WorldPosition();
+    platform::Vec2 centre = platform::Camera::Main().WorldToScreen({at.x, at.y});
+    onAPiece = onAPiece || (std::abs(box.left + hand.fingertip.x - centre.x) < 20 &&
+                            std::abs(box.top + hand.fingertip.y - centre.y) < 20);
+  }
+  EXPECT_TRUE(onAPiece) << "the fingertip still points at the group";
+
+  // A big group over the last five columns, with the doubler: four digits of points.
+  TearDown();
+  SetUp();
+  std::vector<BoardCell> columns;
+  for (int row = 0; row < BoardRules::kRows; ++row)
+    for (int col = 2; col < BoardRules::kColumns; ++col) columns.push_back({row, col});
+  GameData::X2 = true;
+  StartRound(2, With(kNoGroups, columns, 'T'));
+  TapCell(0, 6);
+  RunFrames(1);
+  const TapFeedback::Popup points = Find<TapFeedback>().Showing().at(0);
+  ASSERT_GE(points.text.size(), 5u) << points.text;
+  const float halfWidth = platform::TextWidthPixels(points.text, 30, true) / 2;
+  EXPECT_LE(points.centre.x + halfWidth, platform::kCanvasWidth) << points.text << " is cut at the right edge";
 }
 
 TEST_F(RoundFeedbackTest, AGroupPulsesAfterFiveSecondsWithoutATapUntilTheNextPress) {
