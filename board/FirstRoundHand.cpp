@@ -33,7 +33,8 @@ void FirstRoundHand::OnCreate() {
 void FirstRoundHand::OnUpdate() {
   GameControll* controller = GameControll::Current();
   if (wanted_ && controller && controller->LastEaten().serial > 0) wanted_ = false;
-  bool shown = wanted_ && controller && !GameControll::isGameOver && !GameControll::isPause &&
+  bool covered = coveringPanel && coveringPanel->ActiveInHierarchy();
+  bool shown = wanted_ && controller && !GameControll::isGameOver && !GameControll::isPause && !covered &&
                (piece_ || Aim(*controller));
   SetShown(shown);
   if (!shown) return;

@@ -111,7 +111,7 @@ Hud AddHud(platform::Runtime& runtime) {
 
 // What answers the player over the board: the idle hint, the floating words and the first
 // round's hand with its line. Under the countdown and the panels, over the pieces.
-void AddRoundFeedback(platform::Runtime& runtime) {
+FirstRoundHand& AddRoundFeedback(platform::Runtime& runtime) {
   runtime.CreateObject("Hint").AddComponent<IdleHint>();
   runtime.CreateObject("Popups").AddComponent<TapFeedback>();
   Object& tutorial = runtime.CreateObject("TutorialHand");
@@ -126,6 +126,7 @@ void AddRoundFeedback(platform::Runtime& runtime) {
   guide.hand = &picture;
   guide.fingertip = {22.0f * 80 / 96, 8.0f * 93 / 112};
   guide.line = &line;
+  return guide;
 }
 
 Object& AddCountdown(platform::Runtime& runtime) {
@@ -227,7 +228,7 @@ Object& AddPausePanel(platform::Runtime& runtime) {
 
 // The captured screen on a card, the picture scaled into the card's frame; share and cancel
 // below it (they appear 1 s after the capture), and the line that tells where share saved it.
-void AddScreenshotPanel(platform::Runtime& runtime, Object& camera) {
+Object& AddScreenshotPanel(platform::Runtime& runtime, Object& camera) {
   Object& panel = runtime.CreateObject("PanelScreenshot");
   // The veil dims everything; below the top bar it also takes presses, so that the board under
   // the card sees none while the camera button above stays within reach for another capture.
@@ -254,6 +255,7 @@ void AddScreenshotPanel(platform::Runtime& runtime, Object& camera) {
   screenshot.facebookShare = share.GetComponent<platform::Button>();
   screenshot.cancel = cancel.GetComponent<platform::Button>();
   screenshot.shareMessage = &messageText;
+  return panel;
 }
 
 }  // namespace
@@ -267,11 +269,11 @@ void BuildRoundScreen(platform::Runtime& runtime) {
   auto& intro = round.AddComponent<MainGame>();
   AddBackground(runtime);
   Hud hud = AddHud(runtime);
-  AddRoundFeedback(runtime);
+  FirstRoundHand& guide = AddRoundFeedback(runtime);
   Object& veil = AddCountdown(runtime);
   Object& result = AddResultPanel(runtime);
   Object& pause = AddPausePanel(runtime);
-  AddScreenshotPanel(runtime, *hud.camera);
+  guide.coveringPanel = &AddScreenshotPanel(runtime, *hud.camera);
   intro.Timer = hud.timer;
   intro.txtScore = hud.score;
   intro.target = hud.target;

@@ -159,6 +159,24 @@ TEST_F(RoundFeedbackTest, TheHandAndThePointsStayWholeByTheRightEdge) {
   EXPECT_LE(points.centre.x + halfWidth, platform::kCanvasWidth) << points.text << " is cut at the right edge";
 }
 
+TEST_F(RoundFeedbackTest, TheHandAndItsLineWaitUnderTheScreenshotCard) {
+  StartRound(1, kThreeTao, "", 0.1);
+  RunSeconds(1.4);
+  FirstRoundHand& hand = Find<FirstRoundHand>();
+  ASSERT_TRUE(hand.Showing());
+  TapButton("Screenshot");
+  RunFrames(2);
+  ASSERT_TRUE(Shows("PanelScreenshot"));
+  EXPECT_FALSE(hand.Showing());
+  EXPECT_FALSE(Shows("Line")) << "the line peeks out under the card";
+  RunSeconds(1.1);
+  TapButton("CancelScreenshot");
+  RunFrames(2);
+  ASSERT_FALSE(Shows("PanelScreenshot"));
+  EXPECT_TRUE(hand.Showing()) << "back with the board";
+  EXPECT_TRUE(Shows("Line"));
+}
+
 TEST_F(RoundFeedbackTest, AGroupPulsesAfterFiveSecondsWithoutATapUntilTheNextPress) {
   StartRound(2, kThreeTao);
   IdleHint& hint = Find<IdleHint>();
