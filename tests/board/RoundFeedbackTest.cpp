@@ -199,6 +199,25 @@ TEST_F(RoundFeedbackTest, AGroupPulsesAfterFiveSecondsWithoutATapUntilTheNextPre
   EXPECT_TRUE(hint.Cells().empty());
 }
 
+TEST_F(RoundFeedbackTest, AfterAResumeTheIdleHintWaitsItsWholeTimeAgain) {
+  StartRound(2, kThreeTao);
+  IdleHint& hint = Find<IdleHint>();
+  RunSeconds(IdleHint::kIdleSeconds + 0.5);
+  ASSERT_FALSE(hint.Cells().empty());
+  PressBack();  // pause
+  RunFrames(2);
+  ASSERT_TRUE(GameControll::isPause);
+  EXPECT_TRUE(hint.Cells().empty());
+  PressBack();  // the pause panel resumes
+  RunFrames(2);
+  ASSERT_FALSE(GameControll::isPause);
+  EXPECT_TRUE(hint.Cells().empty()) << "the hint came back at once";
+  RunSeconds(IdleHint::kIdleSeconds - 0.2);
+  EXPECT_TRUE(hint.Cells().empty());
+  RunSeconds(0.4);
+  EXPECT_FALSE(hint.Cells().empty());
+}
+
 TEST_F(RoundFeedbackTest, AnEatenGroupLeavesItsPointsWhereItWasAndABigOnePraise) {
   struct Case {
     std::vector<BoardCell> group;
