@@ -10,6 +10,8 @@
 #include <fstream>
 #include <memory>
 
+#include "app/RoundRecorder.h"
+#include "app/RoundReplay.h"
 #include "app/StateDump.h"
 #include "app/files/BoardFixture.h"
 #include "app/files/InputScript.h"
@@ -212,17 +214,41 @@ class DumpWriter {
   std::string error_;
 };
 
-int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dump, platform::Display* display) {
+// --record: each round's record written as its result shows; a failed write ends the run
+// with status 1 when it is over.
+class RecordWriter {
+ public:
+  explicit RecordWriter(const Options& options) : file_(options.record) {}
+  void Write(const RoundRecord& record) {
+    if (file_.empty()) return;
+    std::string error;
+    if (!record.Save(file_, error) && error_.empty()) error_ = error;
+  }
+  // After the run: false (with the reason on stderr) when a record could not be written.
+  bool Finish() const {
+    if (error_.empty()) return true;
+    std::fprintf(stderr, "candy: %s\n", error_.c_str());
+    return false;
+  }
+
+ private:
+  std::string file_;
+  std::string error_;
+};
+
+int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dump, platform::Display* display,
+              RoundRecorder& recorder, const RecordWriter& records) {
   DumpWriter writer(options, dump);
   if (!writer.Error().empty()) return UsageError(writer.Error());
   for (int64_t frame = 1; frame <= options.frames && !runtime.QuitRequested(); ++frame) {
     runtime.Frame();
     if (frame == 1) NoteFirstFrame();
+    recorder.AfterFrame(runtime);
     writer.AfterFrame(frame, frame == options.frames || runtime.QuitRequested());
   }
   runtime.Shutdown();
   platform::Preferences::Save();
-  int status = 0;
+  int status = records.Finish() ? 0 : 1;
   if (!writer.Finish()) {
     std::fprintf(stderr, "candy: %s\n", writer.Error().c_str());
     status = 1;
@@ -271,7 +297,9 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
   }
   // Links are only recorded here; pictures are written only into a folder given on the command line.
   platform::SdlPngWriter pngWriter;
-  platform::Devices devices{&input, display, &clock, &audio, nullptr, &pngWriter};
+  RecordWriter records(options);
+  RoundRecorder recorder(input, [&records](const RoundRecord& record) { records.Write(record); });
+  platform::Devices devices{&recorder, display, &clock, &audio, nullptr, &pngWriter};
   platform::Runtime runtime(devices);
   runtime.AddOverlay(platform::AdvertSdk::Overlay());
   StateDump dump(runtime, audio);
@@ -281,8 +309,7 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
   else platform::Random::SetSource(std::make_unique<platform::SeededRandom>(seed));
   QueueScript(script, input, runtime);
   StartGame(options, runtime);
-  int status = RunFrames(options, runtime, dump, display);
-  return status;
+  return RunFrames(options, runtime, dump, display, recorder, records);
 }
 
 #ifdef __EMSCRIPTEN__
@@ -293,10 +320,13 @@ struct PageGame {
   platform::Devices Devices() {
     platform::Devices devices = sdl.GetDevices();
     devices.pictures = &pictures;
+    devices.input = &recorder;
     return devices;
   }
   platform::SdlDevice sdl;
   platform::WebPictureWriter pictures;
+  RoundRecorder recorder{sdl.GetInput(), nullptr};  // its last record is window.candy.lastRound()
+  platform::StepPacer pacer;
   platform::Runtime runtime;
   platform::RecordingAudio noSounds{false};  // the page's sound calls are not listed in its state
   StateDump dump{runtime, noSounds};
@@ -327,9 +357,18 @@ int RunPage(const Options& options) {
     platform::Vec2 centre = CanvasPointOfCell(row, col);
     return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
   });
+  platform::WebPage::SetLastRoundSource([game] {
+    return game->recorder.Last().steps > 0 ? game->recorder.Last().ToJson() : std::string("null");
+  });
   StartGame(options, game->runtime);
   platform::WebPage::RunFrames([game] {
-    game->runtime.Frame();
+    // As in the window: fixed steps as real time asks, drawn once after them.
+    int steps = game->sdl.StepsDueNow(game->pacer);
+    for (int step = 1; step <= steps; ++step) {
+      game->runtime.Frame(/*draw=*/step == steps);
+      game->recorder.AfterFrame(game->runtime);
+    }
+    if (steps == 0) return;
     if (!game->soundOpened) {
       // As in the window: the first picture first. The browser lets the sound start on the
       // first touch.
@@ -354,7 +393,11 @@ int RunWindow(const Options& options) {
   platform::SdlOptions sdlOptions;
   sdlOptions.renderer = options.renderer;
   platform::SdlDevice sdl(sdlOptions);
-  platform::Runtime runtime(sdl.GetDevices());
+  RecordWriter records(options);
+  RoundRecorder recorder(sdl.GetInput(), [&records](const RoundRecord& record) { records.Write(record); });
+  platform::Devices devices = sdl.GetDevices();
+  devices.input = &recorder;
+  platform::Runtime runtime(devices);
   runtime.AddOverlay(platform::AdvertSdk::Overlay());
   // The window's sounds go to the mixer, not to a recorder: its dumps list none.
   platform::RecordingAudio unrecorded(false);
@@ -364,18 +407,26 @@ int RunWindow(const Options& options) {
   layouts::RegisterGameContent(runtime);
   if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
   StartGame(options, runtime);
+  // Fixed 1/60 s steps, as many as real time asks, drawn once after them: a round plays the
+  // same as its record replays it, whatever the frame rate.
+  platform::StepPacer pacer;
   int64_t frame = 1;
+  sdl.WaitForSteps(pacer);  // the first step is due at once
   runtime.Frame();
   NoteFirstFrame();
+  recorder.AfterFrame(runtime);
   writer.AfterFrame(frame, false);
   // What a first start has set so far (its gold) is made again by the next first start, so a
   // new store file can wait until the window shows something.
   platform::Preferences::Store().FinishCreation();
   sdl.OpenSound();
   while (!runtime.QuitRequested()) {
-    sdl.WaitForNextStep();
-    runtime.Frame();
-    writer.AfterFrame(++frame, false);
+    int steps = sdl.WaitForSteps(pacer);
+    for (int step = 1; step <= steps && !runtime.QuitRequested(); ++step) {
+      runtime.Frame(/*draw=*/step == steps);
+      recorder.AfterFrame(runtime);
+      writer.AfterFrame(++frame, false);
+    }
   }
   writer.AfterClosing();
   platform::Log::Write("display: " + std::to_string(runtime.FramesDrawn()) + " of " +
@@ -386,6 +437,27 @@ int RunWindow(const Options& options) {
     std::fprintf(stderr, "candy: %s\n", writer.Error().c_str());
     return 1;
   }
+  return records.Finish() ? 0 : 1;
+}
+
+// --replay: the record played again headless, its result compared with the recorded one.
+int RunReplay(const Options& options) {
+  RoundRecord record;
+  std::string error;
+  if (!RoundRecord::Load(options.replay, record, error)) {
+    std::fprintf(stderr, "candy: %s\n", error.c_str());
+    return 2;
+  }
+  const fs::path assets = platform::Assets::Folder();
+  ReplayOutcome outcome = RoundReplay::Play(record, assets);
+  std::string difference = RoundReplay::FirstDifference(outcome, record);
+  if (!difference.empty()) {
+    std::fprintf(stderr, "candy: %s\n", difference.c_str());
+    return 1;
+  }
+  std::printf("replay: level %d, %lld steps (%.2f s of game time): score %d, %s, as recorded\n", record.level,
+              static_cast<long long>(outcome.steps), outcome.gameSeconds, outcome.result.score,
+              outcome.result.completed ? "completed" : "failed");
   return 0;
 }
 
@@ -399,6 +471,7 @@ int App::Run(const Options& options, const char* argv0) {
   try {
     platform::Assets::SetFolder(FindAssets(options, argv0));
     platform::Assets::RequireListedFiles("asset-files.txt");
+    if (!options.replay.empty()) return RunReplay(options);
     LevelTable::Load(platform::Assets::DataFile("levels.xml"));
     if (options.level && !LevelTable::Find(*options.level))
       return UsageError("no level " + std::to_string(*options.level) + " in the level table");

@@ -148,6 +148,16 @@ const std::vector<OptionSpec> kOptions = {
      "a link; any failure shows \"Not saved:\" and why); default: the desktop's pictures folder "
      "(`XDG_PICTURES_DIR`, else `~/Pictures`) in the window, none in headless and screenshot runs",
      StorePath<&Options::picturesDir>},
+    {"--record", "FILE", "write each round's record to FILE (JSON; the last round played wins)",
+     "write the record of each round played to FILE as it shows its result (JSON, see below; the last "
+     "round played wins), in every device; a round left before its result gives none. A record that "
+     "cannot be written exits with 1 naming the file",
+     StorePath<&Options::record>},
+    {"--replay", "FILE", "play the round record FILE again (headless, no display or sound)\nand compare its result: 0 the same, 1 not",
+     "play the round record FILE again on the headless device and compare its result: exits 0 when the "
+     "replay gives the recorded result, 1 naming the first difference (\"replay gives 3,120, not "
+     "5,000\"), 2 when the record is not a well-formed one (one line says what and where)",
+     StorePath<&Options::replay>},
     {"--assets", "DIR", "the folder with the game's assets",
      "the asset folder (default: `assets/` beside the executable, then the install prefix)",
      StorePath<&Options::assets>},

@@ -45,6 +45,8 @@ struct Options {
   platform::RendererOption renderer = platform::RendererOption::Auto;
   platform::Leaderboard::Mode leaderboard = platform::Leaderboard::Mode::Slow;
   std::string picturesDir;
+  std::string record;              // --record FILE: each round's record (the last one wins)
+  std::string replay;              // --replay FILE: plays a round record again and compares
 
   bool Simulated() const { return headless || !screenshot.empty(); }
 

@@ -216,8 +216,8 @@ Json Entries(platform::Object& map) {
     platform::Object& entry = settings->GetObject();
     auto* show = entry.GetComponent<LevelShow>();
     if (!show) continue;
-    list.push_back({{"level", settings->Level},
-                    {"name", "Level" + std::to_string(settings->Level)},
+    list.push_back({{"level", settings->settings.Level},
+                    {"name", "Level" + std::to_string(settings->settings.Level)},
                     {"locked", show->ShowsLocked()},
                     {"high", show->HighText()},
                     {"mission", show->MissionTexts()},

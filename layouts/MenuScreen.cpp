@@ -136,12 +136,7 @@ void AddEntry(Object& tile, const LevelSettings& level, int slot, const EntryArt
   auto& button = Place(entry.AddComponent<platform::Button>(), badge);
   button.clickOnRelease = true;
 
-  auto& settings = entry.AddComponent<LevelControll>();
-  settings.Level = level.Level;
-  settings.MissionType = level.MissionType;
-  settings.TargetScore = level.TargetScore;
-  settings.Collection = level.Collection;
-  settings.TimePlay = level.TimePlay;
+  entry.AddComponent<LevelControll>().settings = level;
 
   // The number goes 9 px left and 15 px up of its anchor's centre: the anchor sits that much
   // right and down of the badge's centre, so the number lands in the middle of the badge.

@@ -19,6 +19,7 @@
 #include "screens/ResultStars.h"
 #include "services/ScreenShot.h"
 #include "state/LevelTable.h"
+#include "state/RoundStart.h"
 
 namespace layouts {
 namespace {
@@ -261,6 +262,8 @@ Object& AddScreenshotPanel(platform::Runtime& runtime, Object& camera) {
 }  // namespace
 
 void BuildRoundScreen(platform::Runtime& runtime) {
+  // The round's seed and boosts are fixed before anything of the round draws or spends them.
+  RoundStart::Begin(MainGame::isrestart);
   // The intro (and later the board controller) comes first in tree order, so the board has
   // seen the back key before the pause panel reacts to it.
   platform::Camera::Main().center = {kBoardCentreX, 0};

@@ -1,19 +1,18 @@
-// One level entry of the world map: the level's settings (number, mission, targets, time), and
-// the tap that copies them into the shared state and opens the shop.
+// One level entry of the world map: the level's settings as the level table gives them, and
+// the tap that chooses the level for the round (through the one copy every start of a round
+// uses) and opens the shop.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/core/ObjectRef.h"
-#include "state/GameData.h"
+#include "state/LevelTable.h"
 
 class LevelControll : public platform::Component {
  public:
-  int32_t Level = 0;
-  MISSIONTYPE MissionType = MISSIONTYPE::COLLECTION;
-  int32_t TargetScore = 0;
-  GameData::CollectionList Collection;
+  // Number, mission, target, kinds and time, whole: the entry shows them and the tap hands
+  // them on as they are.
+  LevelSettings settings;
   platform::ObjectRef panelShop;
-  int32_t TimePlay = 0;
 
   void OnCreate() override;
 

@@ -30,8 +30,8 @@ void SetHighLabels(platform::Object& object, const std::string& high) {
 void LevelShow::OnCreate() {
   levelcontroll = GetObject().GetComponent<LevelControll>();
   if (GameData::TestGame) return;
-  LevelControll* settings = levelcontroll.Get();
-  int32_t level = settings ? settings->Level : 0;
+  LevelControll* entry = levelcontroll.Get();
+  int32_t level = entry ? entry->settings.Level : 0;
   bool open = PlayerPrefsControll::LevelSuccess(level - 1);
   bool done = open && playDone && PlayerPrefsControll::LevelSuccess(level);
   if (platform::Image* badge = play.Get()) badge->sprite = done ? playDone : (open ? playOn : playOff);
@@ -43,18 +43,18 @@ void LevelShow::OnCreate() {
 }
 
 void LevelShow::OnStart() {
-  LevelControll* settings = levelcontroll.Get();
-  if (!settings) return;
+  LevelControll* entry = levelcontroll.Get();
+  if (!entry) return;
   if (platform::Text* number = txtLevel.Get()) {
-    number->text = std::to_string(settings->Level);
+    number->text = std::to_string(entry->settings.Level);
     number->SetLocalPosition({-9, 15});
   }
-  if (settings->MissionType == MISSIONTYPE::SCORE) {
+  if (entry->settings.MissionType == MISSIONTYPE::SCORE) {
     if (platform::Text* target = txtTarget.Get()) {
       ShowObject(target, true);
-      target->text = "Target:\n" + std::to_string(settings->TargetScore);
+      target->text = "Target:\n" + std::to_string(entry->settings.TargetScore);
     }
-  } else if (const auto& targets = settings->Collection) {
+  } else if (const auto& targets = entry->settings.Collection) {
     if (targets->size() == 1) {
       ShowKind(keo0.Get(), (*targets)[0]);
     } else if (targets->size() == 2) {
@@ -62,17 +62,8 @@ void LevelShow::OnStart() {
       ShowKind(keo2.Get(), (*targets)[1]);
     }
   }
-  int32_t high = PlayerPrefsControll::GetHigh(settings->Level);
+  int32_t high = PlayerPrefsControll::GetHigh(entry->settings.Level);
   if (high != 0) SetHighLabels(GetObject(), std::to_string(high));
-}
-
-void LevelShow::setImageKeoCollection() {
-  if (GameData::MissionType != MISSIONTYPE::COLLECTION) return;
-  LevelControll* settings = levelcontroll.Get();
-  if (!settings || !settings->Collection || settings->Collection->empty()) return;
-  GameData::Keo1 = GetSprite((*settings->Collection)[0]);
-  if (GameData::KeoCollection && GameData::KeoCollection->size() == 2)
-    GameData::Keo2 = GetSprite((*settings->Collection)[1]);
 }
 
 const platform::SpriteAsset* LevelShow::GetSprite(const GameData::Collection& collection) const {
@@ -95,18 +86,18 @@ void LevelShow::ShowKind(platform::Image* icon, const GameData::Collection& coll
 }
 
 bool LevelShow::ShowsLocked() const {
-  const LevelControll* settings = GetObject().GetComponent<LevelControll>();
+  const LevelControll* entry = GetObject().GetComponent<LevelControll>();
   if (Created()) {
     auto* button = GetObject().GetComponent<platform::Button>();
     return !(button && button->interactable);
   }
-  return !GameData::TestGame && !PlayerPrefsControll::LevelSuccess((settings ? settings->Level : 0) - 1);
+  return !GameData::TestGame && !PlayerPrefsControll::LevelSuccess((entry ? entry->settings.Level : 0) - 1);
 }
 
 std::string LevelShow::HighText() const {
-  const LevelControll* settings = GetObject().GetComponent<LevelControll>();
-  if (!Started() && settings) {
-    int32_t high = PlayerPrefsControll::GetHigh(settings->Level);
+  const LevelControll* entry = GetObject().GetComponent<LevelControll>();
+  if (!Started() && entry) {
+    int32_t high = PlayerPrefsControll::GetHigh(entry->settings.Level);
     if (high != 0) return std::to_string(high);
   }
   for (const auto& child : GetObject().Children())
@@ -117,15 +108,15 @@ std::string LevelShow::HighText() const {
 }
 
 std::vector<std::string> LevelShow::MissionTexts() const {
-  const LevelControll* settings = GetObject().GetComponent<LevelControll>();
-  if (!settings) return {};
-  if (settings->MissionType == MISSIONTYPE::SCORE) {
+  const LevelControll* entry = GetObject().GetComponent<LevelControll>();
+  if (!entry) return {};
+  if (entry->settings.MissionType == MISSIONTYPE::SCORE) {
     platform::Text* target = txtTarget.Get();
-    return {Started() && target ? target->text : "Target:\n" + std::to_string(settings->TargetScore)};
+    return {Started() && target ? target->text : "Target:\n" + std::to_string(entry->settings.TargetScore)};
   }
   std::vector<std::string> texts;
-  if (settings->Collection && settings->Collection->size() <= 2)
-    for (const auto& goal : *settings->Collection)
+  if (entry->settings.Collection && entry->settings.Collection->size() <= 2)
+    for (const auto& goal : *entry->settings.Collection)
       texts.push_back(std::string(KindName(goal.KeoCollection)) + " " + std::to_string(goal.Count));
   return texts;
 }

@@ -36,9 +36,6 @@ class LevelShow : public platform::Component {
   void OnCreate() override;
   void OnStart() override;
 
-  // Stores the pictures of the level's kinds in GameData for the round's mission display.
-  void setImageKeoCollection();
-
   // What the entry shows, for state dumps; an entry on a part of the map not shown yet answers
   // as it will show. Whether it is locked; its "High" label; its mission: the target's text, or
   // each kind with its count.

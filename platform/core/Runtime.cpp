@@ -186,7 +186,7 @@ bool Runtime::QuitRequested() const {
   return quitRequested_ || (devices_.input && devices_.input->QuitRequested());
 }
 
-void Runtime::Frame() {
+void Runtime::Frame(bool draw) {
   ++frameSerial_;
   Time::BeginFrame(nextFrameTicks_);
   ReadInput();              // 1
@@ -195,7 +195,7 @@ void Runtime::Frame() {
   routines_.ResumeDue();    // 4
   RunDueDestructions();     // 5
   ApplyPendingScreenLoad(); // 6
-  DrawFrame();              // 7 (draw, end-of-frame routines, present)
+  DrawFrame(draw);          // 7 (draw, end-of-frame routines, present)
   AdvanceTime();            // 8
   Reclaim();
 }
@@ -252,9 +252,9 @@ void Runtime::ApplyPendingScreenLoad() {
   BuildScreen(index);
 }
 
-void Runtime::DrawFrame() {
+void Runtime::DrawFrame(bool draw) {
   bool drawn = false;
-  if (devices_.display) {
+  if (devices_.display && (draw || routines_.EndOfFrameDue())) {
     BuildDrawList();
     drawn = DrawIfChanged();
   }

@@ -23,7 +23,8 @@
 //     The draw list is built every frame, but a frame whose list shows the same as the last
 //     one drawn is neither drawn nor presented, unless the display lost its picture, a
 //     routine waits for the end of this frame (a capture), or a redraw was asked for.
-//     Logic never depends on whether a frame was drawn.
+//     Logic never depends on whether a frame was drawn; a step that another follows at once
+//     (the window catching up with real time) draws nothing.
 //  8. Advance time by the frame time.
 #pragma once
 
@@ -94,7 +95,11 @@ class Runtime {
   int ScreenIndexOf(std::string_view name) const;
 
   // --- Frames ---
-  void Frame();
+  // One logic step of 1/60 s (on the window and the page: as many as real time asks, see
+  // StepPacer). `draw` false: another step follows at once, so step 7 builds no picture
+  // (unless a capture waits for this frame's end); end-of-frame routines and the audio's end
+  // of frame still run. Logic is the same either way.
+  void Frame(bool draw = true);
   // Counts the frames begun by every runtime of the process: per-frame caches key on it, so
   // that a frame of a new runtime is never taken for one of an old one with the same number.
   static uint64_t FrameSerial() { return frameSerial_; }
@@ -139,7 +144,7 @@ class Runtime {
   void RunFrameSteps();
   void RunDueDestructions();
   void ApplyPendingScreenLoad();
-  void DrawFrame();
+  void DrawFrame(bool draw);
   void BuildDrawList();
   bool DrawIfChanged();
   void AdvanceTime();

@@ -16,6 +16,9 @@ class ScriptedRandom : public RandomSource {
   // The next scripted value when it lies in the range; otherwise (and once the script is used
   // up) the seeded generator's. A value out of range is used up all the same.
   int Range(int minInclusive, int maxExclusive) override;
+  // A round's seed restarts what follows the script; the script's unused values still come first.
+  void Reseed(uint64_t seed) override { fallback_.Reseed(seed); }
+  uint32_t NextSeed() override { return fallback_.NextSeed(); }
 
  private:
   std::vector<int> script_;

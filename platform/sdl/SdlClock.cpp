@@ -10,8 +10,6 @@
 
 namespace platform {
 namespace {
-constexpr Ticks kLongestFrame = kTicksPerSecond / 4;
-
 std::chrono::steady_clock::time_point SteadyNow() {
 #ifdef __EMSCRIPTEN__
   // The page's steady clock is the browser's: asked for directly, one call into the page's
@@ -25,18 +23,24 @@ std::chrono::steady_clock::time_point SteadyNow() {
 }  // namespace
 
 Ticks SdlClock::FrameTicks() {
-  auto now = SteadyNow();
-  if (!started_) {
-    started_ = true;
-    last_ = now;
-    return kSixtiethOfASecond;
-  }
-  Ticks elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last_).count();
-  last_ = now;
-  return std::clamp<Ticks>(elapsed, 0, kLongestFrame);
+  stepLocal_ = ReadLocal();
+  latched_ = true;
+  return kSixtiethOfASecond;
+}
+
+Ticks SdlClock::RealNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyNow().time_since_epoch()).count();
 }
 
 LocalTime SdlClock::Local() {
+  if (!latched_) {
+    stepLocal_ = ReadLocal();
+    latched_ = true;
+  }
+  return stepLocal_;
+}
+
+LocalTime SdlClock::ReadLocal() {
   std::time_t now = std::time(nullptr);
   if (now == localSecond_) return localTime_;
   std::tm local{};

@@ -1,5 +1,5 @@
-// Real time for people: how long each frame really took, and the time of day on this machine
-// (the game's daily rewards read it).
+// Real time for people: the steady time that paces the game's fixed steps, and the time of day
+// on this machine (the game's daily rewards and a round's seconds read it).
 #pragma once
 
 #include <chrono>
@@ -11,14 +11,20 @@ namespace platform {
 
 class SdlClock : public FrameClock {
  public:
-  // Step 8: time since the previous call; 1/60 s the first time; at most 0.25 s, so a
-  // stall (a dragged window, a debugger) does not leap the game forward.
+  // Step 8: always 1/60 s, the game's fixed step; real time decides how many steps run (the
+  // device's loop asks a StepPacer). Also reads the time of day for the next step.
   Ticks FrameTicks() override;
+  // The time of day read at the end of the step before: every reader in a step sees the same
+  // second, so a round's record holds the readings that matter, one per step at most.
   LocalTime Local() override;
+  // Steady real time in ticks from an arbitrary origin, for pacing the steps.
+  static Ticks RealNow();
 
  private:
-  bool started_ = false;
-  std::chrono::steady_clock::time_point last_;
+  LocalTime ReadLocal();
+
+  bool latched_ = false;
+  LocalTime stepLocal_;
   // The local time of the last second asked about: the game asks every frame, and turning a
   // second into a time of day is dear (in the page it goes through the browser's date code).
   std::time_t localSecond_ = -1;

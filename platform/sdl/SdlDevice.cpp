@@ -111,15 +111,20 @@ Devices SdlDevice::GetDevices() {
   return Devices{input_.get(), display_.get(), clock_.get(), audio_.get(), links_.get(), pictures_.get()};
 }
 
-void SdlDevice::WaitForNextStep() {
-  if (!windowInput_) return;
-  constexpr double kStepMs = 1000.0 / 60.0;
-  double now = static_cast<double>(SDL_GetTicks64());
-  // Steps keep a steady 60 a second; after a stall (a slow frame, a suspended process) the
-  // schedule starts again from now rather than running the missed steps in a burst.
-  nextStepMs_ = nextStepMs_ < 0 || now - nextStepMs_ > kStepMs ? now + kStepMs : nextStepMs_ + kStepMs;
-  windowInput_->WaitUntil(static_cast<uint64_t>(nextStepMs_));
+int SdlDevice::WaitForSteps(StepPacer& pacer) {
+  if (!windowInput_) return 1;
+  for (;;) {
+    Ticks now = SdlClock::RealNow();
+    int steps = pacer.StepsDue(now);
+    if (steps > 0 || windowInput_->QuitRequested()) return steps;
+    // Sleeps in whole milliseconds, rounded up: waking a little late costs nothing, since the
+    // steps missed meanwhile are run on waking.
+    Ticks wait = pacer.NextStepDue() - now;
+    windowInput_->WaitUntil(SDL_GetTicks64() + static_cast<uint64_t>((wait + 999'999) / 1'000'000));
+  }
 }
+
+int SdlDevice::StepsDueNow(StepPacer& pacer) { return pacer.StepsDue(SdlClock::RealNow()); }
 
 void SdlDevice::OpenSound() { audio_->OpenDevice(); }
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/Device.h"
 #include "platform/core/RendererChoice.h"
+#include "platform/core/StepPacer.h"
 
 namespace platform {
 
@@ -44,9 +45,12 @@ class SdlDevice {
   // PNG files for saved pictures; links open in the desktop's browser only with a window.
   PictureWriter& GetPictureWriter();
   Devices GetDevices();
-  // Window mode, between frames: sleeps until the next 1/60 s step is due, taking input as it
-  // arrives, so a still game costs next to nothing. Offscreen: returns at once.
-  void WaitForNextStep();
+  // Window mode, between turns of the loop: sleeps until `pacer`'s next 1/60 s step is due,
+  // taking input as it arrives (a still game costs next to nothing), and returns the steps
+  // real time asks for then: at least one, 0 only once the player has quit. Offscreen: 1 at once.
+  int WaitForSteps(StepPacer& pacer);
+  // The page, once per animation frame (it cannot sleep): the steps due now, maybe 0.
+  int StepsDueNow(StepPacer& pacer);
   // Window mode, once the first frame is on screen: opens the sound device (a slow or missing
   // sound card never holds up the window). Until then, and without a device, voices play silently.
   void OpenSound();
@@ -63,7 +67,6 @@ class SdlDevice {
   std::unique_ptr<InputSource> input_;
   std::unique_ptr<SdlClock> clock_;
   SdlInput* windowInput_ = nullptr;  // the input_ of window mode
-  double nextStepMs_ = -1;           // SDL ticks when the next step is due
   std::unique_ptr<SdlPngWriter> pictures_;
   std::unique_ptr<SdlLinkOpener> links_;  // none offscreen: a screenshot run opens nothing
 };

@@ -14,6 +14,11 @@ std::function<std::string()>& StateSource() {
   return source;
 }
 
+std::function<std::string()>& LastRoundSource() {
+  static std::function<std::string()> source;
+  return source;
+}
+
 std::function<void()>& FrameStep() {
   static std::function<void()> step;
   return step;
@@ -44,6 +49,8 @@ void WebPage::KeepSavesDurable() {
 
 void WebPage::SetStateSource(std::function<std::string()> source) { StateSource() = std::move(source); }
 
+void WebPage::SetLastRoundSource(std::function<std::string()> source) { LastRoundSource() = std::move(source); }
+
 void WebPage::SetCellFinder(std::function<std::string(int row, int col)> finder) { CellFinder() = std::move(finder); }
 
 void WebPage::SetButtonFinder(std::function<std::string(const std::string& name)> finder) {
@@ -73,6 +80,13 @@ extern "C" {
 // window.candy.state(): the state object as JSON text, valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* candy_state() {
   auto& source = platform::StateSource();
+  platform::LastState() = source ? source() : std::string("null");
+  return platform::LastState().c_str();
+}
+
+// window.candy.lastRound(): the last round's record as JSON text, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* candy_last_round() {
+  auto& source = platform::LastRoundSource();
   platform::LastState() = source ? source() : std::string("null");
   return platform::LastState().c_str();
 }

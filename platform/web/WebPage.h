@@ -14,6 +14,9 @@ class WebPage {
   static void KeepSavesDurable();
   // Start-up: what window.candy.state() returns (the dump's JSON object), asked at any time.
   static void SetStateSource(std::function<std::string()> source);
+  // Start-up: what window.candy.lastRound() returns: the last round's record as JSON text, or
+  // "null" before any round showed its result.
+  static void SetLastRoundSource(std::function<std::string()> source);
   // Start-up: where window.candy.buttonCentre(name) finds a button a tap would press now,
   // as a JSON [x, y] in canvas pixels, or null (for tests and level designers; changes nothing).
   static void SetButtonFinder(std::function<std::string(const std::string& name)> finder);

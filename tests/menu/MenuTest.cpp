@@ -461,7 +461,7 @@ TEST_F(MenuTest, BoostsBoughtReachTheRoundAndAreUsedThere) {
 TEST_F(MenuTest, ATimeBoostOnTheLongestRoundTimeSaturatesInsteadOfOverflowing) {
   layouts::AddServices(*runtime);
   StartMenuAgain();
-  FindHidden("Level1")->GetComponent<LevelControll>()->TimePlay = std::numeric_limits<int32_t>::max();
+  FindHidden("Level1")->GetComponent<LevelControll>()->settings.TimePlay = std::numeric_limits<int32_t>::max();
   OpenShopOn("Level1");
   Tap("BuyTime10");
   Tap("ShopPlay");

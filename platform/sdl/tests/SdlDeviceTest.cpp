@@ -751,26 +751,24 @@ INSTANTIATE_TEST_SUITE_P(Modes, Voices,
 
 // ---- clock ----
 
-TEST(SdlClockTest, MeasuresFramesWithinLimits) {
+TEST(SdlClockTest, StepsAreFixedAndEachStepReadsOneTimeOfDay) {
   SdlClock clock;
-  EXPECT_EQ(clock.FrameTicks(), kSixtiethOfASecond);
-  // The frame measured lies within what this test itself measured around it: a busy machine
-  // may stretch the sleep, never the reading.
-  auto before = std::chrono::steady_clock::now();
+  // Real time paces the steps from outside (StepPacer); a step itself always lasts 1/60 s.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  Ticks measured = clock.FrameTicks();
-  auto around = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - before);
-  EXPECT_GE(measured, 30'000'000);
-  EXPECT_LE(measured, std::min<Ticks>(around.count() + 1'000'000, kTicksPerSecond / 4));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(clock.FrameTicks(), kTicksPerSecond / 4);
+  EXPECT_EQ(clock.FrameTicks(), kSixtiethOfASecond);
 
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   LocalTime time = clock.Local();
   int diff = (time.hour * 3600 + time.minute * 60 + time.second) - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-  EXPECT_TRUE(diff >= 0 && diff <= 2) << diff;
+  EXPECT_TRUE(diff >= -1 && diff <= 2) << diff;
+  // Within one step the time of day stands, however long the step takes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  LocalTime later = clock.Local();
+  EXPECT_EQ(later.second, time.second);
+  clock.FrameTicks();
+  EXPECT_NE(clock.Local().second, time.second);
 }
 
 // ---- window input (needs an X server: run under xvfb-run) ----

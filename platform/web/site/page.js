@@ -229,6 +229,12 @@
   // For scripts, tests and bug reports: the same state as the command line's --dump.
   window.candy = Object.freeze({
     state: function () { return running ? UTF8ToString(Module._candy_state()) : null; },
+    // The last round's record (JSON text, as candy --record writes it), or null before any.
+    lastRound: function () {
+      if (!running) return null;
+      const text = UTF8ToString(Module._candy_last_round());
+      return text === 'null' ? null : text;
+    },
     // Milliseconds from navigation to the first picture on screen, or null before it.
     firstPictureMs: function () { return firstPictureMs; },
     // [x, y] on the 480 x 800 canvas of the button a tap would press now, or null.

@@ -1,0 +1,164 @@
+// The replay's hand and clock, read from the record step by step, and the round played with them.
+#include "app/RoundReplay.h"
+
+#include "board/GameControll.h"
+#include "layouts/Layouts.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/headless/HeadlessDevice.h"
+#include "platform/services/AdvertSdk.h"
+#include "screens/MainGame.h"
+#include "screens/PanelGameOver.h"
+#include "state/GameData.h"
+#include "state/GameStatics.h"
+#include "state/LevelTable.h"
+#include "state/RoundStart.h"
+
+namespace {
+
+// The record's inputs, delivered in step 1 of their step's frame, as the device delivered them.
+class RecordedInput : public platform::InputSource {
+ public:
+  explicit RecordedInput(const RoundRecord& record) : record_(record) {}
+  void Read(int64_t frame, platform::InputState& state) override {
+    state = platform::InputState{};
+    for (; next_ < record_.inputs.size() && record_.inputs[next_].step <= frame; ++next_) Apply(record_.inputs[next_], state);
+    state.pointerHeld = held_;
+    state.pointerCanvas = pointer_;
+  }
+
+ private:
+  void Apply(const RoundInput& input, platform::InputState& state) {
+    using Kind = RoundInput::Kind;
+    if (input.kind == Kind::Back) {
+      state.backKeyWentDown = true;
+      return;
+    }
+    pointer_ = {input.x, input.y};
+    if (input.kind == Kind::Press) {
+      state.pointerWentDown = true;
+      held_ = true;
+    } else if (input.kind == Kind::Release) {
+      state.pointerWentUp = true;
+      held_ = false;
+    }
+  }
+
+  const RoundRecord& record_;
+  size_t next_ = 0;
+  bool held_ = false;
+  platform::Vec2 pointer_{platform::kCanvasWidth * 0.5f, platform::kCanvasHeight * 0.5f};
+};
+
+// Fixed 1/60 s steps, and the time of day the record read at each step.
+class RecordedClock : public platform::FrameClock {
+ public:
+  explicit RecordedClock(const RoundRecord& record) : record_(record) {}
+  platform::Ticks FrameTicks() override { return platform::kSixtiethOfASecond; }
+  platform::LocalTime Local() override {
+    int64_t step = platform::Time::FrameCount();
+    while (next_ + 1 < record_.clock.size() && record_.clock[next_ + 1].step <= step) ++next_;
+    int32_t second = record_.clock.empty() ? 12 * 3600 : record_.clock[next_].secondOfDay;
+    return {second / 3600, second / 60 % 60, second % 60};
+  }
+
+ private:
+  const RoundRecord& record_;
+  size_t next_ = 0;
+};
+
+// 5120 as "5,120", as the result reads to a player.
+std::string Grouped(int64_t value) {
+  std::string digits = std::to_string(value < 0 ? -value : value), text = value < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+bool RoundReplay::ClockPlausible(const RoundRecord& record, std::string& error) {
+  int64_t since = 1;
+  for (size_t i = 1; i <= record.clock.size(); ++i) {
+    int64_t until = i < record.clock.size() ? record.clock[i].step : record.steps + 1;
+    if (until - since > kLongestSecondSteps) {
+      error = "the record's clock stands still for " + std::to_string(until - since) + " steps from step " +
+              std::to_string(since) + " (a second is at most " + std::to_string(kLongestSecondSteps) + ")";
+      return false;
+    }
+    since = until;
+  }
+  return true;
+}
+
+ReplayOutcome RoundReplay::Play(const RoundRecord& record, const std::filesystem::path& assets) {
+  ReplayOutcome outcome;
+  if (!ClockPlausible(record, outcome.error)) return outcome;
+  const std::filesystem::path folder = assets;  // the reset below may clear what `assets` refers to
+  GameStatics::Reset();
+  platform::Assets::SetFolder(folder);
+  LevelTable::Load(platform::Assets::DataFile("levels.xml"));
+  const LevelSettings* level = LevelTable::Find(record.level);
+  if (!level) {
+    outcome.error = "no level " + std::to_string(record.level) + " in the level table";
+    GameStatics::Reset();
+    return outcome;
+  }
+  RecordedInput input(record);
+  RecordedClock clock(record);
+  platform::RecordingAudio silent(false);
+  {
+    platform::Runtime runtime(platform::Devices{&input, nullptr, &clock, &silent});
+    runtime.AddOverlay(platform::AdvertSdk::Overlay());
+    layouts::RegisterGameContent(runtime);
+    // As the shop and the result panel leave them for the round's screen.
+    GameData::X2 = record.x2;
+    GameData::TimePlus = record.timeBoost;
+    MainGame::isrestart = record.quickStart;
+    RoundStart::SetPendingSeed(record.seed);
+    layouts::StartRound(runtime, *level);
+    for (int64_t step = 1; step <= record.steps && !runtime.QuitRequested(); ++step) runtime.Frame();
+    outcome.steps = platform::Time::FrameCount();
+    outcome.gameSeconds = platform::TicksToSeconds(platform::Time::Now());
+    outcome.resultShown = ShownResult(outcome.result);
+    runtime.Shutdown();
+  }
+  GameStatics::Reset();
+  return outcome;
+}
+
+bool RoundReplay::ShownResult(RoundResult& result) {
+  GameControll* controller = GameControll::Current();
+  platform::Object* object = controller ? controller->PanelGameOver.Get() : nullptr;
+  auto* panel = object ? object->GetComponent<PanelGameOver>() : nullptr;
+  if (!panel || !panel->Decided()) return false;
+  result = RoundResult{};
+  result.score = GameData::Score;
+  result.completed = panel->Won();
+  if (GameData::MissionType == MISSIONTYPE::COLLECTION && GameData::KeoCollection) {
+    size_t targets = GameData::KeoCollection->size();
+    if (targets >= 1) result.counts.push_back(GameData::NumKeo1);
+    if (targets >= 2) result.counts.push_back(GameData::NumKeo2);
+  }
+  return true;
+}
+
+std::string RoundReplay::FirstDifference(const ReplayOutcome& replay, const RoundRecord& record) {
+  if (!replay.error.empty()) return replay.error;
+  if (!replay.resultShown) return "replay shows no result by step " + std::to_string(record.steps);
+  const RoundResult& got = replay.result;
+  const RoundResult& want = record.result;
+  if (got.score != want.score) return "replay gives " + Grouped(got.score) + ", not " + Grouped(want.score);
+  if (got.counts.size() != want.counts.size())
+    return "replay counts " + std::to_string(got.counts.size()) + " targets, not " + std::to_string(want.counts.size());
+  for (size_t i = 0; i < got.counts.size(); ++i)
+    if (got.counts[i] != want.counts[i])
+      return "replay collects " + Grouped(got.counts[i]) + " for target " + std::to_string(i + 1) + ", not " +
+             Grouped(want.counts[i]);
+  if (got.completed != want.completed)
+    return got.completed ? "replay completes the level, the record says failed" : "replay fails the level, the record says completed";
+  return "";
+}

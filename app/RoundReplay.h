@@ -1,0 +1,41 @@
+// Playing a round again from its record, in this process, on the headless device: no window,
+// no drawing, no sound. The game's statics are reset before each replay, so replays may follow
+// one another in one process (one at a time: the game's state is the process's).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/files/RoundRecord.h"
+
+struct ReplayOutcome {
+  // Why the record cannot be played (a level not in the table, a clock no real one gives);
+  // empty when it was played.
+  std::string error;
+  // The result panel had judged the round by the record's last step; `result` is what it
+  // showed then.
+  bool resultShown = false;
+  RoundResult result;
+  int64_t steps = 0;         // logic steps played
+  double gameSeconds = 0;    // game time they took (1/60 s each)
+};
+
+class RoundReplay {
+ public:
+  // The second hand may stand this many steps at most: steps never run ahead of real time,
+  // and a clock that stands longer would lengthen the round.
+  static constexpr int64_t kLongestSecondSteps = 66;
+
+  // Plays `record` with the assets of `assets` (its level table too), feeding its inputs at
+  // their steps and its clock readings, for exactly `record.steps` steps. Log lines go where
+  // platform::Log sends them (a service may turn the echo off).
+  static ReplayOutcome Play(const RoundRecord& record, const std::filesystem::path& assets);
+  // The first way the replay differs from the record, in words for people ("replay gives
+  // 3,120, not 5,000"); empty when the replay gives the recorded result.
+  static std::string FirstDifference(const ReplayOutcome& replay, const RoundRecord& record);
+  // The result the round screen's panel shows now into `result`; false before it has judged
+  // the round (and off the round screen).
+  static bool ShownResult(RoundResult& result);
+  // Whether the record's clock is one a real clock gives; false with the reason in `error`.
+  static bool ClockPlausible(const RoundRecord& record, std::string& error);
+};
