@@ -201,8 +201,17 @@ TEST_F(BalanceTest, PeopleTapAtTheirOwnPaceAndOnlyPiecesTheyHaveSeenLand) {
   }
   EXPECT_LT(rounds[BotKind::Casual].taps, rounds[BotKind::Engaged].taps);
   EXPECT_LT(rounds[BotKind::Engaged].taps, rounds[BotKind::Expert].taps);
-  // The same pace as the mission bot, but a moment to see each landing: fewer taps.
-  EXPECT_LT(rounds[BotKind::Engaged].taps, rounds[BotKind::Mission].taps);
+  // The same player with no moment to see each landing taps more over a few rounds.
+  int withReaction = 0, without = 0;
+  for (uint64_t seed : {42, 43, 44, 45}) {
+    RoundSetup setup = RoundPlayer::For(BotKind::Engaged, 0.6, 0.25);
+    setup.level = &level;
+    setup.seed = seed;
+    withReaction += RoundPlayer::Play(setup).taps;
+    setup.reactionSeconds = 0;
+    without += RoundPlayer::Play(setup).taps;
+  }
+  EXPECT_LT(withReaction, without);
   // 300 points is a handful of groups: met early, and the second it was met is kept.
   const RoundOutcome& expert = rounds[BotKind::Expert];
   EXPECT_TRUE(expert.won);
@@ -287,8 +296,8 @@ TEST(BalanceStars, LinesFromTheEngagedAndExpertWinsLoweredWhereCasualPlayersWinO
       PlayerRow(4, "engaged", 0, 0, 0), PlayerRow(4, "expert", 95, 9000, 9400)};
   std::vector<StarLines> stars = BalanceReport::Stars(rows);
   ASSERT_EQ(stars.size(), 3u);
-  EXPECT_EQ((std::vector<int32_t>{stars[0].level, stars[0].star2, stars[0].star3}), (std::vector<int32_t>{1, 3930, 8820}));
-  EXPECT_EQ((std::vector<int32_t>{stars[1].level, stars[1].star2, stars[1].star3}), (std::vector<int32_t>{2, 7000, 10000}));
+  EXPECT_EQ((std::vector<int32_t>{stars[0].level, stars[0].star2, stars[0].star3}), (std::vector<int32_t>{1, 3930, 8810}));
+  EXPECT_EQ((std::vector<int32_t>{stars[1].level, stars[1].star2, stars[1].star3}), (std::vector<int32_t>{2, 7000, 9990}));
   EXPECT_EQ((std::vector<int32_t>{stars[2].level, stars[2].star2, stars[2].star3}), (std::vector<int32_t>{3, 7000, 7010}));
 }
 

@@ -104,7 +104,8 @@ std::string BalanceReport::Tsv(const RunDescription& run, const std::vector<Leve
 
 std::vector<StarLines> BalanceReport::Stars(const std::vector<LevelBotSummary>& rows) {
   constexpr double kCasualWinsOften = 0.2;
-  auto rounded = [](int32_t score) { return (score + 5) / 10 * 10; };
+  // Down to ten points: a line never asks more than the share of rounds it was set from.
+  auto rounded = [](int32_t score) { return score / 10 * 10; };
   auto find = [&rows](int32_t level, const char* bot) -> const LevelBotSummary* {
     for (const LevelBotSummary& row : rows)
       if (row.level == level && row.bot == bot) return &row;

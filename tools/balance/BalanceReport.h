@@ -42,7 +42,7 @@ struct RunDescription {
   double jitter = 0;
 };
 
-// The star lines of a level as the people's paces set them, each rounded to ten points: the
+// The star lines of a level as the people's paces set them, each rounded down to ten points: the
 // second star at the engaged player's median score on a win, lowered where a casual player
 // wins often (a fifth of the rounds or more) to the score a quarter of the casual wins reach;
 // the third at the expert's median score on a win.
