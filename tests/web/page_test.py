@@ -434,6 +434,7 @@ class PhoneShapeTest(BrowserCase):
         covers = browser.evaluate("(function () { var r = document.getElementById('turn').getBoundingClientRect();"
                                   " return r.width >= innerWidth && r.height >= innerHeight; })()")
         self.assertTrue(covers, "the note does not cover the tiny game")
+        self.close(browser)
         upright = self.open_at(390, 844)
         self.assertIsNone(self.note_shown(upright), "the note shows on a phone held upright")
 
