@@ -139,12 +139,13 @@ class PageTest(BrowserCase):
         self.assertEqual(browser.evaluate("window.candyDraws"), before)
         self.assertEqual(state["screen"], "Map")
         self.assertIn("Play", state["buttons"])
-        # The canvas fills the viewport at the device's pixel ratio, up to two drawing pixels a
-        # page pixel (the phone here has 3); the page itself never scrolls.
+        # The canvas is drawn at the device's pixel ratio, up to two drawing pixels a page pixel
+        # (the phone here has 3); on this tall phone it spans the width at the game's 3:5, the
+        # page's sky and grass above and below it. The page itself never scrolls.
         size = browser.evaluate("[canvas.width, canvas.height, innerWidth, innerHeight, devicePixelRatio,"
                                 " document.scrollingElement.scrollHeight]")
         self.assertEqual(size[4], 3)
-        self.assertEqual((size[0], size[1]), (size[2] * 2, size[3] * 2))
+        self.assertEqual((size[0], size[1]), (size[2] * 2, round(size[2] * 5 / 3) * 2))
         self.assertLessEqual(size[5], size[3])
 
     def test_the_back_gesture_on_the_map_goes_to_the_menu(self):
