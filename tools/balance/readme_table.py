@@ -9,20 +9,20 @@ START, END = "<!-- level table: written from docs/difficulty.tsv -->", "<!-- end
 
 
 def main():
-    rates, spec = {}, {}
+    rates, levels = {}, {}
     with open(os.path.join(ROOT, "docs", "difficulty.tsv")) as table:
         for line in table:
             if line[:1].isdigit():
                 f = line.rstrip("\n").split("\t")
                 rates[(int(f[0]), f[4])] = float(f[7])
-                spec[int(f[0])] = (f[1], f[2], f[3])
+                levels[int(f[0])] = (f[1], f[2], f[3])
     with open(os.path.join(ROOT, "assets", "levels.xml")) as xml:
         stars = {int(n): (a, b) for n, a, b in
                  re.findall(r'<level number="(\d+)"[^>]*star2="(\d+)" star3="(\d+)"', xml.read())}
     rows = ["| level | mission | time | target | casual | engaged | expert | mission bot | star2 | star3 |",
             "|---:|---|---:|---|---:|---:|---:|---:|---:|---:|"]
-    for level in sorted(spec):
-        mission, seconds, target = spec[level]
+    for level in sorted(levels):
+        mission, seconds, target = levels[level]
         cells = ["%.0f %%" % (100 * rates.get((level, bot), 0)) for bot in ("casual", "engaged", "expert", "mission")]
         star2, star3 = stars.get(level, ("-", "-"))
         bold = "**%d**" % level if level % 5 == 0 else str(level)
