@@ -253,8 +253,11 @@ int RunFrames(const Options& options, platform::Runtime& runtime, StateDump& dum
     std::fprintf(stderr, "candy: %s\n", writer.Error().c_str());
     status = 1;
   }
-  if (display && !options.screenshot.empty() && !display->SavePng(options.screenshot)) {
-    std::fprintf(stderr, "candy: cannot write the screenshot %s\n", options.screenshot.c_str());
+  std::string whyNot;
+  if (display && !options.screenshot.empty() && !display->SavePng(options.screenshot, &whyNot)) {
+    const std::string named = "cannot write " + options.screenshot + ": ";  // the reason alone, after the name
+    if (whyNot.starts_with(named)) whyNot.erase(0, named.size());
+    std::fprintf(stderr, "candy: cannot write the screenshot %s: %s\n", options.screenshot.c_str(), whyNot.c_str());
     status = 1;
   }
   return status;
@@ -269,10 +272,13 @@ void StartGame(const Options& options, platform::Runtime& runtime) {
   }
 }
 
-fs::path StoreFile(const Options& options) {
+// Empty with `noFolder` empty: memory only by choice; with `noFolder` set: the platform has no
+// folder for the progress (why).
+fs::path StoreFile(const Options& options, std::string& noFolder) {
   if (!options.dataDir.empty()) return fs::path(options.dataDir) / "progress.sqlite";
   if (options.Simulated()) return {};  // simulations never touch the player's progress
-  std::string folder = platform::UserDataFolder("CandyHarvest", "candy");
+  std::string folder = platform::UserDataFolder("CandyHarvest", "candy", &noFolder);
+  if (folder.empty() && noFolder.empty()) noFolder = "the platform gives none";
   return folder.empty() ? fs::path() : fs::path(folder) / "progress.sqlite";
 }
 
@@ -481,7 +487,14 @@ int App::Run(const Options& options, const char* argv0) {
     if (!options.board.empty() && !platform::BoardFixture::Load(options.board, kBoardSize, board, error)) return UsageError(error);
     if (!options.script.empty() && !platform::InputScript::Load(options.script, kBoardSize, script, error)) return UsageError(error);
     platform::AdvertSdk::SetLoadDelay(options.adsDelay ? *options.adsDelay : (options.Simulated() ? 0.0 : 2.0));
-    platform::Preferences::Reopen(StoreFile(options), /*deferCreation=*/!options.Simulated());
+    std::string noFolder;
+    const fs::path storeFile = StoreFile(options, noFolder);
+    if (int status = options.CheckOutputs(storeFile, error); status != 0) {
+      std::fprintf(stderr, "candy: %s\n", error.c_str());
+      return status;
+    }
+    if (storeFile.empty() && !noFolder.empty()) platform::Preferences::ReopenWithoutFolder(noFolder);
+    else platform::Preferences::Reopen(storeFile, /*deferCreation=*/!options.Simulated());
 #ifdef __EMSCRIPTEN__
     if (!options.Simulated()) platform::WebPage::KeepSavesDurable();
 #endif

@@ -1,10 +1,17 @@
 // Command-line parsing: every option, its value, and one clear line for anything wrong.
 #include "app/Options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/store/StoreFiles.h"
 
 namespace {
 
@@ -76,19 +83,22 @@ const std::vector<OptionSpec> kOptions = {
     {"--screenshot", "FILE.png", "render --frames frames offscreen and save the last as a {canvas} PNG",
      "render `--frames` frames offscreen (no X server needed) and save the last as a {canvas} PNG "
      "(written whole beside FILE, then renamed over it; a file that cannot be written exits with 1 "
-     "naming it)",
+     "naming it and why, and a folder, a disk device or a pipe that nothing reads from is refused so "
+     "before the first frame; the saved progress, its journals and its lock are refused with 2)",
      StorePath<&Options::screenshot>, true},
     {"--frames", "N", "frames to run in headless and screenshot modes (default 600)",
      "frames to run in headless and screenshot modes (default 600); frame 1 is the first",
      [](const std::string& t, Options& o) { return ParseNumber(t, o.frames) && o.frames >= 1; }},
-    {"--seed", "S", "seed of the random source (default: from the clock)",
-     "seed of the random source (default: from the clock)",
+    {"--seed", "S", "seed of the run's random source, from which each round draws its own\n(default: from the clock)",
+     "seed of the run's random source (default: from the clock); each round draws a seed of its own from "
+     "it as its screen is built, and its boards follow from that seed alone (the round record keeps it)",
      [](const std::string& t, Options& o) { return ParseNumber(t, o.seed.emplace()); }},
     {"--dump", "FILE", "write the state after the last frame (or the one the game quit on)\nas one JSON object (the window: once it closes)",
      "write the state after the last frame as one JSON object (in the window: once it closes); when the "
      "game quits before `--frames` "
      "(the quit panel's Yes), the state of the frame it quit on. A dump that cannot be written (a full "
-     "disk, `/dev/full`) exits with 1 naming the file",
+     "disk, `/dev/full`) exits with 1 naming the file; a pipe that nothing reads from is refused so at "
+     "once, and the saved progress, its journals and its lock with 2",
      StorePath<&Options::dump>},
     {"--dump-every", "K", "append one state object every K frames to the dump file (JSON Lines)",
      "instead, append one state object every K frames (JSON Lines) to the dump file",
@@ -126,10 +136,9 @@ const std::vector<OptionSpec> kOptions = {
     {"--data-dir", "DIR", "where the saved progress lives (one running game writes it at a time)",
      "where the saved progress (`progress.sqlite`) lives; default: the platform's per-user folder in the "
      "window, memory only in headless and screenshot runs. One running game owns the file (a lock on "
-     "`progress.sqlite.lock`, held for the run): a second copy on the same folder says so in one log line, "
-     "reads the progress and plays on without saving. When a save fails during play (a full disk), the "
-     "shop refuses the purchase that needed it (\"Cannot save: not bought\", gold and boost unchanged) and "
-     "every purchase after it that session",
+     "`progress.sqlite.lock`, held for the run): a second copy on the same folder says so, reads the "
+     "progress and plays on without saving. Wherever progress cannot be kept (another copy, a full disk, "
+     "a read-only folder...), the menu says so and the shop sells nothing (see below)",
      StorePath<&Options::dataDir>},
     {"--ads-delay", "SECONDS", "how long an advert takes to load (2 in the window, 0 headless)",
      "how long the advert stand-in takes to load an advert (2 in the window, 0 headless)",
@@ -151,7 +160,8 @@ const std::vector<OptionSpec> kOptions = {
     {"--record", "FILE", "write each round's record to FILE (JSON; the last round played wins)",
      "write the record of each round played to FILE as it shows its result (JSON, see below; the last "
      "round played wins), in every device; a round left before its result gives none. A record that "
-     "cannot be written exits with 1 naming the file",
+     "cannot be written exits with 1 naming the file (a pipe that nothing reads from at once; the saved "
+     "progress, its journals and its lock with 2)",
      StorePath<&Options::record>},
     {"--replay", "FILE", "play the round record FILE again (headless, no display or sound)\nand compare its result: 0 the same, 1 not",
      "play the round record FILE again on the headless device and compare its result: exits 0 when the "
@@ -233,7 +243,50 @@ std::string MakeUsage() {
   return text;
 }
 
+// Why `path` cannot take an output without waiting; empty when it can: a regular file or a
+// name still free (made by the run), a character device (/dev/null, a terminal), a pipe with a
+// reader (/dev/stdout into another program).
+std::string NotWritableAtOnce(const std::string& path) {
+  struct stat seen {};
+  if (::stat(path.c_str(), &seen) != 0 || S_ISREG(seen.st_mode)) return "";
+  if (S_ISDIR(seen.st_mode)) return "it is a folder";
+  if (S_ISBLK(seen.st_mode)) return "it is a disk device";
+  int probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (probe < 0) {
+    if (errno == ENXIO) return S_ISFIFO(seen.st_mode) ? "it is a pipe that nothing reads from" : "it is a socket";
+    return std::strerror(errno);
+  }
+  // Closing the only writer would tell the reader the output has ended before the run wrote it.
+  if (S_ISFIFO(seen.st_mode)) {
+    static std::vector<int> heldPipes;
+    heldPipes.push_back(probe);
+  } else {
+    ::close(probe);
+  }
+  return "";
+}
+
 }  // namespace
+
+int Options::CheckOutputs(const std::filesystem::path& storeFile, std::string& error) const {
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--dump", &dump}, {"--screenshot", &screenshot}, {"--record", &record}};
+  for (const auto& [option, path] : outputs) {
+    if (!path->empty() && platform::StoreFiles::NamesOneOf(storeFile, *path)) {
+      error = std::string(option) + " " + *path + " would overwrite the saved progress; choose another file";
+      return 2;
+    }
+  }
+  for (const auto& [option, path] : outputs) {
+    if (path->empty()) continue;
+    if (std::string why = NotWritableAtOnce(*path); !why.empty()) {
+      const char* what = path == &dump ? "the dump file " : path == &record ? "the round record " : "the screenshot ";
+      error = std::string("cannot write ") + what + *path + ": " + why;
+      return 1;
+    }
+  }
+  return 0;
+}
 
 const std::vector<OptionSpec>& Options::Table() { return kOptions; }
 

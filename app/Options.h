@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,13 @@ struct Options {
   std::string replay;              // --replay FILE: plays a round record again and compares
 
   bool Simulated() const { return headless || !screenshot.empty(); }
+
+  // After Parse, once the progress file of the run is known (empty: none): 2 when --dump,
+  // --screenshot or --record names that file, its journals or its lock; 1 when one cannot be written at
+  // once (a folder, a disk device, a pipe that nothing reads from, which would hang the run);
+  // 0 when both are fine. One line naming the output in `error` otherwise. A pipe found with
+  // a reader is held open for the run, so that the reader waits for what the run writes.
+  int CheckOutputs(const std::filesystem::path& storeFile, std::string& error) const;
 
   // Parses argv; on a bad option or value returns false with one line in `error`.
   static bool Parse(int argc, char** argv, Options& options, std::string& error);

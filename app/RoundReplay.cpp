@@ -81,15 +81,26 @@ std::string Grouped(int64_t value) {
 }  // namespace
 
 bool RoundReplay::ClockPlausible(const RoundRecord& record, std::string& error) {
-  int64_t since = 1;
-  for (size_t i = 1; i <= record.clock.size(); ++i) {
-    int64_t until = i < record.clock.size() ? record.clock[i].step : record.steps + 1;
-    if (until - since > kLongestSecondSteps) {
-      error = "the record's clock stands still for " + std::to_string(until - since) + " steps from step " +
-              std::to_string(since) + " (a second is at most " + std::to_string(kLongestSecondSteps) + ")";
+  constexpr int64_t kStepsASecond = 60;
+  // Reading j (from 0) at step s_j: s_b - s_a <= 60 (b - a) + slack for every a < b, that is
+  // s_j - 60 j never rises more than the slack above its lowest value before j. The round's
+  // end counts as one more reading, the next one that could have come.
+  const size_t readings = record.clock.size();
+  int64_t lowest = 0, lowestStep = 1;
+  for (size_t j = 0; j <= readings; ++j) {
+    int64_t step = j < readings ? record.clock[j].step : record.steps + 1;
+    int64_t value = step - kStepsASecond * static_cast<int64_t>(j);
+    if (j == 0 || value < lowest) {
+      lowest = value;
+      lowestStep = step;
+      continue;
+    }
+    if (value - lowest > kClockSlackSteps) {
+      error = "the record's clock moves on too seldom: from step " + std::to_string(lowestStep) + " to step " +
+              std::to_string(step) + " it reads " + std::to_string((step - lowestStep - (value - lowest)) / kStepsASecond) +
+              " new seconds (at least one a second of steps is real)";
       return false;
     }
-    since = until;
   }
   return true;
 }

@@ -22,9 +22,12 @@ struct ReplayOutcome {
 
 class RoundReplay {
  public:
-  // The second hand may stand this many steps at most: steps never run ahead of real time,
-  // and a clock that stands longer would lengthen the round.
-  static constexpr int64_t kLongestSecondSteps = 66;
+  // A round's seconds follow the clock's readings, so a record whose clock moves on too seldom
+  // would lengthen its round. Steps never run ahead of real time and the second hand moves on
+  // at least once a real second: from any reading to any later one (or to the round's end) a
+  // record may hold 60 steps for each new reading, and this many more for steps run late in
+  // a burst after a slow frame (a round is lengthened by a second at most).
+  static constexpr int64_t kClockSlackSteps = 60;
 
   // Plays `record` with the assets of `assets` (its level table too), feeding its inputs at
   // their steps and its clock readings, for exactly `record.steps` steps. Log lines go where

@@ -20,6 +20,7 @@
 #include "menu/LevelControll.h"
 #include "menu/LevelShow.h"
 #include "menu/MainMenu.h"
+#include "menu/SavingNotice.h"
 #include "misc/ReadTXT.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -265,6 +266,10 @@ Json Menu(platform::Runtime& runtime) {
                  {"scroll", bar ? Number(bar->Value()) : Json(nullptr)},
                  {"gold", menu->txtMyGold ? menu->txtMyGold->text : ""},
                  {"mute", GameData::Mute}};
+  SavingNotice* notice = FindComponent<SavingNotice>(runtime);
+  platform::Object* card = notice ? notice->card.Get() : nullptr;
+  platform::Text* words = notice ? notice->label.Get() : nullptr;
+  fields["notice"] = card && card->ActiveInHierarchy() && words ? Json(words->text) : Json(nullptr);
   if (platform::Object* map = menu->worldMap.Get()) fields["entries"] = Entries(*map);
   if (platform::Object* shop = menu->Shop.Get()) fields["shop"] = ShopItems(*shop);
   return fields;

@@ -57,6 +57,11 @@ void Keo::OnUpdate() {
 
 void Keo::StepToward(Vec3 target) {
   platform::Object& object = GetObject();
+  // A piece resting on its cell stays exactly there (a piece has no parent to place it
+  // through): most pieces on most frames, with no distance to measure.
+  if (!object.Parent() && object.localPosition.x == target.x && object.localPosition.y == target.y &&
+      object.localPosition.z == target.z)
+    return;
   float maxStep = platform::Time::DeltaTime() * static_cast<float>(GameControll::speedCandyFall);
   object.SetWorldPosition(platform::MoveTowards(object.WorldPosition(), target, maxStep));
 }

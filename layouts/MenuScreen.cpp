@@ -19,6 +19,7 @@
 #include "menu/LevelShow.h"
 #include "menu/MainMenu.h"
 #include "menu/MissionViewDown.h"
+#include "menu/SavingNotice.h"
 #include "menu/Shop.h"
 #include "menu/ShowWith.h"
 #include "platform/core/Runtime.h"
@@ -292,6 +293,17 @@ platform::Text& AddGoldBar(Object& bar) {
   return AddText(bar.AddChild("txtMyGold"), {62, 4, 80, 48}, "0", 30, kInk, false, platform::TextAlign::Left);
 }
 
+// Beside the gold bar, clear of the map's close button: said only when progress is not kept.
+void AddSavingNotice(platform::Runtime& runtime) {
+  Object& notice = runtime.CreateObject("SavingNotice");
+  Object& card = notice.AddChild("Card");
+  AddImage(card, {170, 14, 226, 56}, "MissionBadge").raycastTarget = false;
+  auto& text = AddText(card.AddChild("Text"), {8, 5, 210, 46}, "", 13, kInk, false);
+  auto& component = notice.AddComponent<SavingNotice>();
+  component.card = &card;
+  component.label = &text;
+}
+
 // --- Shop --------------------------------------------------------------------------------
 
 struct ShopItem {
@@ -319,8 +331,10 @@ void AddShopItem(Object& card, const ShopItem& item, float top) {
   AddText(row.AddChild("Title"), {100, 10, 152, 34}, item.title, 21, kInk, false, platform::TextAlign::Left);
   auto& detail = AddText(row.AddChild("Detail"), {100, 42, 170, 24}, item.detail, 14, kInk, false,
                          platform::TextAlign::Left);
-  auto& info = AddText(row.AddChild("info"), {100, 68, 270, 24}, "", 15, {0.85f, 0.15f, 0.25f, 1}, false,
+  auto& info = AddText(row.AddChild("info"), {100, 68, 276, 24}, "", 13, {0.85f, 0.15f, 0.25f, 1}, false,
                        platform::TextAlign::Left);
+  // Room for the longest refusal, "Cannot save (another copy): not bought".
+  info.bold = false;
 
   Object& buyObject = row.AddChild(item.name);
   Box box{254, 22, 116, 52};  // over the card's price pill
@@ -481,6 +495,7 @@ void BuildMapScreen(platform::Runtime& runtime) {
   auto& showGold = controller.AddComponent<ShowWith>();
   showGold.target = &goldBar;
   showGold.panels = {parts.panel, map.panel};
+  AddSavingNotice(runtime);
   AddShopCover(runtime, shop);
   QuitParts quit = AddQuit(runtime);
 

@@ -2,7 +2,9 @@
 #include "menu/BuyControll.h"
 
 #include "audio/SoundController.h"
+#include "menu/SavingNotice.h"
 #include "platform/core/Object.h"
+#include "platform/store/Preferences.h"
 #include "state/GameData.h"
 #include "state/PlayerPrefsControll.h"
 
@@ -32,9 +34,9 @@ bool BuyControll::Available() const { return isX2 ? !GameData::X2 : GameData::Ti
 
 void BuyControll::OnClick() {
   if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::CLICK);
-  const char* refused = GameData::Gold < price ? kNotEnoughGold : nullptr;
-  if (!refused && !PlayerPrefsControll::SpendGold(price)) refused = kNotSaved;
-  if (refused) {
+  std::string refused = GameData::Gold < price ? kNotEnoughGold : "";
+  if (refused.empty() && !PlayerPrefsControll::SpendGold(price)) refused = NotSavedMessage();
+  if (!refused.empty()) {
     if (platform::Text* line = info.Get()) line->text = refused;
     StartRoutine(clearInfo());
     return;
@@ -43,6 +45,11 @@ void BuyControll::OnClick() {
   if (platform::Image* image = buy.Get()) image->sprite = buyOff;
   if (isX2) GameData::X2 = true;
   else GameData::TimePlus = time;
+}
+
+std::string BuyControll::NotSavedMessage() {
+  const char* why = SavingNotice::ShortWords(platform::Preferences::WhyNotSaving());
+  return *why ? std::string("Cannot save (") + why + "): not bought" : kNotSaved;
 }
 
 void BuyControll::SwitchOff() {

@@ -2,6 +2,8 @@
 // and the message line that says when the gold is not enough or the purchase cannot be saved.
 #pragma once
 
+#include <string>
+
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 #include "platform/core/ObjectRef.h"
@@ -22,6 +24,8 @@ class BuyControll : public platform::Component {
   static constexpr const char* kNotEnoughGold = "You don't enough coin";
   // A purchase whose save failed is not made: the gold would come back at the next start.
   static constexpr const char* kNotSaved = "Cannot save: not bought";
+  // kNotSaved with the reason the store gives, "Cannot save (disk full): not bought".
+  static std::string NotSavedMessage();
 
   void OnCreate() override;
   void OnUpdate() override;

@@ -8,6 +8,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/store/Preferences.h"
 #include "platform/widgets/Widgets.h"
 #include "screens/MainGame.h"
 #include "state/GameData.h"
@@ -99,6 +100,9 @@ void PanelGameOver::Completed() {
   if (outcome != Outcome::Completed)
     if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::WIN);
   outcome = Outcome::Completed;
+  // High score, best level and completion reach the disk together: a save that fails part way
+  // must not leave a high score on a level that stays locked.
+  platform::Preferences::OneSave result;
   PlayerPrefsControll::SaveHigh(GameData::Level, GameData::Score);
   PlayerPrefsControll::SetBest(GameData::Level);
   const platform::Color white{1, 1, 1, 1};

@@ -121,8 +121,13 @@ class Display {
   // Step 7, after end-of-frame routines: shows the drawn frame.
   virtual void Present() {}
   // Writes the last drawn frame as a 480 x 800 PNG file `path`, replacing it only once the whole
-  // file is on disk; false (with a log line naming the file and why) on failure.
-  virtual bool SavePng(const std::string& path) { (void)path; return false; }
+  // file is on disk; false (with a log line naming the file and why, and the why in `whyNot`)
+  // on failure.
+  virtual bool SavePng(const std::string& path, std::string* whyNot = nullptr) {
+    (void)path;
+    if (whyNot) *whyNot = "this display draws nothing";
+    return false;
+  }
   // Makes sure a sprite's file can be read and decoded; throws AssetError naming it if not.
   virtual void Prepare(const SpriteAsset& sprite) { (void)sprite; }
   // Window mode: switches between full screen and a window (the canvas stays letterboxed).

@@ -98,9 +98,16 @@ void WaitFrame::await_suspend(Routine::Handle routine) const noexcept {
   routine.promise().frameAsked = Time::FrameCount();
 }
 
+namespace {
+// Counts every end-of-frame wait begun, in any scheduler: one that has seen no new wait since
+// its last end-of-frame pass, and left none waiting then, has nothing to resume.
+uint64_t endOfFrameWaitsBegun = 0;
+}  // namespace
+
 void WaitEndOfFrame::await_suspend(Routine::Handle routine) const noexcept {
   routine.promise().wait = Routine::Wait::EndOfFrame;
   routine.promise().frameAsked = Time::FrameCount();
+  ++endOfFrameWaitsBegun;
 }
 
 RoutineScheduler::~RoutineScheduler() { CancelAll(); }
@@ -113,7 +120,12 @@ void RoutineScheduler::Start(Routine routine, Object& owner) {
 void RoutineScheduler::ResumeDue() { ResumePass(false); }
 void RoutineScheduler::ResumeEndOfFrame() { ResumePass(true); }
 
+bool RoutineScheduler::EndOfFrameWaitPossible() const {
+  return endOfFrameWaitsLeft_ || endOfFrameWaitsSeen_ != endOfFrameWaitsBegun;
+}
+
 bool RoutineScheduler::EndOfFrameDue() const {
+  if (!EndOfFrameWaitPossible()) return false;
   for (const Entry& entry : entries_) {
     if (!entry.root || entry.cancelled) continue;
     const auto& promise = FindLeaf(entry.root).promise();
@@ -123,6 +135,12 @@ bool RoutineScheduler::EndOfFrameDue() const {
 }
 
 void RoutineScheduler::ResumePass(bool endOfFrame) {
+  if (endOfFrame) {
+    if (!EndOfFrameWaitPossible()) return;
+    // Waits begun during this pass (by the routines it resumes) count as new for the next.
+    endOfFrameWaitsSeen_ = endOfFrameWaitsBegun;
+    endOfFrameWaitsLeft_ = false;
+  }
   endOfFramePass_ = endOfFrame;
   // Routines started during this pass wait for the next one.
   const size_t count = entries_.size();
@@ -136,6 +154,7 @@ void RoutineScheduler::ResumePass(bool endOfFrame) {
       case Routine::Wait::Frame: due = !endOfFrame && Time::FrameCount() > promise.frameAsked; break;
       case Routine::Wait::EndOfFrame:
         due = endOfFrame && Time::FrameCount() >= promise.frameAsked;
+        if (endOfFrame && !due) endOfFrameWaitsLeft_ = true;
         break;
       case Routine::Wait::None:
       case Routine::Wait::Child: break;

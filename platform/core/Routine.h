@@ -113,9 +113,15 @@ class RoutineScheduler {
   void ResumePass(bool endOfFrame);
   void Compact();
 
+  // Whether an end-of-frame pass can find anything: nothing waits for the end of the frame
+  // on most frames, and a pass over every routine costs a look at each.
+  bool EndOfFrameWaitPossible() const;
+
   std::vector<Entry> entries_;
   long resumingIndex_ = -1;
   bool endOfFramePass_ = false;
+  uint64_t endOfFrameWaitsSeen_ = 0;    // end-of-frame waits begun (all schedulers) at the last such pass
+  bool endOfFrameWaitsLeft_ = false;   // that pass left a routine waiting for a later frame's end
 };
 
 }  // namespace platform

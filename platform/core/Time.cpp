@@ -8,6 +8,7 @@ namespace platform {
 namespace {
 Ticks now = 0;
 Ticks frameDelta = 0;  // scaled ticks of the current frame
+float frameDeltaSeconds = 0;  // the same in seconds, as every piece asks for it every frame
 int64_t frameCount = 0;
 float timeScale = 1.0f;
 const bool resetRegistered = Statics::OnReset(&Time::Reset);
@@ -19,7 +20,7 @@ Ticks SecondsToTicks(double seconds) {
 
 double TicksToSeconds(Ticks ticks) { return static_cast<double>(ticks) / kTicksPerSecond; }
 
-float Time::DeltaTime() { return static_cast<float>(TicksToSeconds(frameDelta)); }
+float Time::DeltaTime() { return frameDeltaSeconds; }
 Ticks Time::Now() { return now; }
 double Time::NowSeconds() { return TicksToSeconds(now); }
 int64_t Time::FrameCount() { return frameCount; }
@@ -30,6 +31,7 @@ void Time::BeginFrame(Ticks frameTicks) {
   ++frameCount;
   frameDelta = timeScale == 1.0f ? frameTicks
                                  : static_cast<Ticks>(std::llround(frameTicks * static_cast<double>(timeScale)));
+  frameDeltaSeconds = static_cast<float>(TicksToSeconds(frameDelta));
 }
 
 void Time::AdvancePastFrame() { now += frameDelta; }
@@ -37,6 +39,7 @@ void Time::AdvancePastFrame() { now += frameDelta; }
 void Time::Reset() {
   now = 0;
   frameDelta = 0;
+  frameDeltaSeconds = 0;
   frameCount = 0;
   timeScale = 1.0f;
 }

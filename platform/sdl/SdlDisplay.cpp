@@ -560,9 +560,10 @@ bool SdlDisplay::ReadFrame(Texture& into) {
   return read;
 }
 
-bool SdlDisplay::SavePng(const std::string& path) {
+bool SdlDisplay::SavePng(const std::string& path, std::string* whyNot) {
   if (!drewFrame_) {
     Log::Write("screenshot: nothing drawn yet, not writing " + path);
+    if (whyNot) *whyNot = "nothing drawn yet";
     return false;
   }
   SDL_Surface* shot = surface_;
@@ -587,6 +588,7 @@ bool SdlDisplay::SavePng(const std::string& path) {
   else if (!EncodeSurfacePng(shot, png, error)) error = "cannot encode " + path + ": " + error;
   else saved = AtomicFile::Replace(path, png, error);
   if (!saved) Log::Write("screenshot: not saved: " + error);
+  if (!saved && whyNot) *whyNot = error;
   if (scaled) SDL_FreeSurface(scaled);
   if (read) SDL_FreeSurface(read);
   return saved;

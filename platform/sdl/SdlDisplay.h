@@ -49,7 +49,7 @@ class SdlDisplay : public Display {
   // Between the window and the whole screen (F11 or Alt+Enter).
   void ToggleFullScreen() override;
   // The last drawn frame; call between Draw and Present in window mode.
-  bool SavePng(const std::string& path) override;
+  bool SavePng(const std::string& path, std::string* whyNot = nullptr) override;
   void Prepare(const SpriteAsset& sprite) override;
   // The canvas of the frame just drawn, scaled to the texture's size if the window shows it
   // larger or smaller; call between Draw and Present.

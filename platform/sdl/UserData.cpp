@@ -5,9 +5,12 @@
 
 namespace platform {
 
-std::string UserDataFolder(const char* organisation, const char* application) {
+std::string UserDataFolder(const char* organisation, const char* application, std::string* whyNot) {
   char* path = SDL_GetPrefPath(organisation, application);
-  if (!path) return "";
+  if (!path) {
+    if (whyNot) *whyNot = SDL_GetError();
+    return "";
+  }
   std::string folder = path;
   SDL_free(path);
   return folder;

@@ -1,15 +1,20 @@
 // Temporary file, checked writes, sync, then a name: link or rename, never over someone else's file.
 #include "platform/store/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <string_view>
 
 #if defined(__linux__) && !defined(RENAME_NOREPLACE)
 #define RENAME_NOREPLACE (1 << 0)
@@ -96,6 +101,46 @@ class Temporary {
   int fd_ = -1;
 };
 
+// The process id in a temporary file's name ".candy-PID-N.tmp"; 0 for any other name.
+long WriterOf(std::string_view name) {
+  constexpr std::string_view kHead = ".candy-", kTail = ".tmp";
+  if (!name.starts_with(kHead) || !name.ends_with(kTail)) return 0;
+  name = name.substr(kHead.size(), name.size() - kHead.size() - kTail.size());
+  size_t dash = name.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size()) return 0;
+  const bool digits = name.find_first_not_of("0123456789-") == std::string_view::npos;
+  if (!digits || name.find('-', dash + 1) != std::string_view::npos) return 0;
+  long pid = 0;
+  auto parsed = std::from_chars(name.data(), name.data() + dash, pid);
+  return parsed.ec == std::errc() && pid > 0 ? pid : 0;
+}
+
+// A write killed half way leaves its temporary file, which nothing will ever name. One is
+// removed once the process that made it is gone (an earlier run with this very id too: this
+// process has none in flight before it makes its own) and it has not changed for a minute,
+// in case it belongs to a process this one cannot see (another container on the same folder).
+void RemoveLeftovers(const Folder& folder) {
+  constexpr std::time_t kQuietSeconds = 60;
+  int listing = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+  if (!entries) {
+    if (listing >= 0) ::close(listing);
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(entries)) {
+    const long writer = WriterOf(entry->d_name);
+    if (writer == 0) continue;
+    // EPERM: the process runs, as another user.
+    if (writer != ::getpid() && (::kill(static_cast<pid_t>(writer), 0) == 0 || errno != ESRCH)) continue;
+    struct stat seen {};
+    if (::fstatat(folder.Fd(), entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)) continue;
+    if (now - seen.st_mtime < kQuietSeconds) continue;
+    ::unlinkat(folder.Fd(), entry->d_name, 0);
+  }
+  ::closedir(entries);
+}
+
 // Gives the temporary file the name `name` unless a file (or link) already has it. 0 when done,
 // else errno (EEXIST: the name is taken).
 int NameWithoutReplacing(const Folder& folder, Temporary& temporary, const std::string& name) {
@@ -121,8 +166,12 @@ int NameWithoutReplacing(const Folder& folder, Temporary& temporary, const std::
 #endif
 }
 
+// A pipe that nothing reads from is refused at once rather than waited on for ever; a device
+// or a pipe with a reader is then written as usual, each write waiting its turn.
 bool WriteToDevice(const fs::path& path, std::span<const uint8_t> bytes, std::string& error) {
-  int file = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  int file = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (file < 0 && errno == ENXIO) return error = "cannot write " + path.string() + ": nothing reads from it", false;
+  if (file >= 0) ::fcntl(file, F_SETFL, ::fcntl(file, F_GETFL) & ~O_NONBLOCK);
   bool written = file >= 0 && WriteAll(file, bytes);
   if (!written) error = "cannot write " + path.string() + ": " + Reason();
   if (file >= 0 && ::close(file) != 0 && written) {
@@ -138,6 +187,7 @@ bool AtomicFile::WriteNew(const fs::path& folderPath, const std::function<std::s
                           std::span<const uint8_t> bytes, fs::path& written, std::string& error) {
   Folder folder(folderPath);
   if (folder.Fd() < 0) return error = "cannot open " + folderPath.string() + ": " + Reason(), false;
+  RemoveLeftovers(folder);
   Temporary temporary(folder);
   if (!temporary.Create() || !temporary.Fill(bytes))
     return error = "cannot write in " + folderPath.string() + ": " + Reason(), false;
@@ -161,6 +211,7 @@ bool AtomicFile::Replace(const fs::path& path, std::span<const uint8_t> bytes, s
     return WriteToDevice(path, bytes, error);
   }
   Folder folder(path.parent_path());
+  if (folder.Fd() >= 0) RemoveLeftovers(folder);
   Temporary temporary(folder);
   if (folder.Fd() < 0 || !temporary.Create() || !temporary.Fill(bytes) ||
       ::renameat(folder.Fd(), temporary.Name().c_str(), folder.Fd(), path.filename().c_str()) != 0)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/store/PreferencesStore.h"
@@ -17,12 +18,27 @@ class Preferences {
   // In memory; it reaches the disk with the next Save.
   static void SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
   // Writes what changed since the last save, in one transaction; no disk work if nothing did.
-  // False when what was meant for the file did not reach it (PreferencesStore::Save).
-  static bool Save() { return Store().Save(); }
+  // False when what was meant for the file did not reach it (PreferencesStore::Save). While a
+  // OneSave lives, only notes that a save is wanted (true unless the store cannot save).
+  static bool Save();
+  // Any time: why saves do not reach the disk (PreferencesStore::WhyNotSaving).
+  static PreferencesStore::SavingTrouble WhyNotSaving() { return Store().WhyNotSaving(); }
   static PreferencesStore& Store();
   // Start-up and tests: a fresh store (opened on `file`, or in memory if `file` is empty);
   // `deferCreation` as in PreferencesStore::Open.
   static void Reopen(const std::filesystem::path& file, bool deferCreation = false);
+  // Start-up: a fresh store that should keep a file but has no folder for it (`why`).
+  static void ReopenWithoutFolder(const std::string& why);
+
+  // Makes the saves asked for during its life one transaction, written when the last OneSave
+  // alive ends: a round's result reaches the disk whole or not at all.
+  class OneSave {
+   public:
+    OneSave();
+    ~OneSave();
+    OneSave(const OneSave&) = delete;
+    OneSave& operator=(const OneSave&) = delete;
+  };
 };
 
 }  // namespace platform

@@ -2,18 +2,16 @@
 // Save in single transactions, and set aside rather than trusted when it looks damaged.
 #include "platform/store/PreferencesStore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/store/StoreFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -58,15 +56,6 @@ std::string FirstProblem(const unsigned char* verdict) {
   return std::string(text.substr(0, text.find('\n')));
 }
 
-std::string LocalStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
 // Why a row of the preferences table is not a text key with a 32-bit integer; "" if it is.
 std::string ForeignRowProblem(sqlite3_stmt* row) {
   if (sqlite3_column_type(row, 0) != SQLITE_TEXT) return "a key that is not text";
@@ -99,6 +88,30 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
   result += std::string(suffix);
   return result;
 }
+
+using SavingTrouble = PreferencesStore::SavingTrouble;
+
+// What a failed system call means for the player's progress.
+SavingTrouble TroubleOfErrno(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:  // a file past its size limit: the disk's room for this program is used up
+      return SavingTrouble::kDiskFull;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return SavingTrouble::kReadOnly;
+    case ENAMETOOLONG: return SavingTrouble::kPathTooLong;
+    case ENOTDIR:
+    case EEXIST:  // a folder to create is there as a file
+      return SavingTrouble::kNotAFolder;
+    default: return SavingTrouble::kOther;
+  }
+}
+
+// SQLite opens no file whose full path is longer than this (its unix file layer's limit).
+constexpr size_t kLongestSqlitePath = 511;
 
 }  // namespace
 
@@ -134,8 +147,9 @@ void PreferencesStore::AttachOrSetAside() {
     CloseDatabase();
     values_.clear();
     std::string asideName, whyNot;
-    if (!SetAside(asideName, whyNot)) {
-      StopWritingToDisk("found it damaged (" + outcome.reason + ") but could not set it aside: " + whyNot);
+    if (!StoreFiles::SetAside(path_, asideName, whyNot)) {
+      StopWritingToDisk("found it damaged (" + outcome.reason + ") but could not set it aside: " + whyNot,
+                        TroubleOfErrno(errno));
       return;
     }
     Log::Write("preferences: " + path_.string() + " was damaged (" + outcome.reason + "); kept it aside as " +
@@ -150,7 +164,7 @@ void PreferencesStore::AttachOrSetAside() {
     // A file we may not write may still hold the player's progress: play on with it.
     int read = LoadReadOnly();
     if (read > 0) outcome.reason += "; " + std::to_string(read) + " saved values read";
-    StopWritingToDisk(outcome.reason);
+    StopWritingToDisk(outcome.reason, outcome.why);
   }
 }
 
@@ -162,7 +176,8 @@ int PreferencesStore::LoadReadOnly() {
   const std::string uris[] = {"file:" + UriPath(path_) + "?mode=ro", "file:" + UriPath(path_) + "?immutable=1"};
   for (const std::string& uri : uris) {
     int code = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    Outcome loaded = code == SQLITE_OK ? CheckAndLoad(false) : Outcome{Trouble::kCannotWrite, "cannot open"};
+    Outcome loaded =
+        code == SQLITE_OK ? CheckAndLoad(false) : Outcome{Trouble::kCannotWrite, "cannot open", SavingTrouble::kOther};
     CloseDatabase();
     if (loaded.trouble == Trouble::kNone) return static_cast<int>(values_.size());
     values_.clear();
@@ -174,21 +189,27 @@ PreferencesStore::Outcome PreferencesStore::Attach() {
   std::error_code error;
   if (path_.has_parent_path()) {
     fs::create_directories(path_.parent_path(), error);
-    if (error) return {Trouble::kCannotWrite, error.message()};
+    if (error) return {Trouble::kCannotWrite, error.message(), TroubleOfErrno(error.value())};
   }
   // A path that is a folder or a device is never ours to rename or overwrite.
   fs::file_status status = fs::status(path_, error);
   if (!error && fs::exists(status) && !fs::is_regular_file(status)) {
-    return {Trouble::kCannotWrite, "not a regular file"};
+    return {Trouble::kCannotWrite, "not a regular file", SavingTrouble::kOther};
   }
-  if (!HoldLock()) return {Trouble::kCannotWrite, "another copy of the game is running with it"};
+  if (fs::absolute(path_, error).native().size() > kLongestSqlitePath)
+    return {Trouble::kCannotWrite, "its path is longer than " + std::to_string(kLongestSqlitePath) + " bytes",
+            SavingTrouble::kPathTooLong};
+  if (Outcome locked = HoldLock(); locked.trouble != Trouble::kNone) return locked;
+  errno = 0;  // a failure below is SQLite's, not an older error's
   int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (db_ == nullptr) return {Trouble::kCannotWrite, "out of memory"};
+  if (db_ == nullptr) return {Trouble::kCannotWrite, "out of memory", SavingTrouble::kOther};
   if (code != SQLITE_OK) return FromSqlite(code);
   sqlite3_extended_result_codes(db_, 1);
-  if (sqlite3_db_readonly(db_, "main") == 1) return {Trouble::kCannotWrite, "the file is read-only"};
+  if (sqlite3_db_readonly(db_, "main") == 1)
+    return {Trouble::kCannotWrite, "the file is read-only", SavingTrouble::kReadOnly};
   // The lock file keeps other copies of the game out, so SQLite's own lock is at most a reader
-  // (a second copy reading the progress it will not write) for a moment.
+  // (a second copy reading the progress it will not write) for a moment; where the file
+  // system has no locks, SQLite's are what keeps two writers' saves apart.
   sqlite3_busy_timeout(db_, 2000);
 
   // The checks run before anything is written (only an empty file gets its table), so a
@@ -273,9 +294,10 @@ PreferencesStore::Outcome PreferencesStore::CheckAndLoad(bool mayCreateTable) {
     }
     if (code != SQLITE_DONE) return FromSqlite(code);
     // Sound to SQLite, so not ours to set aside: left as it is, and not written to.
-    if (count == 0) return {Trouble::kCannotWrite, "another database: no preferences table"};
+    if (count == 0) return {Trouble::kCannotWrite, "another database: no preferences table", SavingTrouble::kOther};
     if (count != 2 || !keyOk || !valueOk)
-      return {Trouble::kCannotWrite, "another database: the preferences table has other columns"};
+      return {Trouble::kCannotWrite, "another database: the preferences table has other columns",
+              SavingTrouble::kOther};
   }
 
   Statement rows;
@@ -297,67 +319,43 @@ PreferencesStore::Outcome PreferencesStore::CheckAndLoad(bool mayCreateTable) {
 }
 
 PreferencesStore::Outcome PreferencesStore::FromSqlite(int code) const {
+  const int lastErrno = errno;  // before anything below can change it
   std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-  if (int systemError = db_ != nullptr ? sqlite3_system_errno(db_) : 0; systemError != 0) {
-    reason += ": " + std::generic_category().message(systemError);
-  }
+  int systemError = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
+  // SQLite keeps the cause of a failed write only for a full disk; a write past the file size
+  // limit (EFBIG) is otherwise just "disk I/O error".
+  if (systemError == 0 && (code & 0xff) == SQLITE_IOERR) systemError = lastErrno;
+  if (systemError != 0) reason += ": " + std::generic_category().message(systemError);
   int primary = code & 0xff;
   bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-  return {damaged ? Trouble::kDamaged : Trouble::kCannotWrite, reason};
+  SavingTrouble why = primary == SQLITE_FULL       ? SavingTrouble::kDiskFull
+                      : primary == SQLITE_READONLY ? SavingTrouble::kReadOnly
+                      : systemError != 0           ? TroubleOfErrno(systemError)
+                                                   : SavingTrouble::kOther;
+  return {damaged ? Trouble::kDamaged : Trouble::kCannotWrite, reason, why};
 }
 
-bool PreferencesStore::HoldLock() {
-  if (lock_ >= 0) return true;
-  // The lock lives as long as this object's descriptor (a killed game's goes with it), on a file
-  // beside the store, which stays there: removing it could let two copies lock two files.
-  int file = ::open(WithSuffix(path_, ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-  // A folder where no lock file can be made is one where SQLite cannot write either; it says so.
-  if (file < 0) return true;
-  if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
-    ::close(file);
-    return false;
+PreferencesStore::Outcome PreferencesStore::HoldLock() {
+  StoreLock::Outcome lock = lock_.Take(WithSuffix(path_, ".lock"));
+  switch (lock.result) {
+    case StoreLock::Result::kHeld: return {};
+    case StoreLock::Result::kAnotherCopy: return {Trouble::kCannotWrite, lock.reason, SavingTrouble::kAnotherCopy};
+    case StoreLock::Result::kNoLocks:
+      // Refusing would lose every save of the only copy for sure; writing risks a lost update
+      // only if a second copy is started on the same file, and SQLite's own locking still
+      // keeps each transaction whole (were its locks refused too, its writes fail and say so).
+      Log::Write("preferences: " + path_.string() + ": " + lock.reason +
+                 "; saving without the check that keeps a second copy of the game out");
+      return {};
+    case StoreLock::Result::kUnusable: return {Trouble::kCannotWrite, lock.reason, SavingTrouble::kLockUnusable};
+    case StoreLock::Result::kCannotMake: break;
   }
-  lock_ = file;
-  return true;
+  return {Trouble::kCannotWrite, lock.reason, TroubleOfErrno(lock.error)};
 }
 
-bool PreferencesStore::SetAside(std::string& asideName, std::string& reason) {
-  const std::string stamp = LocalStamp();
-  fs::path aside = WithSuffix(path_, ".damaged-" + stamp);
-  std::error_code error;
-  // Two damaged files within one second must not overwrite each other.
-  for (int n = 2; fs::exists(aside, error) || fs::exists(WithSuffix(aside, "-wal"), error); ++n) {
-    aside = WithSuffix(path_, ".damaged-" + stamp + "-" + std::to_string(n));
-  }
-  fs::rename(path_, aside, error);
-  if (error) {
-    reason = error.message();
-    return false;
-  }
-  asideName = aside.filename().string();
-  // A journal left beside the new, empty file would be replayed into it; it belongs with
-  // the damaged file. An empty one is only what our own look at the file created, and the
-  // -shm file is an index of the -wal that is rebuilt.
-  for (std::string_view sidecar : {"-wal", "-journal"}) {
-    fs::path from = WithSuffix(path_, sidecar);
-    if (!fs::exists(from, error)) continue;
-    if (fs::file_size(from, error) == 0 && !error) {
-      fs::remove(from, error);
-    } else {
-      fs::rename(from, WithSuffix(aside, sidecar), error);
-    }
-    if (error) fs::remove(from, error);
-    if (error) {
-      reason = "cannot move " + from.filename().string() + ": " + error.message();
-      return false;
-    }
-  }
-  fs::remove(WithSuffix(path_, "-shm"), error);
-  return true;
-}
-
-void PreferencesStore::StopWritingToDisk(const std::string& reason) {
+void PreferencesStore::StopWritingToDisk(const std::string& reason, SavingTrouble why) {
   CloseDatabase();
+  trouble_ = why;
   Log::Write("preferences: cannot write " + path_.string() + " (" + reason +
              "); progress will not be saved this session");
 }
@@ -382,7 +380,8 @@ void PreferencesStore::SetInt(std::string_view key, int32_t value) {
 }
 
 bool PreferencesStore::Save() {
-  if (changed_.empty()) return !lostFile_;
+  if (changed_.empty()) return trouble_ == SavingTrouble::kNone;
+  errno = 0;  // so that a failure below is not blamed on an older error
   int code = StepOnce(begin_);
   if (code == SQLITE_DONE) {
     for (const std::string& key : changed_) {
@@ -395,15 +394,15 @@ bool PreferencesStore::Save() {
     sqlite3_clear_bindings(put_);
     if (code == SQLITE_DONE) code = StepOnce(commit_);
   }
-  changed_.clear();
   if (code != SQLITE_DONE) {
     Outcome failure = FromSqlite(code);
+    changed_.clear();
     if (sqlite3_get_autocommit(db_) == 0) StepOnce(rollback_);
     // Retrying every frame against a full or vanished disk would only stall play.
-    StopWritingToDisk(failure.reason);
-    lostFile_ = true;
+    StopWritingToDisk(failure.reason, failure.why);
     return false;
   }
+  changed_.clear();
   ++diskWrites_;
   if (afterCommit_) afterCommit_();
   return true;
@@ -419,13 +418,20 @@ int PreferencesStore::DiskWrites() const { return diskWrites_; }
 
 bool PreferencesStore::IsPersistent() const { return db_ != nullptr; }
 
+PreferencesStore::SavingTrouble PreferencesStore::WhyNotSaving() const { return trouble_; }
+
+void PreferencesStore::OpenWithoutFolder(const std::string& why) {
+  Close();
+  trouble_ = SavingTrouble::kNoDataFolder;
+  Log::Write("preferences: no folder to keep the progress in (" + why + "); progress will not be saved this session");
+}
+
 void PreferencesStore::Close() {
   creationPending_ = false;
-  lostFile_ = false;
+  trouble_ = SavingTrouble::kNone;
   CloseDatabase();
   values_.clear();
-  if (lock_ >= 0) ::close(lock_);
-  lock_ = -1;
+  lock_.Release();
 }
 
 void PreferencesStore::CloseDatabase() {

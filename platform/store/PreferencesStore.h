@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/store/StoreLock.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -22,6 +24,19 @@ namespace platform {
 // only Save and Open touch the disk.
 class PreferencesStore {
  public:
+  // Why what the game saves does not reach the file, for the player to be told.
+  enum class SavingTrouble {
+    kNone,          // it does, or the store was never asked to keep a file (a simulation)
+    kAnotherCopy,   // another running copy of the game owns the file
+    kLockUnusable,  // the lock file is a link, a folder or another user's
+    kDiskFull,
+    kReadOnly,      // the file or its folder may not be written
+    kNoDataFolder,  // the platform gave no folder to keep it in
+    kPathTooLong,
+    kNotAFolder,    // a folder on the way is a file
+    kOther,         // anything else; the log says what
+  };
+
   PreferencesStore() = default;
   PreferencesStore(const PreferencesStore&) = delete;
   PreferencesStore& operator=(const PreferencesStore&) = delete;
@@ -35,8 +50,12 @@ class PreferencesStore {
   // (local time), one log line says so, and the store starts empty on a fresh file. A row
   // that is not a text key with a 32-bit integer is skipped with one log line; the rest loads.
   // A location that cannot be written (a read-only file or folder, another program's
-  // database, a file another running copy of the game owns): one log line, the store holds whatever could be read from the file and works
-  // in memory only, and Save does no disk work for the rest of the session.
+  // database, a file another running copy of the game owns, a lock file that cannot be
+  // locked): one log line, the store holds whatever could be read from the file and works
+  // in memory only, Save does no disk work and returns false for the rest of the session,
+  // and WhyNotSaving says why. On a file system that takes no locks at all the file is
+  // written without the one-copy check (one log line says so); SQLite's own locking still
+  // keeps each Save whole.
   // `deferCreation`: a file that does not exist yet is not created here but by FinishCreation,
   // for a caller that must not wait on the disk syncs of a new file (the window, before its
   // first picture). Until then the store works in memory and Save writes nothing; the caller
@@ -46,6 +65,10 @@ class PreferencesStore {
   // After Open with `deferCreation`: creates the file as Open would have, and writes every
   // value set meanwhile in one transaction. Does nothing when no creation is pending.
   void FinishCreation();
+  // Start-up, instead of Open, when the game should keep a file but the platform gave no
+  // folder for it (no home folder): one log line with `why`; the store works in memory and
+  // WhyNotSaving answers kNoDataFolder.
+  void OpenWithoutFolder(const std::string& why);
 
   // Any time. True when the key has a value, even a value of 0.
   bool HasKey(std::string_view key) const;
@@ -61,9 +84,12 @@ class PreferencesStore {
   // with all of them, and a kill during it leaves all or none. With nothing changed it
   // returns at once without any SQL. A write that fails switches the store to memory only,
   // with one log line. False when changes meant for the file did not reach it: this write
-  // failed, or one did earlier this session (a store that never had a file to write, or
-  // could not open one, returns true: it was not asked to keep anything).
+  // failed, one did earlier this session, or the file could not be opened for writing (a
+  // store never asked to keep a file returns true).
   bool Save();
+  // Any time, every frame if need be: kNone while saves reach the file (or none is asked
+  // for), else why they do not.
+  SavingTrouble WhyNotSaving() const;
 
   // Start-up, any time after construction. Called after every transaction that reached the file (a Save, a
   // finished creation): where the file lives in memory (a page), the device copies it to
@@ -87,18 +113,19 @@ class PreferencesStore {
   struct Outcome {
     Trouble trouble = Trouble::kNone;
     std::string reason;
+    SavingTrouble why = SavingTrouble::kOther;  // for the player, when not kNone
   };
 
   void AttachOrSetAside();
   Outcome Attach();
+  // Called right after the failed call: errno tells the cause where SQLite kept none itself.
   Outcome FromSqlite(int code) const;
   Outcome CheckAndLoad(bool mayCreateTable);
   int LoadReadOnly();
-  // Takes the lock that makes this the one running game writing the file; false when another
-  // process (or another store object) holds it.
-  bool HoldLock();
-  bool SetAside(std::string& asideName, std::string& reason);
-  void StopWritingToDisk(const std::string& reason);
+  // Takes the lock that makes this the one running game writing the file; kNone when it may
+  // write (the lock held, or a file system that has none).
+  Outcome HoldLock();
+  void StopWritingToDisk(const std::string& reason, SavingTrouble why);
   void CloseDatabase();
 
   std::filesystem::path path_;
@@ -110,10 +137,11 @@ class PreferencesStore {
   std::map<std::string, int32_t, std::less<>> values_;
   std::set<std::string, std::less<>> changed_;
   int diskWrites_ = 0;
-  bool lostFile_ = false;  // a write failed this session: nothing set since reaches the file
+  // Not kNone once the file asked for cannot be written: nothing set since reaches it.
+  SavingTrouble trouble_ = SavingTrouble::kNone;
   std::function<void()> afterCommit_;
   bool creationPending_ = false;  // opened with deferCreation on a file that does not exist yet
-  int lock_ = -1;                 // the lock file's descriptor while this store owns the file
+  StoreLock lock_;                // held while this store owns the file
 };
 
 }  // namespace platform

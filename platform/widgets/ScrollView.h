@@ -36,7 +36,7 @@ class Scrollbar : public Widget {
 // costs per frame what its visible part costs. With `pageDepth` 2, pages are grouped: the
 // content's children are groups of pages (each stacked the same way inside), and both the
 // groups and the pages in them are culled, so even the inactive part costs little.
-class ScrollView : public Widget {
+class ScrollView final : public Widget {
  public:
   Ref<Scrollbar> scrollbar;
   ObjectRef content;

@@ -1,6 +1,8 @@
 // Widget boxes, their draw entries, and button presses.
 #include "platform/widgets/Widgets.h"
 
+#include <typeinfo>
+
 #include <cmath>
 
 #include "platform/core/Input.h"
@@ -139,10 +141,13 @@ void Button::ShowPressed(bool pressed) {
 
 namespace {
 
+// The three kinds are final: their exact type is all there is to ask, where a failed
+// dynamic_cast would walk the class tree of every piece on the board at every tap.
 bool IsPointerTarget(Component& component) {
   if (!component.Enabled()) return false;
-  if (auto* image = dynamic_cast<Image*>(&component)) return image->raycastTarget;
-  return dynamic_cast<Button*>(&component) != nullptr || dynamic_cast<ScrollView*>(&component) != nullptr;
+  const std::type_info& type = typeid(component);
+  if (type == typeid(Image)) return static_cast<Image&>(component).raycastTarget;
+  return type == typeid(Button) || type == typeid(ScrollView);
 }
 
 void HitWalk(Object& object, Vec2 point, const Widget*& topmost) {

@@ -50,7 +50,7 @@ class Text : public Widget {
   void Draw(DrawList& list) override;
 };
 
-class Image : public Widget {
+class Image final : public Widget {
  public:
   Image() { draws_ = true; }
   const SpriteAsset* sprite = nullptr;  // nullptr draws a plain rectangle of `color`
@@ -84,7 +84,7 @@ class Image : public Widget {
 // tap within one frame clicks in that frame). Sliding off cancels the press. A button in a
 // scrolling list is also cancelled once the pointer moves a few pixels, so that a drag that
 // starts on it scrolls the list.
-class Button : public Widget {
+class Button final : public Widget {
  public:
   bool interactable = true;
   bool clickOnRelease = false;  // in a scrolling list: a drag cancels the press

@@ -1,6 +1,8 @@
 // Collider bounds and the point query behind a tap.
 #include "platform/world/BoxCollider.h"
 
+#include <typeinfo>
+
 #include <cmath>
 
 #include "platform/core/Object.h"
@@ -11,8 +13,10 @@ namespace {
 BoxCollider* FindHit(Object& object, Vec2 point) {
   if (object.Destroyed() || !object.ActiveSelf()) return nullptr;
   for (const auto& component : object.Components())
-    if (auto* collider = dynamic_cast<BoxCollider*>(component.get()))
-      if (collider->Enabled() && collider->WorldBounds().Contains(point)) return collider;
+    if (typeid(*component) == typeid(BoxCollider))  // final: no failed cast walking a class tree
+      if (auto* collider = static_cast<BoxCollider*>(component.get());
+          collider->Enabled() && collider->WorldBounds().Contains(point))
+        return collider;
   for (const auto& child : object.Children())
     if (BoxCollider* hit = FindHit(*child, point)) return hit;
   return nullptr;

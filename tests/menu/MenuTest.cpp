@@ -2,7 +2,9 @@
 // menu music, the map's scroll position and its entries, the shop and the boosts it sells.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -70,6 +72,13 @@ class MenuTest : public GameFixture {
     return object ? object->GetComponent<platform::Button>() : nullptr;
   }
   std::string Gold() { return Find("txtMyGold")->GetComponent<platform::Text>()->text; }
+  // The notice that progress is not being saved, as the menu shows it; empty while hidden.
+  std::string Notice() {
+    Object* notice = Find("SavingNotice");
+    Object* card = notice ? notice->FindChild("Card") : nullptr;
+    if (!card || !card->ActiveInHierarchy()) return "";
+    return card->FindChild("Text")->GetComponent<platform::Text>()->text;
+  }
   std::string InfoOf(const std::string& item) {
     return Find(item)->GetComponent<BuyControll>()->info->text;
   }
@@ -333,15 +342,77 @@ TEST_F(MenuTest, APurchaseWhoseSaveFailsIsRefusedAndCostsNothing) {
   EXPECT_EQ(GameData::TimePlus, 0);
   EXPECT_EQ(GameData::Gold, 5);
   EXPECT_EQ(platform::Preferences::GetInt("Gold"), 5);
-  EXPECT_EQ(InfoOf("BuyTime10"), BuyControll::kNotSaved);
+  EXPECT_EQ(InfoOf("BuyTime10"), "Cannot save (disk full): not bought");
   EXPECT_TRUE(ButtonOf("BuyTime10")->interactable);
   Tap("BuyX2");  // with room again, the store has stopped writing for this session
   EXPECT_FALSE(GameData::X2);
-  EXPECT_EQ(InfoOf("BuyX2"), BuyControll::kNotSaved);
+  EXPECT_EQ(InfoOf("BuyX2"), "Cannot save (disk full): not bought");
   RunFrames(1);
   EXPECT_EQ(Gold(), "5");
+  EXPECT_EQ(Notice(), "Progress is not saved:\nthe disk is full") << "from the failed save on";
   platform::Preferences::Reopen(file);
   EXPECT_EQ(platform::Preferences::GetInt("Gold"), 5);
+  platform::Preferences::Reopen({});
+  fs::remove_all(dir);
+}
+
+// A store that cannot save from the start: the menu says so and why, and the shop sells
+// nothing that the next start would give back for free.
+TEST_F(MenuTest, AStoreThatCannotSaveFromTheStartSaysWhyAndSellsNothing) {
+  const fs::path dir = fs::temp_directory_path() / ("candy-shop-unsaved-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "owned");
+  std::ofstream(dir / "a file") << "not a folder";
+  platform::PreferencesStore running;  // another copy of the game, playing on this folder
+  running.Open(dir / "owned" / "progress.sqlite");
+  struct Case {
+    const char* name;
+    fs::path file;
+    bool fullDisk;
+    const char* notice;
+    const char* refusal;
+  };
+  const std::string longName(200, 'x');
+  const Case cases[] = {
+      {"another copy", dir / "owned" / "progress.sqlite", false, "another copy is running", "another copy"},
+      {"a full disk on the first start", dir / "full" / "progress.sqlite", true, "the disk is full", "disk full"},
+      {"a data folder that is a file", dir / "a file" / "progress.sqlite", false, "its folder is a file",
+       "not a folder"},
+      {"a folder name too long", dir / (longName + longName) / "progress.sqlite", false, "its path is too long",
+       "path too long"},
+      {"a path longer than SQLite takes", dir / longName / longName / longName / "progress.sqlite", false,
+       "its path is too long", "path too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameStatics::Reset();
+    runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, nullptr, &clock, &audio});
+    {
+      std::optional<FileSizeLimit> diskFull;
+      if (c.fullDisk) diskFull.emplace(0);
+      platform::Preferences::Reopen(c.file);
+    }
+    StartMenuAgain();
+    RunFrames(1);
+    EXPECT_EQ(Notice(), std::string("Progress is not saved:\n") + c.notice);
+    OpenShopOn("Level1");
+    Tap("BuyTime10");
+    EXPECT_EQ(GameData::TimePlus, 0);
+    EXPECT_EQ(GameData::Gold, 5);
+    EXPECT_EQ(platform::Preferences::GetInt("Gold"), 5);
+    EXPECT_EQ(InfoOf("BuyTime10"), std::string("Cannot save (") + c.refusal + "): not bought");
+  }
+  // Where saves reach the disk there is nothing to say, and the shop sells.
+  GameStatics::Reset();
+  runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, nullptr, &clock, &audio});
+  platform::Preferences::Reopen(dir / "good" / "progress.sqlite");
+  StartMenuAgain();
+  RunFrames(1);
+  EXPECT_EQ(Notice(), "");
+  OpenShopOn("Level1");
+  Tap("BuyTime10");
+  EXPECT_EQ(GameData::TimePlus, 10);
+  EXPECT_EQ(InfoOf("BuyTime10"), "");
   platform::Preferences::Reopen({});
   fs::remove_all(dir);
 }

@@ -109,6 +109,40 @@ TEST_F(AtomicFileTest, AFolderThatCannotBeOpenedIsNamed) {
   EXPECT_EQ(error, "cannot open " + (root / "file").string() + ": Not a directory");
 }
 
+// A share or screenshot killed mid-write leaves its hidden temporary file; the next write into
+// that folder removes those of processes that are gone, and only those.
+TEST_F(AtomicFileTest, LeftoversOfWritesWhoseProcessIsGoneAreRemovedByTheNextWrite) {
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone), self = std::to_string(getpid());
+  const auto leftover = [&](const std::string& name, bool old) {
+    std::ofstream(folder / name) << "half a picture";
+    if (old) fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+  };
+  for (bool share : {true, false}) {
+    SCOPED_TRACE(share ? "a share" : "a screenshot");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    leftover(".candy-" + dead + "-123.tmp", true);    // its process is gone
+    leftover(".candy-" + self + "-9.tmp", true);      // an earlier run with this very process id
+    leftover(".candy-" + dead + "-124.tmp", false);   // changed a moment ago: perhaps a process not seen here
+    leftover(".candy-1-5.tmp", true);                 // its process still runs
+    leftover(".candy-notes.tmp", true);               // not a name the game gives
+    fs::create_directory(folder / (".candy-" + dead + "-7.tmp"));
+    fs::path written;
+    std::string error;
+    ASSERT_TRUE(share ? Save(Payload(64), written, error) : AtomicFile::Replace(folder / "shot.png", Payload(64), error))
+        << error;
+    const std::string kept = share ? "candy-harvest-1.png" : "shot.png";
+    std::vector<std::string> expected = {".candy-" + dead + "-124.tmp", ".candy-" + dead + "-7.tmp", ".candy-1-5.tmp",
+                                         ".candy-notes.tmp", kept};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
+  }
+}
+
 TEST_F(AtomicFileTest, AProcessKilledWhileSavingLeavesOnlyWholeFiles) {
   const std::vector<uint8_t> bytes = Payload(2 << 20);  // a millisecond or so of writing, then the sync
   std::mt19937 random(16);

@@ -28,11 +28,13 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "tests/support/InjectedFaults.h"
 
 namespace fs = std::filesystem;
 using platform::Log;
 using platform::PreferencesStore;
 using Entries = std::vector<std::pair<std::string, int32_t>>;
+using SavingTrouble = PreferencesStore::SavingTrouble;
 
 namespace {
 
@@ -100,10 +102,13 @@ class PreferencesStoreTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
+  // The damaged files kept aside (their journals, kept beside them, are not listed).
   std::vector<fs::path> SetAsideFiles() const {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(dir_)) {
-      if (entry.path().filename().string().find(".damaged-") != std::string::npos) found.push_back(entry.path());
+      const std::string name = entry.path().filename().string();
+      const bool journal = name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
+      if (name.find(".damaged-") != std::string::npos && !journal) found.push_back(entry.path());
     }
     return found;
   }
@@ -403,18 +408,12 @@ TEST_F(PreferencesStoreTest, DamagedFileTakesItsWriteAheadLogWithItAndKeepsEarli
   }
   // Both damaged files are kept even when they were found within the same second.
   std::vector<fs::path> aside = SetAsideFiles();
-  std::sort(aside.begin(), aside.end());
-  ASSERT_EQ(aside.size(), 4u);
-  int mainFiles = 0;
+  ASSERT_EQ(aside.size(), 2u);
   for (const fs::path& kept : aside) {
-    const bool isWal = kept.string().ends_with("-wal");
-    EXPECT_TRUE(ReadBytes(kept) == (isWal ? walBytes : std::string(4096, '\x01'))) << kept;
-    if (!isWal) {
-      ++mainFiles;
-      EXPECT_TRUE(fs::exists(WithSuffix(kept, "-wal"))) << kept;
-    }
+    EXPECT_TRUE(ReadBytes(kept) == std::string(4096, '\x01')) << kept;
+    EXPECT_TRUE(ReadBytes(WithSuffix(kept, "-wal")) == walBytes) << kept;
   }
-  EXPECT_EQ(mainFiles, 2);
+  EXPECT_FALSE(fs::exists(wal)) << "the fresh file has no journal of the old one";
 }
 
 TEST_F(PreferencesStoreTest, ForeignRowsAreSkippedAndTheRestOfTheProgressKept) {
@@ -501,12 +500,13 @@ TEST_F(PreferencesStoreTest, AReadOnlyFileOrFolderStillGivesThePlayerTheirProgre
       PreferencesStore store;
       store.Open(file);
       store.SetInt("Gold", 1300);
-      store.Save();
+      const bool saved = store.Save();
       std::vector<std::string> lines = StoreLogLines();
       bool oneLine = lines.size() == 1 && lines[0].find("cannot write " + file.string()) != std::string::npos &&
                      lines[0].find("2 saved values read") != std::string::npos;
       if (!oneLine) std::fprintf(stderr, "log: %s\n", lines.empty() ? "(none)" : lines[0].c_str());
-      return oneLine && !store.IsPersistent() && store.GetInt("LEVEL7") == 2 && store.GetInt("Gold") == 1300;
+      return oneLine && !saved && store.WhyNotSaving() == SavingTrouble::kReadOnly && !store.IsPersistent() &&
+             store.GetInt("LEVEL7") == 2 && store.GetInt("Gold") == 1300;
     });
     EXPECT_TRUE(played);
     EXPECT_TRUE(ReadBytes(file) == original);
@@ -608,7 +608,8 @@ TEST_F(PreferencesStoreTest, OneStoreOwnsTheFileWhileOpenAndASecondPlaysOnWithou
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("another copy of the game is running with it"), std::string::npos) << lines[0];
     second.SetInt("Gold", 1);
-    EXPECT_TRUE(second.Save()) << "memory only, as a read-only store";
+    EXPECT_FALSE(second.Save()) << "what it is asked to keep is not kept, and it says so";
+    EXPECT_EQ(second.WhyNotSaving(), PreferencesStore::SavingTrouble::kAnotherCopy);
   }
   first.SetInt("Gold", 4);
   ASSERT_TRUE(first.Save());
@@ -618,6 +619,147 @@ TEST_F(PreferencesStoreTest, OneStoreOwnsTheFileWhileOpenAndASecondPlaysOnWithou
   next.Open(file);
   EXPECT_TRUE(next.IsPersistent());
   EXPECT_EQ(next.Entries(), (Entries{{"Gold", 4}}));
+}
+
+TEST_F(PreferencesStoreTest, ALockFileThatIsNoLockMeansThisCopyReadsButDoesNotSave) {
+  fs::permissions(dir_, fs::perms::all);  // the other user must reach the files
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& lock);
+    const char* why;
+    bool asAnotherUser;
+  };
+  const Case cases[] = {
+      {"a link to a file", [](const fs::path& lock) {
+         WriteBytes(WithSuffix(lock, ".elsewhere"), "");
+         fs::create_symlink(WithSuffix(lock, ".elsewhere"), lock);
+       }, "it is a link", false},
+      {"a link to nowhere", [](const fs::path& lock) { fs::create_symlink("/nonexistent/lock", lock); }, "it is a link",
+       false},
+      {"a folder", [](const fs::path& lock) { fs::create_directory(lock); }, "it is a folder", false},
+      {"another user's, unreadable", [](const fs::path& lock) {
+         WriteBytes(lock, "");
+         fs::permissions(lock, fs::perms::owner_read | fs::perms::owner_write);
+       }, "it belongs to another user", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / c.name;
+    const fs::path file = folder / "progress.sqlite";
+    {
+      PreferencesStore earlier;
+      earlier.Open(file);
+      earlier.SetInt("Gold", 9);
+      ASSERT_TRUE(earlier.Save());
+    }
+    fs::permissions(folder, fs::perms::all);
+    fs::permissions(file, fs::perms::all);
+    fs::remove(WithSuffix(file, ".lock"));
+    c.make(WithSuffix(file, ".lock"));
+    const FileStamp before = StampOf(file);
+    const auto check = [&] {
+      Log::Clear();
+      PreferencesStore store;
+      store.Open(file);
+      store.SetInt("Gold", 4);
+      const bool saved = store.Save();
+      const std::vector<std::string> lines = StoreLogLines();
+      const bool said = lines.size() == 1 && lines[0].find(WithSuffix(file, ".lock").string()) != std::string::npos &&
+                        lines[0].find(c.why) != std::string::npos;
+      if (!said) std::fprintf(stderr, "log: %s\n", lines.empty() ? "(none)" : lines[0].c_str());
+      return said && !saved && !store.IsPersistent() && store.WhyNotSaving() == SavingTrouble::kLockUnusable;
+    };
+    EXPECT_TRUE(c.asAnotherUser ? AsAnotherUser(check) : check());
+    EXPECT_EQ(StampOf(file), before) << "the progress file was written";
+    PreferencesStore reader;
+    reader.Open(file);
+    EXPECT_EQ(reader.GetInt("Gold"), 9);
+  }
+}
+
+TEST_F(PreferencesStoreTest, ALockFileLeftByAnotherUsersRunStillLocksThroughAReadOnlyDescriptor) {
+  fs::permissions(dir_, fs::perms::all);
+  const fs::path file = dir_ / "progress.sqlite";
+  WriteBytes(WithSuffix(file, ".lock"), "");  // root's, readable by all, as a `sudo` start leaves it
+  fs::permissions(WithSuffix(file, ".lock"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  EXPECT_TRUE(AsAnotherUser([&] {
+    PreferencesStore owner, second;
+    owner.Open(file);
+    owner.SetInt("Gold", 6);
+    second.Open(file);
+    return owner.Save() && owner.WhyNotSaving() == SavingTrouble::kNone &&
+           second.WhyNotSaving() == SavingTrouble::kAnotherCopy;
+  }));
+  PreferencesStore next;
+  next.Open(file);
+  EXPECT_EQ(next.GetInt("Gold"), 6);
+}
+
+TEST_F(PreferencesStoreTest, AFileSystemWithoutLocksIsStillSavedToAndTheLogSaysWhy) {
+  const fs::path file = dir_ / "progress.sqlite";
+  {
+    injected::LocksFailWith noLocks(ENOLCK);
+    PreferencesStore only;
+    only.Open(file);
+    only.SetInt("Gold", 7);
+    EXPECT_TRUE(only.Save());
+    EXPECT_EQ(only.WhyNotSaving(), SavingTrouble::kNone);
+    const std::vector<std::string> lines = StoreLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("takes no locks: No locks available"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("another copy"), std::string::npos) << lines[0];
+  }
+  PreferencesStore next;
+  next.Open(file);
+  EXPECT_EQ(next.GetInt("Gold"), 7);
+}
+
+// A kill at any step of setting a damaged store aside must leave the whole set (the file and
+// the last saves in its -wal) under one name or the other: never a kept file without its log.
+TEST_F(PreferencesStoreTest, ADamagedSetKeptAsideSurvivesAKillAtEveryStepWhole) {
+  const fs::path file = dir_ / "prefs.db";
+  const fs::path wal = WithSuffix(file, "-wal");
+  std::string walBytes;
+  {
+    PreferencesStore store;
+    store.Open(file);
+    store.SetInt("Gold", 1250);
+    store.Save();
+    walBytes = ReadBytes(wal);
+  }
+  ASSERT_FALSE(walBytes.empty());
+  const std::string damaged(4096, '\x01');
+  bool finished = false;
+  for (int step = 1; !finished && step < 40; ++step) {
+    SCOPED_TRACE("killed before file call " + std::to_string(step));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    WriteBytes(file, damaged);
+    WriteBytes(wal, walBytes);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      injected::DieBeforeFileCall(step);
+      PreferencesStore store;
+      store.Open(file);
+      _exit(store.IsPersistent() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    finished = WEXITSTATUS(status) == 0;
+    ASSERT_TRUE(finished || WEXITSTATUS(status) == injected::kKilledStatus) << WEXITSTATUS(status);
+
+    PreferencesStore next;  // the next start
+    next.Open(file);
+    ASSERT_TRUE(next.IsPersistent());
+    EXPECT_TRUE(next.Entries().empty()) << "the damaged set's saves came back into the fresh file";
+    bool keptWhole = false;
+    for (const fs::path& kept : SetAsideFiles())
+      keptWhole |= ReadBytes(kept) == damaged && ReadBytes(WithSuffix(kept, "-wal")) == walBytes;
+    EXPECT_TRUE(keptWhole);
+  }
+  EXPECT_TRUE(finished);
 }
 
 // The keys every save sets to the save's number, and a ring of slots where save n writes

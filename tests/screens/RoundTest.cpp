@@ -484,7 +484,7 @@ TEST_F(RoundTest, AdsManagerCountersAndStoreLink) {
   EXPECT_EQ(managers, 1);
 }
 
-TEST_F(RoundTest, ACompletedLevelSavesThreeTimesOnceAndThenNoMore) {
+TEST_F(RoundTest, ACompletedLevelSavesItsResultInOneTransactionOnceAndThenNoMore) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("candy-round-store-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -495,10 +495,11 @@ TEST_F(RoundTest, ACompletedLevelSavesThreeTimesOnceAndThenNoMore) {
   RunSeconds(1.0);
   int before = platform::Preferences::Store().DiskWrites();
   RunUntil([&] { return !ResultMessage().empty(); });
-  // High score, best level and the level's completion: each operation saves the store itself.
-  EXPECT_EQ(platform::Preferences::Store().DiskWrites() - before, 3);
+  // High score, best level and the level's completion together: a disk that fills between
+  // them must not keep a high score on a level that stays locked.
+  EXPECT_EQ(platform::Preferences::Store().DiskWrites() - before, 1);
   RunSeconds(1.0);  // deciding again every frame, with nothing new to write
-  EXPECT_EQ(platform::Preferences::Store().DiskWrites() - before, 3);
+  EXPECT_EQ(platform::Preferences::Store().DiskWrites() - before, 1);
   platform::Preferences::Reopen({});
   platform::PreferencesStore reopened;
   reopened.Open(dir / "progress.sqlite");

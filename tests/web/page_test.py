@@ -251,6 +251,37 @@ class JourneyTest(BrowserCase):
         return cells[best[0]] if best else None
 
 
+class RoundRecordTest(BrowserCase):
+    """A round played by touch on the page is the round its record plays again natively: the
+    record window.candy.lastRound() keeps, replayed by the desktop game (candy --replay), gives
+    the same score, counts and outcome."""
+
+    def test_the_pages_round_replays_natively(self):
+        browser = self.browser("?level=1&seed=7")
+        browser.wait_for(lambda s: s["screen"] == "MainGame" and s["board"] and s["round"]["timeplay"],
+                         timeout=30, what="the round")
+        self.assertIsNone(browser.evaluate("window.candy.lastRound()"))
+        for _ in range(6):
+            cell = JourneyTest.a_cell_of_a_group(JourneyTest.still_board(browser)["board"])
+            if cell:
+                browser.tap(*JourneyTest.cell_point(browser, cell))
+        deadline = time.time() + 150
+        record = None
+        while record is None and time.time() < deadline:
+            time.sleep(0.5)
+            record = browser.evaluate("window.candy.lastRound()")
+        self.assertIsNotNone(record, "no round record within 150 s")
+        played = json.loads(record)
+        self.assertGreater(sum(1 for step in played["inputs"] if step[1] == "press"), 0)
+        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as file:
+            file.write(record)
+        try:
+            replay = subprocess.run([NATIVE, "--replay", file.name], capture_output=True, text=True, timeout=60)
+        finally:
+            os.unlink(file.name)
+        self.assertEqual(replay.returncode, 0, "the page's result %s; %s" % (played["result"], replay.stderr))
+
+
 class PictureTest(BrowserCase):
     """The page draws the round as the desktop game's offscreen renderer does, allowing for the
     antialiasing of WebGL against SDL's software renderer."""
