@@ -22,6 +22,7 @@
 #include "layouts/Layouts.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlayerDevice.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/ScriptedRandom.h"
@@ -36,10 +37,6 @@
 #include "platform/widgets/ScrollView.h"
 #include "platform/world/Camera.h"
 #include "state/CandyKinds.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/WebPage.h"
-#include "platform/web/WebPictures.h"
-#endif
 #include "state/GameData.h"
 #include "state/LevelTable.h"
 
@@ -47,7 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const platform::GridSize kBoardSize{BoardRules::kRows, BoardRules::kColumns};
+const files::GridSize kBoardSize{BoardRules::kRows, BoardRules::kColumns};
 
 const auto processStart = std::chrono::steady_clock::now();
 
@@ -107,7 +104,7 @@ platform::Vec2 CanvasPointOfButton(platform::Runtime& runtime, const std::string
 
 // A drag: down at the start, moved evenly, released at the end `line.count` frames later; the
 // device queues each step as the one before it is delivered.
-void QueueDrag(const platform::ScriptLine& line, platform::ScriptedInput& input) {
+void QueueDrag(const files::ScriptLine& line, platform::ScriptedInput& input) {
   platform::ScriptedInput::Event event;
   event.frame = line.frame;
   event.canvas = {line.x, line.y};
@@ -116,10 +113,10 @@ void QueueDrag(const platform::ScriptLine& line, platform::ScriptedInput& input)
   input.Add(std::move(event));
 }
 
-void QueueScript(const platform::InputScript& script, platform::ScriptedInput& input, platform::Runtime& runtime) {
-  using Action = platform::ScriptLine::Action;
+void QueueScript(const files::InputScript& script, platform::ScriptedInput& input, platform::Runtime& runtime) {
+  using Action = files::ScriptLine::Action;
   using Kind = platform::ScriptedInput::Event::Kind;
-  for (const platform::ScriptLine& line : script.lines) {
+  for (const files::ScriptLine& line : script.lines) {
     platform::ScriptedInput::Event event;
     event.frame = line.frame;
     switch (line.action) {
@@ -131,14 +128,14 @@ void QueueScript(const platform::InputScript& script, platform::ScriptedInput& i
       case Action::KeyPageUp: event.kind = Kind::PageUp; break;
       case Action::KeyPageDown: event.kind = Kind::PageDown; break;
       case Action::KeyFullScreen: event.kind = Kind::FullScreenKey; break;
-      case platform::ScriptLine::Action::KeyEscape: event.back = true; break;
-      case platform::ScriptLine::Action::TapAt:
+      case files::ScriptLine::Action::KeyEscape: event.back = true; break;
+      case files::ScriptLine::Action::TapAt:
         event.canvas = platform::Camera::Main().WorldToScreen({line.x, line.y});
         break;
-      case platform::ScriptLine::Action::Tap:
+      case files::ScriptLine::Action::Tap:
         event.resolve = [row = line.row, col = line.col] { return CanvasPointOfCell(row, col); };
         break;
-      case platform::ScriptLine::Action::Click:
+      case files::ScriptLine::Action::Click:
         event.resolve = [&runtime, name = line.name] { return CanvasPointOfButton(runtime, name); };
         break;
       case Action::Press:
@@ -146,7 +143,7 @@ void QueueScript(const platform::InputScript& script, platform::ScriptedInput& i
         event.kind = line.action == Action::Press ? Kind::Down : Kind::Up;
         event.canvas = {line.x, line.y};
         break;
-      case platform::ScriptLine::Action::Message:
+      case files::ScriptLine::Action::Message:
         event.call = [&runtime, object = line.name, method = line.method] { runtime.SendMessage(object, method); };
         break;
     }
@@ -154,7 +151,7 @@ void QueueScript(const platform::InputScript& script, platform::ScriptedInput& i
   }
 }
 
-std::vector<int> TemplateIndexes(const platform::BoardFixture& fixture) {
+std::vector<int> TemplateIndexes(const files::BoardFixture& fixture) {
   std::vector<int> indexes;
   for (const std::string& kind : fixture.kinds)
     if (const CandyKind* row = CandyKindNamed(kind)) indexes.push_back(CandyDrawIndex(row->kind));
@@ -288,7 +285,7 @@ fs::path PicturesFolder(const Options& options) {
   return platform::Pictures::UserPicturesFolder();
 }
 
-int RunSimulated(const Options& options, const platform::InputScript& script, const platform::BoardFixture* board) {
+int RunSimulated(const Options& options, const files::InputScript& script, const files::BoardFixture* board) {
   platform::ScriptedInput input;
   platform::FixedClock clock(platform::kSixtiethOfASecond, options.clock);
   platform::RecordingAudio audio(!options.dump.empty());  // calls are kept only for the dump
@@ -298,6 +295,7 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
     platform::SdlOptions sdlOptions;
     sdlOptions.offscreen = true;
     sdlOptions.audio = false;
+    sdlOptions.renderer = options.renderer;  // batched draws the page's way on the surface too
     sdl = std::make_unique<platform::SdlDevice>(sdlOptions);
     display = &sdl->GetDisplay();
   }
@@ -318,132 +316,117 @@ int RunSimulated(const Options& options, const platform::InputScript& script, co
   return RunFrames(options, runtime, dump, display, recorder, records);
 }
 
-#ifdef __EMSCRIPTEN__
-// The page: what the window's loop holds lives on past this call, since the browser calls
-// each frame back after it has returned.
-struct PageGame {
-  explicit PageGame(const platform::SdlOptions& sdlOptions) : sdl(sdlOptions), runtime(Devices()) {}
+// A button's centre as JSON [x, y] in canvas pixels, or null when a tap would press nothing.
+std::string ButtonCentreJson(platform::Runtime& runtime, const std::string& name) {
+  platform::Object* object = runtime.Find(name);
+  auto* button = object && object->ActiveInHierarchy() ? object->GetComponent<platform::Button>() : nullptr;
+  if (!button || !button->interactable) return "null";
+  platform::Vec2 centre = button->CanvasBox().Center();
+  return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
+}
+
+// Where a tap on a board cell lands, as a script's "tap ROW COL" aims; null off a round.
+std::string CellCentreJson(int row, int col) {
+  if (!GameControll::Current() || row < 0 || col < 0 || row >= BoardRules::kRows || col >= BoardRules::kColumns)
+    return "null";
+  platform::Vec2 centre = CanvasPointOfCell(row, col);
+  return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
+}
+
+// The last round's record as JSON text, or null before any round showed its result.
+std::string LastRoundJson(const RoundRecorder& recorder) {
+  return recorder.Last().steps > 0 ? recorder.Last().ToJson() : std::string("null");
+}
+
+// A game on the device people play on. It lives on the heap: a page's frames are called back
+// by the browser after the call that started them has returned.
+struct PlayerGame {
+  PlayerGame(const Options& options, std::unique_ptr<platform::PlayerDevice> made)
+      : device(std::move(made)),
+        records(options),
+        recorder(*device->GetDevices().input, [this](const RoundRecord& record) { records.Write(record); }),
+        runtime(Devices()),
+        writer(options, dump) {}
   platform::Devices Devices() {
-    platform::Devices devices = sdl.GetDevices();
-    devices.pictures = &pictures;
+    platform::Devices devices = device->GetDevices();
     devices.input = &recorder;
     return devices;
   }
-  platform::SdlDevice sdl;
-  platform::WebPictureWriter pictures;
-  RoundRecorder recorder{sdl.GetInput(), nullptr};  // its last record is window.candy.lastRound()
-  platform::StepPacer pacer;
+  std::unique_ptr<platform::PlayerDevice> device;
+  RecordWriter records;
+  RoundRecorder recorder;  // its last record is also what a page's window.candy.lastRound() gives
   platform::Runtime runtime;
-  platform::RecordingAudio noSounds{false};  // the page's sound calls are not listed in its state
-  StateDump dump{runtime, noSounds};
-  bool soundOpened = false;
+  // The device's sounds go to the mixer, not to a recorder: its dumps list none.
+  platform::RecordingAudio unrecorded{false};
+  StateDump dump{runtime, unrecorded};
+  DumpWriter writer;
+  int64_t frame = 0;
+  bool storeCreationDue = false;  // a first start's file, made in the turn after its first picture
 };
 
-int RunPage(const Options& options) {
-  platform::Assets::SetSoundFileExtension(".ogg");
-  platform::SdlOptions sdlOptions;
-  // WebGL: the browser's own choice of GPU or software; SDL's software renderer in a page
-  // draws at one pixel per page pixel, blurred on a phone's denser screen.
-  sdlOptions.renderer = platform::RendererOption::Gpu;
-  auto* game = new PageGame(sdlOptions);
+// Once the first picture is up.
+void FirstPictureShown(PlayerGame& game) {
+  NoteFirstFrame();
+  // What a first start has set so far (its gold) is made again by the next first start, so a
+  // new store file can wait until the device shows something. A page shows its frame only once
+  // its turn has returned to the browser, so the file is made at the start of the next turn.
+  game.storeCreationDue = true;
+  game.device->OpenSound();
+}
+
+void CreateStoreIfDue(PlayerGame& game) {
+  if (!game.storeCreationDue) return;
+  game.storeCreationDue = false;
+  platform::Preferences::Store().FinishCreation();
+}
+
+// The fixed 1/60 s steps real time asks for, drawn once after them: a round plays the same as
+// its record replays it, whatever the frame rate. False once the game asked to quit.
+bool PlayerTurn(PlayerGame& game, int steps) {
+  CreateStoreIfDue(game);
+  for (int step = 1; step <= steps && !game.runtime.QuitRequested(); ++step) {
+    game.runtime.Frame(/*draw=*/step == steps);
+    game.recorder.AfterFrame(game.runtime);
+    game.writer.AfterFrame(++game.frame, false);
+    if (game.frame == 1) FirstPictureShown(game);
+  }
+  return !game.runtime.QuitRequested();
+}
+
+void PlayerQuit(PlayerGame& game) {
+  CreateStoreIfDue(game);
+  game.writer.AfterClosing();
+  platform::Log::Write("display: " + std::to_string(game.runtime.FramesDrawn()) + " of " +
+                       std::to_string(platform::Time::FrameCount()) + " frames drawn");
+  game.runtime.Shutdown();
+  platform::Preferences::Save();
+}
+
+int RunPlayer(const Options& options) {
+  auto* game = new PlayerGame(options, platform::MakePlayerDevice({options.renderer}));
+  if (!game->writer.Error().empty()) {
+    std::string error = game->writer.Error();
+    delete game;
+    return UsageError(error);
+  }
+  game->device->KeepSavesDurable();
   game->runtime.AddOverlay(platform::AdvertSdk::Overlay());
   layouts::RegisterGameContent(game->runtime);
   if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
-  platform::WebPage::SetStateSource([game] { return game->dump.Take(); });
-  platform::WebPage::SetButtonFinder([game](const std::string& name) -> std::string {
-    platform::Object* object = game->runtime.Find(name);
-    auto* button = object && object->ActiveInHierarchy() ? object->GetComponent<platform::Button>() : nullptr;
-    if (!button || !button->interactable) return "null";
-    platform::Vec2 centre = button->CanvasBox().Center();
-    return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
-  });
-  platform::WebPage::SetCellFinder([](int row, int col) -> std::string {
-    if (!GameControll::Current() || row < 0 || col < 0 || row >= BoardRules::kRows || col >= BoardRules::kColumns)
-      return "null";
-    platform::Vec2 centre = CanvasPointOfCell(row, col);
-    return "[" + std::to_string(centre.x) + "," + std::to_string(centre.y) + "]";
-  });
-  platform::WebPage::SetLastRoundSource([game] {
-    return game->recorder.Last().steps > 0 ? game->recorder.Last().ToJson() : std::string("null");
-  });
+  game->device->AnswerQueries({[game] { return game->dump.Take(); },
+                               [game](const std::string& name) { return ButtonCentreJson(game->runtime, name); },
+                               &CellCentreJson, [game] { return LastRoundJson(game->recorder); }});
   StartGame(options, game->runtime);
-  platform::WebPage::RunFrames([game] {
-    // As in the window: fixed steps as real time asks, drawn once after them.
-    int steps = game->sdl.StepsDueNow(game->pacer);
-    for (int step = 1; step <= steps; ++step) {
-      game->runtime.Frame(/*draw=*/step == steps);
-      game->recorder.AfterFrame(game->runtime);
-    }
-    if (steps == 0) return;
-    if (!game->soundOpened) {
-      // As in the window: the first picture first. The browser lets the sound start on the
-      // first touch.
-      game->soundOpened = true;
-      NoteFirstFrame();
-      platform::Preferences::Store().FinishCreation();
-      game->sdl.OpenSound();
-    }
-    if (game->runtime.QuitRequested()) {
-      game->runtime.Shutdown();
-      platform::Preferences::Save();
-      platform::WebPage::ShowQuitScreen();
-    }
-  });
-}
-#endif
-
-int RunWindow(const Options& options) {
-#ifdef __EMSCRIPTEN__
-  return RunPage(options);
-#endif
-  platform::SdlOptions sdlOptions;
-  sdlOptions.renderer = options.renderer;
-  platform::SdlDevice sdl(sdlOptions);
-  RecordWriter records(options);
-  RoundRecorder recorder(sdl.GetInput(), [&records](const RoundRecord& record) { records.Write(record); });
-  platform::Devices devices = sdl.GetDevices();
-  devices.input = &recorder;
-  platform::Runtime runtime(devices);
-  runtime.AddOverlay(platform::AdvertSdk::Overlay());
-  // The window's sounds go to the mixer, not to a recorder: its dumps list none.
-  platform::RecordingAudio unrecorded(false);
-  StateDump dump(runtime, unrecorded);
-  DumpWriter writer(options, dump);
-  if (!writer.Error().empty()) return UsageError(writer.Error());
-  layouts::RegisterGameContent(runtime);
-  if (options.seed) platform::Random::SetSource(std::make_unique<platform::SeededRandom>(*options.seed));
-  StartGame(options, runtime);
-  // Fixed 1/60 s steps, as many as real time asks, drawn once after them: a round plays the
-  // same as its record replays it, whatever the frame rate.
-  platform::StepPacer pacer;
-  int64_t frame = 1;
-  sdl.WaitForSteps(pacer);  // the first step is due at once
-  runtime.Frame();
-  NoteFirstFrame();
-  recorder.AfterFrame(runtime);
-  writer.AfterFrame(frame, false);
-  // What a first start has set so far (its gold) is made again by the next first start, so a
-  // new store file can wait until the window shows something.
-  platform::Preferences::Store().FinishCreation();
-  sdl.OpenSound();
-  while (!runtime.QuitRequested()) {
-    int steps = sdl.WaitForSteps(pacer);
-    for (int step = 1; step <= steps && !runtime.QuitRequested(); ++step) {
-      runtime.Frame(/*draw=*/step == steps);
-      recorder.AfterFrame(runtime);
-      writer.AfterFrame(++frame, false);
-    }
+  game->device->RunFrames([game](int steps) { return PlayerTurn(*game, steps); }, [game] { PlayerQuit(*game); });
+  // Only a window gets here; a page's game lives as long as the page.
+  int status = 0;
+  if (!game->writer.Finish()) {
+    std::fprintf(stderr, "candy: %s\n", game->writer.Error().c_str());
+    status = 1;
   }
-  writer.AfterClosing();
-  platform::Log::Write("display: " + std::to_string(runtime.FramesDrawn()) + " of " +
-                       std::to_string(platform::Time::FrameCount()) + " frames drawn");
-  runtime.Shutdown();
-  platform::Preferences::Save();
-  if (!writer.Finish()) {
-    std::fprintf(stderr, "candy: %s\n", writer.Error().c_str());
-    return 1;
-  }
-  return records.Finish() ? 0 : 1;
+  if (!game->records.Finish()) status = 1;
+  delete game;
+  return status;
 }
 
 // --replay: the record played again headless, its result compared with the recorded one.
@@ -481,11 +464,11 @@ int App::Run(const Options& options, const char* argv0) {
     LevelTable::Load(platform::Assets::DataFile("levels.xml"));
     if (options.level && !LevelTable::Find(*options.level))
       return UsageError("no level " + std::to_string(*options.level) + " in the level table");
-    platform::BoardFixture board;
-    platform::InputScript script;
+    files::BoardFixture board;
+    files::InputScript script;
     std::string error;
-    if (!options.board.empty() && !platform::BoardFixture::Load(options.board, kBoardSize, board, error)) return UsageError(error);
-    if (!options.script.empty() && !platform::InputScript::Load(options.script, kBoardSize, script, error)) return UsageError(error);
+    if (!options.board.empty() && !files::BoardFixture::Load(options.board, kBoardSize, board, error)) return UsageError(error);
+    if (!options.script.empty() && !files::InputScript::Load(options.script, kBoardSize, script, error)) return UsageError(error);
     platform::AdvertSdk::SetLoadDelay(options.adsDelay ? *options.adsDelay : (options.Simulated() ? 0.0 : 2.0));
     std::string noFolder;
     const fs::path storeFile = StoreFile(options, noFolder);
@@ -495,13 +478,10 @@ int App::Run(const Options& options, const char* argv0) {
     }
     if (storeFile.empty() && !noFolder.empty()) platform::Preferences::ReopenWithoutFolder(noFolder);
     else platform::Preferences::Reopen(storeFile, /*deferCreation=*/!options.Simulated());
-#ifdef __EMSCRIPTEN__
-    if (!options.Simulated()) platform::WebPage::KeepSavesDurable();
-#endif
     platform::Leaderboard::SetMode(options.leaderboard);
     platform::Pictures::SetFolder(PicturesFolder(options));
     if (options.Simulated()) return RunSimulated(options, script, options.board.empty() ? nullptr : &board);
-    return RunWindow(options);
+    return RunPlayer(options);
   } catch (const platform::AssetError& error) {
     platform::SdlDevice::ShowFatalError("Candy Harvest", error.what(), !options.Simulated());
     return 1;

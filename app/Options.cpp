@@ -174,12 +174,16 @@ const std::vector<OptionSpec> kOptions = {
     {"--unlock-all", "", "every level of the map can be played, whatever the saved progress",
      "every level of the map can be played, whatever the saved progress (level designers, tests)",
      [](const std::string&, Options& o) { return o.unlockAll = true; }},
-    {"--renderer", "auto|software|gpu",
+    {"--renderer", "auto|software|gpu|batched",
      "the window's renderer: auto (default: the GPU unless its GL driver\n"
-     "draws in software), software, or gpu",
+     "draws in software), software, gpu, or batched (the GPU drawing\n"
+     "as the page does; --screenshot draws that way too)",
      "the window's renderer: `auto` (default) uses the GPU when the GL driver is a hardware one and "
      "SDL's software renderer when GL is itself drawn in software (llvmpipe, softpipe, swrast) or "
-     "missing; the choice is one log line at start-up",
+     "missing; the choice is one log line at start-up. `batched` is the GPU drawing as the page "
+     "does (sprites from shared atlas textures, one piece of geometry for each run that shares one, "
+     "a new sprite size rasterised once it holds for eight frames), so the phone's drawing path runs "
+     "and is profiled natively; with `--screenshot` it batches on the offscreen software surface",
      [](const std::string& t, Options& o) { return platform::ParseRendererOption(t, o.renderer); }},
     {"--help", "", "this text",
      "the usage text",

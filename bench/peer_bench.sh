@@ -27,6 +27,8 @@ for renderer in software gpu; do
   measure "candy-round-$renderer" --settle 10 -- "$build/candy" --level 1 --renderer "$renderer"
   measure "bare63-$renderer" -- "$build/bench/bare_sdl_window" --renderer "$renderer" --sprites 63
 done
+# The page's drawing path on the desktop's GPU.
+measure "candy-round-batched" --settle 10 -- "$build/candy" --level 1 --renderer batched
 measure "candy-map-auto" -- "$build/candy"
 [ -x "$samegame" ] && measure "sgt-samegame" --click-twice -- "$samegame"
 

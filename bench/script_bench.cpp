@@ -28,20 +28,20 @@ fs::path WriteScript(const std::string& name, const std::function<void(std::ofst
 
 // Reads, queues and plays the script until every event is delivered; returns the events.
 int64_t Play(const fs::path& file) {
-  platform::InputScript script;
+  files::InputScript script;
   std::string error;
-  if (!platform::InputScript::Load(file.string(), {9, 7}, script, error)) std::abort();
+  if (!files::InputScript::Load(file.string(), {9, 7}, script, error)) std::abort();
   platform::ScriptedInput input;
   int64_t steps = 0, lastFrame = 0;
-  for (const platform::ScriptLine& line : script.lines) {
+  for (const files::ScriptLine& line : script.lines) {
     platform::ScriptedInput::Event event;
     event.frame = line.frame;
     event.canvas = {line.x, line.y};
-    if (line.action == platform::ScriptLine::Action::Drag) {
+    if (line.action == files::ScriptLine::Action::Drag) {
       event.dragTo = {line.x1, line.y1};
       event.dragFrames = line.count;
     }
-    steps += line.action == platform::ScriptLine::Action::Drag ? line.count + 1 : 1;
+    steps += line.action == files::ScriptLine::Action::Drag ? line.count + 1 : 1;
     lastFrame = std::max(lastFrame, line.frame);
     input.Add(std::move(event));
   }

@@ -36,13 +36,16 @@ def build_profiled_site():
         subprocess.run(["emcmake", "cmake", "-S", ROOT, "-B", profiled, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
                         "-DCMAKE_PREFIX_PATH=" + prefix, "-DCMAKE_FIND_ROOT_PATH=" + prefix,
                         "-DSDL2_DIR=" + prefix + "/lib/cmake/SDL2", "-DCANDY_WEB_ASSETS=" + value("CANDY_WEB_ASSETS"),
+                        "-DCANDY_WEB_FONTS=" + value("CANDY_WEB_FONTS"),
                         "-DCANDY_NODE_ASSETS=" + value("CANDY_NODE_ASSETS"), "-DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs"],
                        check=True, env=env, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", profiled, "--target", "candy"], check=True, env=env, stdout=subprocess.DEVNULL)
     subprocess.run([sys.executable, os.path.join(ROOT, "platform", "web", "make_site.py"), "--wasm", profiled,
                     "--page", os.path.join(ROOT, "platform", "web", "site"),
                     "--svg-tool", os.path.join(ROOT, "build", "svg_to_png"),
-                    "--svg", os.path.join(ROOT, "assets", "sprites", "AppIcon.svg"), "--out", site],
+                    "--svg", os.path.join(ROOT, "assets", "sprites", "AppIcon.svg"),
+                    "--late", os.path.join(ROOT, "build-web", "page-late"),
+                    "--first-picture", os.path.join(ROOT, "build-web", "first-picture.png"), "--out", site],
                    check=True, stdout=subprocess.DEVNULL)
     return site
 

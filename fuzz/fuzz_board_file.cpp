@@ -9,9 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& file = WriteFuzzInput(data, size);
-  platform::BoardFixture board;
+  files::BoardFixture board;
   std::string error;
-  if (platform::BoardFixture::Load(file, {BoardRules::kRows, BoardRules::kColumns}, board, error)) {
+  if (files::BoardFixture::Load(file, {BoardRules::kRows, BoardRules::kColumns}, board, error)) {
     if (board.kinds.size() < static_cast<size_t>(BoardRules::kRows * BoardRules::kColumns) || !error.empty()) std::abort();
     for (const std::string& kind : board.kinds)
       if (!CandyKindNamed(kind)) std::abort();

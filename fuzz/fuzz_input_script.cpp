@@ -8,13 +8,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& file = WriteFuzzInput(data, size);
-  platform::InputScript script;
+  files::InputScript script;
   std::string error;
-  if (platform::InputScript::Load(file, {BoardRules::kRows, BoardRules::kColumns}, script, error)) {
-    for (const platform::ScriptLine& line : script.lines) {
+  if (files::InputScript::Load(file, {BoardRules::kRows, BoardRules::kColumns}, script, error)) {
+    for (const files::ScriptLine& line : script.lines) {
       if (line.frame < 1) std::abort();
       bool onBoard = line.row >= 0 && line.row < BoardRules::kRows && line.col >= 0 && line.col < BoardRules::kColumns;
-      if (line.action == platform::ScriptLine::Action::Tap && !onBoard) std::abort();
+      if (line.action == files::ScriptLine::Action::Tap && !onBoard) std::abort();
     }
   } else if (error.rfind(file, 0) != 0) {
     std::abort();

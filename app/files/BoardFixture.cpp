@@ -6,7 +6,7 @@
 #include "app/files/InputFileLines.h"
 #include "state/CandyKinds.h"
 
-namespace platform {
+namespace files {
 namespace {
 
 // Room for a spaced-out row or a long refill line, far below what would strain memory.
@@ -76,4 +76,4 @@ bool BoardFixture::Load(const std::string& file, GridSize board, BoardFixture& f
   return true;
 }
 
-}  // namespace platform
+}  // namespace files

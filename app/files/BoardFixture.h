@@ -7,7 +7,7 @@
 
 #include "app/files/InputFileLines.h"
 
-namespace platform {
+namespace files {
 
 struct BoardFixture {
   // The kinds the game creates, in creation order: the setup's pieces (row 0 first, left to
@@ -19,4 +19,4 @@ struct BoardFixture {
   static bool Load(const std::string& file, GridSize board, BoardFixture& fixture, std::string& error);
 };
 
-}  // namespace platform
+}  // namespace files

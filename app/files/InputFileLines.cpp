@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace platform {
+namespace files {
 
 InputFileLines::InputFileLines(std::string file, std::string what, size_t maxLineLength)
     : file_(std::move(file)), what_(std::move(what)), maxLineLength_(maxLineLength) {}
@@ -76,4 +76,4 @@ std::string InputFileLines::At(const std::string& problem) const {
   return file_ + ":" + std::to_string(lineNumber_) + ": " + problem;
 }
 
-}  // namespace platform
+}  // namespace files

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-namespace platform {
+namespace files {
 
 // The board's size in rows and columns, as the game gives it: the readers check board files
 // and scripted cells against it.
@@ -46,4 +46,4 @@ class InputFileLines {
   int lineNumber_ = 0;
 };
 
-}  // namespace platform
+}  // namespace files

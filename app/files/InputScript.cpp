@@ -8,8 +8,10 @@
 #include "app/files/InputFileLines.h"
 #include "platform/core/Device.h"
 
-namespace platform {
+namespace files {
 namespace {
+using platform::kCanvasHeight;
+using platform::kCanvasWidth;
 
 constexpr size_t kMaxLineLength = 1024;
 // A drag is queued as one event a frame: a minute of dragging is plenty, and keeps a script
@@ -168,4 +170,4 @@ bool InputScript::Load(const std::string& file, GridSize board, InputScript& scr
   return true;
 }
 
-}  // namespace platform
+}  // namespace files

@@ -9,7 +9,7 @@
 
 #include "app/files/InputFileLines.h"
 
-namespace platform {
+namespace files {
 
 struct ScriptLine {
   int64_t frame = 0;
@@ -34,4 +34,4 @@ struct InputScript {
   static bool Load(const std::string& file, GridSize board, InputScript& script, std::string& error);
 };
 
-}  // namespace platform
+}  // namespace files

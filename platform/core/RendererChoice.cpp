@@ -24,6 +24,7 @@ RendererChoice ChooseRenderer(RendererOption option, const GlRendererQuery& quer
   switch (option) {
     case RendererOption::Software: return {RendererKind::Software, "asked for with --renderer software"};
     case RendererOption::Gpu: return {RendererKind::Gpu, "asked for with --renderer gpu"};
+    case RendererOption::Batched: return {RendererKind::Gpu, "asked for with --renderer batched, drawing in batches"};
     case RendererOption::Auto: break;
   }
   std::optional<std::string> name = queryGl ? queryGl() : std::nullopt;
@@ -36,6 +37,7 @@ bool ParseRendererOption(std::string_view text, RendererOption& option) {
   if (text == "auto") option = RendererOption::Auto;
   else if (text == "software") option = RendererOption::Software;
   else if (text == "gpu") option = RendererOption::Gpu;
+  else if (text == "batched") option = RendererOption::Batched;
   else return false;
   return true;
 }

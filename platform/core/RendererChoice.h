@@ -10,7 +10,10 @@
 
 namespace platform {
 
-enum class RendererOption { Auto, Software, Gpu };  // what the player asked for (--renderer)
+// What the player asked for (--renderer). Batched: the GPU, drawing the page's way (atlas
+// textures, one piece of geometry for each run that shares one), so the phone's drawing path
+// runs and is profiled natively; offscreen it batches on the software surface.
+enum class RendererOption { Auto, Software, Gpu, Batched };
 enum class RendererKind { Software, Gpu };
 
 struct RendererChoice {
@@ -26,7 +29,7 @@ using GlRendererQuery = std::function<std::optional<std::string>()>;
 RendererChoice ChooseRenderer(RendererOption option, const GlRendererQuery& queryGl);
 // Whether a GL_RENDERER name is one of Mesa's (or another) processor-drawn drivers.
 bool IsSoftwareGl(std::string_view rendererName);
-// "auto", "software", "gpu"; false for anything else.
+// "auto", "software", "gpu", "batched"; false for anything else.
 bool ParseRendererOption(std::string_view text, RendererOption& option);
 
 }  // namespace platform

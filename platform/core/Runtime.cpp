@@ -5,11 +5,9 @@
 
 #include <algorithm>
 
+#include "platform/core/FrameHooks.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
-#include "platform/services/Leaderboard.h"
-#include "platform/widgets/Widgets.h"
-#include "platform/world/Camera.h"
 
 namespace platform {
 namespace {
@@ -207,7 +205,7 @@ void Runtime::ReadInput() {
   // The full-screen key belongs to the device's window, not to any screen of the game.
   if (state.fullScreenKeyWentDown && devices_.display) devices_.display->ToggleFullScreen();
   Input::Set(state);
-  Leaderboard::DeliverDue();
+  FrameHooks::RunDeliveries();
 }
 
 void Runtime::RunStartSteps() {
@@ -265,9 +263,7 @@ void Runtime::DrawFrame(bool draw) {
 
 void Runtime::BuildDrawList() {
   drawList_.Clear();
-  const Camera& camera = Camera::Main();
-  drawList_.cameraCenter = camera.center;
-  drawList_.cameraHalfHeight = camera.halfHeight;
+  FrameHooks::FillView(drawList_);
   DrawList& list = drawList_;
   WalkRoots(roots_, [&list](Component& component) {
     if (component.Draws() && component.Enabled()) component.Draw(list);

@@ -4,7 +4,8 @@
 // One frame, in order (Frame() makes exactly these calls):
 //  1. Read input.            The frame's taps and keys are fixed before any component looks;
 //                            overlays (a full-screen advert) may take a press first; the
-//                            leaderboard's answers that are due arrive here too, like events.
+//                            answers of services that are due (FrameHooks) arrive here too,
+//                            like events.
 //  2. Start steps.           Components that have not started, so every component has started
 //                            before its first per-frame step. A component added during step 3
 //                            or later gets its creation step at once and starts next frame

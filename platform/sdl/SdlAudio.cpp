@@ -14,21 +14,6 @@ namespace platform {
 namespace {
 int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
-#ifdef __EMSCRIPTEN__
-// The page mixes on its main thread, between frames: in the browser's own sample format, so
-// that SDL need not convert every buffer, and in mono, as every clip of the game is, which the
-// browser spreads over both speakers alike; half the samples to mix and to hand over.
-// Each buffer costs the same few calls however long it is: 2048 samples (46 ms at 44.1 kHz)
-// come half as often as the desktop's 1024.
-constexpr Uint16 kMixerFormat = AUDIO_F32SYS;
-constexpr int kMixerChannels = 1;
-constexpr int kMixerBufferSamples = 2048;
-#else
-constexpr Uint16 kMixerFormat = MIX_DEFAULT_FORMAT;
-constexpr int kMixerChannels = 2;
-constexpr int kMixerBufferSamples = 1024;
-#endif
-
 // Silent mode decodes WAV files with SDL alone, which needs no device, to check them and learn
 // their length. Other formats are only checked for being readable.
 int64_t SilentWavLengthMs(const ClipAsset& clip) {
@@ -48,7 +33,7 @@ int64_t SilentWavLengthMs(const ClipAsset& clip) {
 }
 }  // namespace
 
-SdlAudio::SdlAudio(bool enabled) : enabled_(enabled) {}
+SdlAudio::SdlAudio(bool enabled, SdlMixerOptions mixer) : mixer_(mixer), enabled_(enabled) {}
 
 void SdlAudio::OpenDevice() {
   if (!enabled_ || open_) return;
@@ -57,13 +42,13 @@ void SdlAudio::OpenDevice() {
     Log::Write(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
     return;
   }
-  if (Mix_OpenAudio(44100, kMixerFormat, kMixerChannels, kMixerBufferSamples) != 0) {
+  Uint16 format = mixer_.floatSamples ? AUDIO_F32SYS : MIX_DEFAULT_FORMAT;
+  if (Mix_OpenAudio(44100, format, mixer_.channels, mixer_.bufferSamples) != 0) {
     Log::Write(std::string("audio: no sound device (") + Mix_GetError() + "); playing silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   int frequency = 0, channels = 0;
-  Uint16 format = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
   bytesPerMs_ = std::max(1, frequency * channels * (SDL_AUDIO_BITSIZE(format) / 8) / 1000);
   Mix_AllocateChannels(static_cast<int>(voices_.size()));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Device.h"
+#include "platform/sdl/SdlDevice.h"
 
 struct Mix_Chunk;
 
@@ -16,8 +17,8 @@ namespace platform {
 class SdlAudio : public AudioOutput {
  public:
   // Voices work silently from the start; the sound device is opened by OpenDevice.
-  // `enabled` false: never touches a sound device.
-  explicit SdlAudio(bool enabled);
+  // `enabled` false: never touches a sound device. `mixer`: how the device is opened.
+  explicit SdlAudio(bool enabled, SdlMixerOptions mixer = {});
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -41,6 +42,7 @@ class SdlAudio : public AudioOutput {
   void OpenDevice();
 
  private:
+  SdlMixerOptions mixer_;
   struct Clip {
     bool loaded = false;
     std::filesystem::path file;

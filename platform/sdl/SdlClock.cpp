@@ -1,24 +1,16 @@
-// Measured frame time and local time of day.
+// The steady time that paces the steps, and the local time of day read once a step.
 #include "platform/sdl/SdlClock.h"
 
 #include <algorithm>
 #include <ctime>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 namespace platform {
 namespace {
-std::chrono::steady_clock::time_point SteadyNow() {
-#ifdef __EMSCRIPTEN__
-  // The page's steady clock is the browser's: asked for directly, one call into the page's
-  // script instead of the C library's two.
+// The steady clock: the one given, else the C++ library's.
+std::chrono::steady_clock::time_point SteadyNow(double (*milliseconds)()) {
+  if (!milliseconds) return std::chrono::steady_clock::now();
   return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<double, std::milli>(emscripten_get_now())));
-#else
-  return std::chrono::steady_clock::now();
-#endif
+      std::chrono::duration<double, std::milli>(milliseconds())));
 }
 }  // namespace
 
@@ -28,8 +20,8 @@ Ticks SdlClock::FrameTicks() {
   return kSixtiethOfASecond;
 }
 
-Ticks SdlClock::RealNow() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyNow().time_since_epoch()).count();
+Ticks SdlClock::RealNow() const {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyNow(milliseconds_).time_since_epoch()).count();
 }
 
 LocalTime SdlClock::Local() {

@@ -11,6 +11,10 @@ namespace platform {
 
 class SdlClock : public FrameClock {
  public:
+  // `steadyMilliseconds`: where real time comes from, in milliseconds from any fixed start (a
+  // page asks the browser directly, one call instead of the C library's two); null: the C++
+  // library's steady clock.
+  explicit SdlClock(double (*steadyMilliseconds)() = nullptr) : milliseconds_(steadyMilliseconds) {}
   // Step 8: always 1/60 s, the game's fixed step; real time decides how many steps run (the
   // device's loop asks a StepPacer). Also reads the time of day for the next step.
   Ticks FrameTicks() override;
@@ -18,11 +22,12 @@ class SdlClock : public FrameClock {
   // second, so a round's record holds the readings that matter, one per step at most.
   LocalTime Local() override;
   // Steady real time in ticks from an arbitrary origin, for pacing the steps.
-  static Ticks RealNow();
+  Ticks RealNow() const;
 
  private:
   LocalTime ReadLocal();
 
+  double (*milliseconds_)() = nullptr;
   bool latched_ = false;
   LocalTime stepLocal_;
   // The local time of the last second asked about: the game asks every frame, and turning a

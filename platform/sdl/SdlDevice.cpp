@@ -15,9 +15,7 @@
 #include "platform/sdl/SdlGlProbe.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlPictures.h"
-#ifndef __EMSCRIPTEN__
 #include "platform/sdl/SdlXServerCheck.h"
-#endif
 
 namespace platform {
 namespace {
@@ -34,11 +32,7 @@ bool RealDisplay() {
 SdlDevice::SdlDevice(const SdlOptions& options) {
   // Offscreen starts no video subsystem at all: no X server is needed and no GL driver is
   // loaded (which alone would cost tens of megabytes). Audio starts in OpenSound.
-#ifdef __EMSCRIPTEN__
-  // In a page the browser chooses how the canvas is drawn: nothing to ask or probe.
-  struct NoXServer {};
-  std::unique_ptr<NoXServer> xServer;
-#else
+  // Only an automatic choice asks the machine (a page names its renderer: the browser draws).
   std::unique_ptr<SdlXServerCheck> xServer;
   bool hardwareGlPossible = true;
   if (!options.offscreen && options.renderer == RendererOption::Auto) {
@@ -52,7 +46,6 @@ SdlDevice::SdlDevice(const SdlOptions& options) {
       glProbe_->Start();
     }
   }
-#endif
   Uint32 systems = options.offscreen ? 0 : SDL_INIT_VIDEO;
   if (SDL_Init(systems) != 0)
     throw std::runtime_error(std::string("cannot start SDL video (is a display available?): ") + SDL_GetError());
@@ -68,7 +61,8 @@ SdlDevice::SdlDevice(const SdlOptions& options) {
   try {
     GlRendererQuery queryGl = [] { return std::optional<std::string>(); };
     if (glProbe_) queryGl = [this] { return glProbe_->Answer(); };
-    display_ = std::make_unique<SdlDisplay>(options.offscreen, options.windowTitle, options.renderer, queryGl);
+    SdlDrawOptions drawing = options.renderer == RendererOption::Batched ? kBatchedDrawing : options.drawing;
+    display_ = std::make_unique<SdlDisplay>(options.offscreen, options.windowTitle, options.renderer, queryGl, drawing);
     glProbe_.reset();
     if (options.offscreen) {
       input_ = std::make_unique<SdlNullInput>();
@@ -77,10 +71,10 @@ SdlDevice::SdlDevice(const SdlOptions& options) {
       windowInput_ = input.get();
       input_ = std::move(input);
     }
-    clock_ = std::make_unique<SdlClock>();
+    clock_ = std::make_unique<SdlClock>(options.steadyMilliseconds);
     pictures_ = std::make_unique<SdlPngWriter>();
     if (!options.offscreen) links_ = std::make_unique<SdlLinkOpener>();
-    audio_ = std::make_unique<SdlAudio>(options.audio);
+    audio_ = std::make_unique<SdlAudio>(options.audio, options.mixer);
   } catch (...) {
     input_.reset();
     display_.reset();
@@ -114,7 +108,7 @@ Devices SdlDevice::GetDevices() {
 int SdlDevice::WaitForSteps(StepPacer& pacer) {
   if (!windowInput_) return 1;
   for (;;) {
-    Ticks now = SdlClock::RealNow();
+    Ticks now = clock_->RealNow();
     int steps = pacer.StepsDue(now);
     if (steps > 0 || windowInput_->QuitRequested()) return steps;
     // Sleeps in whole milliseconds, rounded up: waking a little late costs nothing, since the
@@ -124,7 +118,7 @@ int SdlDevice::WaitForSteps(StepPacer& pacer) {
   }
 }
 
-int SdlDevice::StepsDueNow(StepPacer& pacer) { return pacer.StepsDue(SdlClock::RealNow()); }
+int SdlDevice::StepsDueNow(StepPacer& pacer) { return pacer.StepsDue(clock_->RealNow()); }
 
 void SdlDevice::OpenSound() { audio_->OpenDevice(); }
 

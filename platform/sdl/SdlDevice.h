@@ -11,11 +11,40 @@
 
 namespace platform {
 
+// How the mixer mixes. The desktop's: 16-bit stereo, 1024 samples a buffer (23 ms at 44.1 kHz).
+struct SdlMixerOptions {
+  bool floatSamples = false;  // 32-bit float samples instead of 16-bit integers
+  int channels = 2;           // every clip of the game is mono: 1 lets the output spread it
+  int bufferSamples = 1024;   // each buffer costs the same few calls, however long it is
+};
+
+// How the picture is drawn: each sprite size and picture in a texture of its own, copied one by
+// one (the desktop's), or the batched way a phone's browser needs.
+struct SdlDrawOptions {
+  // Sprites from shared atlas textures, gathered into one piece of geometry for each run that
+  // shares a texture. Not in a window whose renderer fell back to software.
+  bool batch = false;
+  // With `batch`: a sprite size is rasterised only once it holds for this many frames in a row;
+  // until then it is stretched from a picture already made. 0: every size drawn sharp at once.
+  int settleFrames = 0;
+};
+
+// The page's way: batched, with a size settled after eight frames (a piece's pulse or an
+// explosion growing, both over within 0.3 s, is stretched from a picture already made rather
+// than rasterised mid-round).
+constexpr SdlDrawOptions kBatchedDrawing{true, 8};
+
 struct SdlOptions {
   bool offscreen = false;  // true: no window and no X server; draws into a 480x800 surface
   bool audio = true;       // false: no sound device; voices are tracked silently
   std::string windowTitle = "Candy Harvest";
-  RendererOption renderer = RendererOption::Auto;  // window mode; offscreen always draws in software
+  // Window mode; offscreen always draws in software. Batched also sets `drawing` to kBatchedDrawing.
+  RendererOption renderer = RendererOption::Auto;
+  SdlDrawOptions drawing;
+  SdlMixerOptions mixer;
+  // The steady clock that paces the steps, in milliseconds from any fixed start; null: the C++
+  // library's steady clock.
+  double (*steadyMilliseconds)() = nullptr;
 };
 
 class SdlDisplay;

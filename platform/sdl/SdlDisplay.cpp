@@ -24,9 +24,6 @@ namespace {
 constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 constexpr SDL_Color kOutlineColor{24, 14, 30, 255};
 constexpr SDL_Color kBarColor{0, 0, 0, 255};
-#ifdef __EMSCRIPTEN__
-constexpr int kPageSettleFrames = 8;
-#endif
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::clamp(std::lround(value * 255.0f), 0L, 255L)); }
 
@@ -62,7 +59,7 @@ SDL_Rect TextFill(const Letterbox& box, const TextDraw& text, const SdlTextCache
 }  // namespace
 
 SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle, RendererOption option,
-                       const GlRendererQuery& queryGl) {
+                       const GlRendererQuery& queryGl, const SdlDrawOptions& drawing) {
   std::string chosen = "offscreen";
   if (offscreen) {
     // The software renderer on a plain surface needs no video driver at all: no X server,
@@ -115,17 +112,12 @@ SdlDisplay::SdlDisplay(bool offscreen, const std::string& windowTitle, RendererO
     if (surface_) SDL_FreeSurface(surface_);
     throw;
   }
-  // On a phone's page, a size held for a few frames only (a piece's pulse, an explosion
-  // growing: both over within 0.3 s) is stretched from a picture already made rather than
-  // rasterised mid-round; eight frames in a row make a size settled. The desktop window, with
-  // the time to rasterise, keeps drawing every size sharp.
-  // The page also draws its sprites from shared atlas textures in batches: each GL call costs a
-  // phone's browser far more than a desktop driver, which draws a frame in well under a
-  // millisecond either way and keeps the copies its pictures were checked with.
-#ifdef __EMSCRIPTEN__
-  sprites_->StretchNewSizes(window_ && !software_, kPageSettleFrames);
-  BatchDraws(window_ && !software_);
-#endif
+  // Batched drawing is for a GPU (each GL call costs a phone's browser far more than a desktop
+  // driver) and for checking that way against the copies offscreen; a window whose renderer
+  // fell back to software copies, as it draws only what changed.
+  bool batch = drawing.batch && !software_;
+  sprites_->StretchNewSizes(batch && drawing.settleFrames > 0, drawing.settleFrames);
+  BatchDraws(batch);
   RefreshLetterbox();
   if (window_)
     Log::Write("display: " + RendererName() + " renderer (" + chosen + "), " + (vsync_ ? "vsync" : "no vsync") +

@@ -12,6 +12,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/PictureMemory.h"
 #include "platform/core/RendererChoice.h"
+#include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlSpriteCache.h"
 #include "platform/sdl/SdlTextCache.h"
 #include "platform/widgets/Letterbox.h"
@@ -31,8 +32,9 @@ class SdlDisplay : public Display {
   // Needs SDL video started unless `offscreen`. Throws std::runtime_error if no window or
   // renderer can be made, AssetError if a font is missing.
   // In a window, the renderer follows `option`; for Auto, `queryGl` names the GL driver.
+  // `drawing`: copies one by one or batched (SdlDrawOptions).
   SdlDisplay(bool offscreen, const std::string& windowTitle, RendererOption option = RendererOption::Auto,
-             const GlRendererQuery& queryGl = {});
+             const GlRendererQuery& queryGl = {}, const SdlDrawOptions& drawing = {});
   ~SdlDisplay() override;
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -59,8 +61,9 @@ class SdlDisplay : public Display {
   const Letterbox& RefreshLetterbox();
   std::string RendererName() const;
   // Sprites from shared atlas textures, and draws gathered into one piece of geometry for each
-  // run that shares a texture (the page's way; off by default). Set before the first Draw.
+  // run that shares a texture (SdlDrawOptions::batch). Set before the first Draw.
   void BatchDraws(bool batch);
+  bool Batching() const { return batching_; }
   // Geometry runs sent while batching, since the display was made.
   size_t DrawRuns() const;
   // Textures held right now, for checks that the caches stay bounded.

@@ -7,7 +7,8 @@ namespace platform {
 
 class SdlXServerCheck {
  public:
-  // Opens a connection of its own to $DISPLAY and asks; cheap (one round trip).
+  // Opens a connection of its own to $DISPLAY and asks; cheap (one round trip). Without the X
+  // library or a server, Reachable() is false.
   SdlXServerCheck();
   // Closes the connection: only once SDL holds its own, since an X server left with no
   // client resets itself and refuses connections for a moment.
@@ -19,6 +20,7 @@ class SdlXServerCheck {
   bool DirectRendering() const { return direct_; }
 
  private:
+  void* library_ = nullptr;  // the X library, loaded for the check
   void* display_ = nullptr;  // Display*
   bool direct_ = false;
 };

@@ -1,6 +1,7 @@
 // The leaderboard stand-in: sign-in by mode, recorded reports, answers a frame or more later.
 #include "platform/services/Leaderboard.h"
 
+#include "platform/core/FrameHooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
 #include "platform/core/Time.h"
@@ -24,6 +25,8 @@ Ticks signInDue = 0;
 std::vector<Answer> pending;
 std::vector<Leaderboard::Report> reports;
 const bool resetRegistered = Statics::OnReset(&Leaderboard::Reset);
+// Answers arrive in step 1, as events do.
+const bool deliveryRegistered = FrameHooks::DeliverInStepOne(&Leaderboard::DeliverDue);
 
 void Queue(Answer answer) { pending.push_back(std::move(answer)); }
 

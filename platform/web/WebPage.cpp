@@ -34,6 +34,11 @@ std::function<std::string(int, int)>& CellFinder() {
   return finder;
 }
 
+std::function<void()>& SoundOpener() {
+  static std::function<void()> opener;
+  return opener;
+}
+
 std::string& LastState() {
   static std::string state;
   return state;
@@ -48,6 +53,8 @@ void WebPage::KeepSavesDurable() {
 }
 
 void WebPage::SetStateSource(std::function<std::string()> source) { StateSource() = std::move(source); }
+
+void WebPage::SetSoundOpener(std::function<void()> opener) { SoundOpener() = std::move(opener); }
 
 void WebPage::SetLastRoundSource(std::function<std::string()> source) { LastRoundSource() = std::move(source); }
 
@@ -103,6 +110,11 @@ EMSCRIPTEN_KEEPALIVE const char* candy_cell_centre(int row, int col) {
   auto& finder = platform::CellFinder();
   platform::LastState() = finder ? finder(row, col) : std::string("null");
   return platform::LastState().c_str();
+}
+
+// The sounds are in and the player has touched the page: the sound device may open.
+EMSCRIPTEN_KEEPALIVE void candy_open_sound() {
+  if (auto& opener = platform::SoundOpener()) opener();
 }
 
 // The phone's back gesture and the browser's back button: the game's back key, as Escape is.

@@ -26,6 +26,10 @@ class WebPage {
   // Runs `frame` once per animation frame while the page is shown; never returns (the browser
   // calls back). The page stops calling while hidden and its sound is suspended meanwhile.
   [[noreturn]] static void RunFrames(std::function<void()> frame);
+  // Start-up: what opens the sound device, called by the page (at most once a visit) when
+  // the sounds that follow the game's first data are in and the player has touched the page:
+  // a browser lets sound start only then, and before it a sound file holds only its first bytes.
+  static void SetSoundOpener(std::function<void()> opener);
   // After the game's quit steps: stops the frames and shows the page's quiet screen, whose
   // one button starts the game again.
   static void ShowQuitScreen();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Device.h"
+#include "platform/core/FrameHooks.h"
 #include "platform/core/Math.h"
 #include "platform/core/Statics.h"
 
@@ -29,6 +30,11 @@ class Camera {
   }
 };
 
+// The frame's draw list sees the world from the main camera.
+inline const bool cameraViewRegistered = FrameHooks::ViewFrom([](DrawList& list) {
+  list.cameraCenter = Camera::Main().center;
+  list.cameraHalfHeight = Camera::Main().halfHeight;
+});
 inline const bool cameraResetRegistered = Statics::OnReset([] { Camera::Main() = Camera(); });
 
 }  // namespace platform

@@ -14,10 +14,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::BoardFixture;
-using platform::InputScript;
-using platform::ScriptLine;
-const platform::GridSize kBoard{BoardRules::kRows, BoardRules::kColumns};
+using files::BoardFixture;
+using files::InputScript;
+using files::ScriptLine;
+const files::GridSize kBoard{BoardRules::kRows, BoardRules::kColumns};
 
 class InputFiles : public ::testing::Test {
  protected:
@@ -125,7 +125,7 @@ TEST_F(InputFiles, WhatIsNotARegularFileIsRefusedWithoutReading) {
 TEST_F(InputFiles, FilesBeyondFourMegabytesAreRefusedBeforeTheyAreRead) {
   std::string script = Write("huge.script", "1 tap 0 0\n");
   std::string board = Write("huge.board", kNineRows);
-  for (const std::string& file : {script, board}) fs::resize_file(file, platform::InputFileLines::kMaxBytes + 1);
+  for (const std::string& file : {script, board}) fs::resize_file(file, files::InputFileLines::kMaxBytes + 1);
   InputScript lines;
   BoardFixture fixture;
   std::string scriptError, boardError;

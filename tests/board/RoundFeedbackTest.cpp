@@ -14,7 +14,6 @@
 #include "platform/world/Animator.h"
 #include "platform/world/Camera.h"
 #include "platform/store/Preferences.h"
-#include "platform/core/ScriptedRandom.h"
 #include "screens/PanelGameOver.h"
 #include "screens/ResultStars.h"
 #include "platform/widgets/TextMetrics.h"
@@ -51,18 +50,10 @@ class RoundFeedbackTest : public GameFixture {
     std::ofstream(table_) << kTable;
     LevelTable::Load(table_);
     layouts::RegisterGameContent(*runtime);
-    std::vector<int> order;
-    for (int r = 0; r < BoardRules::kRows; ++r)
-      for (char letter : rowsFromTop[static_cast<size_t>(BoardRules::kRows - 1 - r)]) order.push_back(TemplateIndex(letter));
-    for (char letter : refill) order.push_back(TemplateIndex(letter));
-    platform::Random::SetSource(std::make_unique<platform::ScriptedRandom>(order, 3));
+    ScriptBoard(rowsFromTop, refill);
     layouts::StartRound(*runtime, *LevelTable::Find(level));
     RunUntil([] { return GameControll::Current() && GameControll::Current()->AcceptsTaps(); });
     RunSeconds(settleSeconds);
-  }
-  template <class Done>
-  void RunUntil(Done done, int limit = 20000) {
-    for (int frames = 0; !done() && frames < limit; ++frames) runtime->Frame();
   }
   GameControll& Controller() { return *GameControll::Current(); }
   platform::Object* Piece(int r, int c) { return Controller().Keos[r][c].Get(); }

@@ -224,18 +224,15 @@ TEST_F(DrawnMenuTest, TheLoadingCaptionCoversNoMenuButtonAfterABackPressInThePla
   }
 }
 
-TEST_F(MenuTest, SoundToggleAndFreeGold) {
+TEST_F(MenuTest, TheSoundButtonSwitchesTheSoundAndKeepsShowingWhichAcrossLoads) {
   layouts::AddServices(*runtime);
   StartMenuAgain();
   RunFrames(1);
   Tap("Sound");
   EXPECT_TRUE(GameData::Mute);
   EXPECT_EQ(Find("Sound")->GetComponent<platform::Image>()->sprite->name, "SoundOff");
-  Tap("FreeGold");
-  EXPECT_EQ(GameData::Gold, 5);
   const auto& lines = platform::Log::Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Falsesound"), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "gold for you"), lines.end());
   // Coming back from a round with the sound off, the toggle still says so.
   runtime->LoadScreen("Map");
   RunFrames(2);
@@ -247,6 +244,16 @@ TEST_F(MenuTest, SoundToggleAndFreeGold) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Truesound"), lines.end());
   Tap("Sound");
   EXPECT_TRUE(GameData::Mute);
+}
+
+TEST_F(MenuTest, FreeGoldGivesFiveGold) {
+  layouts::AddServices(*runtime);
+  StartMenuAgain();
+  RunFrames(1);
+  Tap("FreeGold");
+  EXPECT_EQ(GameData::Gold, 5);
+  const auto& lines = platform::Log::Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "gold for you"), lines.end());
 }
 
 TEST_F(MenuTest, PlayOpensTheMapWhereItWasLeft) {

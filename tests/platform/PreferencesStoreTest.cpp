@@ -28,6 +28,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/InjectedFaults.h"
 
 namespace fs = std::filesystem;
@@ -561,18 +562,13 @@ TEST_F(PreferencesStoreTest, SaveThatCannotWriteKeepsTheLastGoodSaveAndGoesQuiet
   EXPECT_TRUE(store.Save());
   ASSERT_EQ(store.DiskWrites(), 1);
 
-  // A full disk, played by a file size limit just above what the -wal file holds now.
-  struct rlimit old {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto oldSignal = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit tight = old;
-  tight.rlim_cur = static_cast<rlim_t>(fs::file_size(WithSuffix(file, "-wal")) + 4096);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-  store.SetInt("Gold", 200);
-  for (int i = 0; i < 2000; ++i) store.SetInt("LEVEL" + std::to_string(i), i);
-  EXPECT_FALSE(store.Save()) << "the caller learns that the values did not reach the file";
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldSignal);
+  {
+    // A full disk, played by a file size limit just above what the -wal file holds now.
+    FileSizeLimit diskFull(static_cast<rlim_t>(fs::file_size(WithSuffix(file, "-wal")) + 4096));
+    store.SetInt("Gold", 200);
+    for (int i = 0; i < 2000; ++i) store.SetInt("LEVEL" + std::to_string(i), i);
+    EXPECT_FALSE(store.Save()) << "the caller learns that the values did not reach the file";
+  }
 
   EXPECT_FALSE(store.IsPersistent());
   EXPECT_EQ(store.DiskWrites(), 1);

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FrameHooks.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Runtime.h"
 #include "platform/widgets/Widgets.h"
+#include "platform/world/Camera.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -402,6 +404,38 @@ TEST_F(RuntimeTest, OverlaysTakeInputFirstAndDrawLastThenTheSoundEndsTheFrame) {
   TapWorld(0, 0);
   RunFrames(1);
   EXPECT_EQ(events.front(), "step saw a press");
+}
+
+// A delivery registered once stays for the process: it listens only while a test asks it to.
+bool deliveryListens = false;
+void NoteDelivery() {
+  if (deliveryListens) events.push_back(platform::Input::PointerWentDown() ? "delivery saw a press" : "delivery saw nothing");
+}
+
+class CameraDisplay : public platform::Display {
+ public:
+  void Draw(const platform::DrawList& list) override {
+    events.push_back("seen from " + std::to_string(list.cameraCenter.x) + "," + std::to_string(list.cameraCenter.y) +
+                     " at half height " + std::to_string(list.cameraHalfHeight));
+  }
+};
+
+// What the folders above core do in a frame comes through core's hooks: a service's answers
+// after the frame's input and before any step, the world seen from the main camera.
+TEST_F(RuntimeTest, DeliveriesComeAfterTheInputAndTheWorldIsSeenFromTheMainCamera) {
+  CameraDisplay display;
+  runtime = std::make_unique<platform::Runtime>(platform::Devices{&input, &display, &clock, &audio});
+  platform::FrameHooks::DeliverInStepOne(&NoteDelivery);
+  platform::FrameHooks::DeliverInStepOne(&NoteDelivery);  // once is enough
+  deliveryListens = true;
+  runtime->CreateObject("watcher").AddComponent<PressWatcher>();
+  platform::Camera::Main().center = {1.5f, -2};
+  platform::Camera::Main().halfHeight = 7;
+  TapWorld(0, 0);
+  RunFrames(1);
+  deliveryListens = false;
+  EXPECT_EQ(events, (std::vector<std::string>{"delivery saw a press", "step saw a press",
+                                              "seen from 1.500000,-2.000000 at half height 7.000000"}));
 }
 
 // Step 2 walks the tree only when something may be ready to start; each way of becoming ready

@@ -39,16 +39,6 @@ class RoundTest : public GameFixture {
     audio.TakeNew();  // only the round's sounds count
   }
   GameControll* Controller() { return GameControll::Current(); }
-  // Runs frames until `done` holds (at most `limit` frames); returns the frames run.
-  template <class Done>
-  int RunUntil(Done done, int limit = 20000) {
-    int frames = 0;
-    while (!done() && frames < limit) {
-      runtime->Frame();
-      ++frames;
-    }
-    return frames;
-  }
   bool Logged(const std::string& line) { return TimesLogged(line) > 0; }
   int TimesLogged(const std::string& line) {
     const auto& lines = platform::Log::Lines();
@@ -452,7 +442,7 @@ TEST_F(RoundTest, AScoreMissionTurnsCompletedWhilePointsDrain) {
   EXPECT_EQ(Played("WIN"), 1) << "heard once, when the draining points reached the target";
 }
 
-TEST_F(RoundTest, AdsManagerCountersAndStoreLink) {
+TEST_F(RoundTest, TheAdsManagerCountsTheInterstitialsChancesInTheStore) {
   StartRound(1);
   RunFrames(1);
   Admanager2* ads = Admanager2::instance.Get();
@@ -463,10 +453,24 @@ TEST_F(RoundTest, AdsManagerCountersAndStoreLink) {
     counts.push_back(platform::Preferences::GetInt(ads->InterKey));
   }
   EXPECT_EQ(counts, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(RoundTest, RateUsOpensTheGamesStorePage) {
+  StartRound(1);
+  RunFrames(1);
+  Admanager2* ads = Admanager2::instance.Get();
+  ASSERT_NE(ads, nullptr);
   ads->RateUs_Btn = "";
   ads->Rate_Us();
   EXPECT_TRUE(Logged("link: open market://details?id="));
   EXPECT_TRUE(Logged("Rate Us"));
+}
+
+TEST_F(RoundTest, TheFirstAdsManagerIsTheOnlyOne) {
+  StartRound(1);
+  RunFrames(1);
+  Admanager2* ads = Admanager2::instance.Get();
+  ASSERT_NE(ads, nullptr);
   // A second ads manager on an object of its own takes no part and is gone at the end of the frame.
   platform::Object& copy = runtime->CreateObject("another ads manager");
   copy.AddComponent<Admanager2>();

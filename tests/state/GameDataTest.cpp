@@ -56,9 +56,12 @@ TEST_F(GameDataWithContent, ExplosionsShareColoursAndUnknownNamesAreRed) {
   EXPECT_EQ(path(""), "EF/explosionRed");
 }
 
-TEST_F(GameDataWithContent, InitialValuesAndASingleTemplate) {
+TEST_F(GameDataWithContent, StartsFromTheDeclaredResetPointAndPieceScale) {
   EXPECT_EQ(GameData::vecReset, (platform::Vec3{0, 0, 0}));
   EXPECT_EQ(GameData::KeoScale, (platform::Vec3{0.38f, 0.38f, 0.38f}));
+}
+
+TEST_F(GameDataWithContent, ASingleCandyTemplateIsEveryDraw) {
   platform::Templates::Register("Prefabs/KEO/Tao", [](platform::Object&) {});
   GameData::AllLoadData();
   for (int i = 0; i < 20; ++i) EXPECT_EQ(GameData::getBean()->name, "Tao");

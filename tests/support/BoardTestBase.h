@@ -29,6 +29,16 @@ inline int TemplateIndex(char letter) {
 inline const std::vector<std::string> kNoGroups = {"DUDUDUD", "ONONONO", "DUDUDUD", "ONONONO", "DUDUDUD",
                                             "ONONONO", "DUDUDUD", "ONONONO", "DUDUDUD"};
 
+// The random source gives the board of `rowsFromTop` (rows from the top, as board files are
+// written) in creation order, row 0 first, then the kinds of `refill`.
+inline void ScriptBoard(const std::vector<std::string>& rowsFromTop, const std::string& refill = "") {
+  std::vector<int> order;
+  for (int r = 0; r < BoardRules::kRows; ++r)
+    for (char letter : rowsFromTop[static_cast<size_t>(BoardRules::kRows - 1 - r)]) order.push_back(TemplateIndex(letter));
+  for (char letter : refill) order.push_back(TemplateIndex(letter));
+  platform::Random::SetSource(std::make_unique<platform::ScriptedRandom>(order, 3));
+}
+
 inline std::vector<std::string> With(std::vector<std::string> rows, const std::vector<BoardCell>& cells, char kind) {
   for (BoardCell cell : cells) rows[static_cast<size_t>(BoardRules::kRows - 1 - cell.row)][static_cast<size_t>(cell.col)] = kind;
   return rows;
@@ -49,11 +59,7 @@ class BoardTestBase : public GameFixture {
 
   // Rows from the top; `refill` gives the kinds created after the setup.
   void Script(const std::vector<std::string>& rowsFromTop, const std::string& refill = "") {
-    std::vector<int> order;
-    for (int r = 0; r < BoardRules::kRows; ++r)
-      for (char letter : rowsFromTop[static_cast<size_t>(BoardRules::kRows - 1 - r)]) order.push_back(TemplateIndex(letter));
-    for (char letter : refill) order.push_back(TemplateIndex(letter));
-    platform::Random::SetSource(std::make_unique<platform::ScriptedRandom>(order, 3));
+    ScriptBoard(rowsFromTop, refill);
   }
 
   GameControll& StartBoard() {

@@ -25,6 +25,13 @@ class GameFixture : public ::testing::Test {
   void RunFrames(int frames);
   // Runs frames until `seconds` of game time have passed (rounded up to whole frames).
   void RunSeconds(double seconds);
+  // Runs frames until `done` holds, at most `limit` of them; returns the frames run.
+  template <class Done>
+  int RunUntil(Done done, int limit = 20000) {
+    int frames = 0;
+    for (; !done() && frames < limit; ++frames) runtime->Frame();
+    return frames;
+  }
   // Presses the pointer at a world point in the next frame.
   void TapWorld(float x, float y);
   void PressBack();

@@ -3,6 +3,7 @@
 and shows the menu; a journey by touch (menu, map, shop, a round, its result); the back
 gesture on the map; progress kept across a browser restart; a reload with the server gone; the
 round's picture against the desktop game's offscreen picture of the same moment; a hidden page;
+a first visit (the loading picture first, the sounds after the game, packed copies, no zoom);
 a phone held sideways asked to turn, a tall phone's bands in the game's sky and grass.
 Usage: page_test.py SITE_DIR [TEST...]   (the desktop game: CANDY_NATIVE, else build/candy; with no
 TEST named, the test classes run side by side)"""
@@ -482,6 +483,146 @@ class PhoneShapeTest(BrowserCase):
                 got = pixel(x, y)
                 self.assertLess(sum(abs(a - b) for a, b in zip(got, want)), 24,
                                 "the band %s the canvas at %d,%d is %s, not %s" % (where, x, y, got, want))
+
+
+class FirstVisitTest(BrowserCase):
+    """A first visit on a slow network: the loading picture before the game, the game before its
+    sounds, the files in their packed copies, and a page that does not zoom."""
+
+    def hold(self, browser, parts):
+        """Holds back every request whose address holds one of `parts` until released."""
+        browser.send("Fetch.enable", {"patterns": [{"urlPattern": "*" + part + "*"} for part in parts]})
+
+    def release(self, browser, request, still_held):
+        """Lets a held request go on, and holds from now on only what `still_held` names."""
+        browser.send("Fetch.continueRequest", {"requestId": request})
+        if still_held:
+            self.hold(browser, still_held)
+        else:
+            browser.send("Fetch.disable")
+
+    def held_request(self, browser, part, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            for event in browser.events:
+                if event.get("method") == "Fetch.requestPaused" and part in event["params"]["request"]["url"]:
+                    browser.events.remove(event)
+                    return event["params"]["requestId"]
+            browser.evaluate("1")  # reads what the browser sent meanwhile
+            time.sleep(0.05)
+        self.fail("no request for %s was made" % part)
+
+    def centre_colour(self, browser):
+        """The mean colour of the middle of the screen (the loading panel is pink, a bare page black)."""
+        shot = base64.b64decode(browser.send("Page.captureScreenshot", {"format": "png", "clip": {
+            "x": 95, "y": 300, "width": 200, "height": 200, "scale": 1}})["data"])
+        _, _, rows = read_png(shot)
+        pixels = [row[i:i + 3] for row in rows for i in range(0, len(row), 3)]
+        return [sum(p[c] for p in pixels) / len(pixels) for c in range(3)]
+
+    def test_the_loading_picture_comes_first_and_the_game_starts_before_its_sounds(self):
+        browser = cdp.Browser(profile=self.profile)
+        self.browsers.append(browser)
+        browser.open("about:blank")
+        self.hold(browser, ["candy.wasm", "candy-late.data"])
+        browser.send("Page.navigate", {"url": self.server.url})
+        game = self.held_request(browser, "candy.wasm")
+        # Nothing of the game has run, and the loading panel is on screen already.
+        self.assertTrue(browser.evaluate("document.getElementById('first-picture').complete"))
+        red, green, blue = self.centre_colour(browser)
+        self.assertGreater(red, 150, "the loading picture is not on screen (mean colour %s)" % [red, green, blue])
+        self.assertIsNone(browser.evaluate("window.candy.state()"))
+        self.release(browser, game, ["candy-late.data"])
+        # The game reaches its menu with its sounds still on their way; a touch opens no sound.
+        sounds = self.held_request(browser, "candy-late.data")
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu without the sounds")
+        browser.tap(*browser.canvas_point(240, 790))
+        audio = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+        self.assertEqual(browser.evaluate(audio), "none")
+        self.release(browser, sounds, [])
+        deadline = time.time() + 10
+        while time.time() < deadline and browser.evaluate(audio) != "running":
+            time.sleep(0.1)
+        self.assertEqual(browser.evaluate(audio), "running")
+        # The browser took the Brotli copy of the game.
+        packed = browser.evaluate("performance.getEntriesByName(new URL('candy.wasm', location).href)[0].encodedBodySize")
+        self.assertEqual(packed, os.path.getsize(os.path.join(SITE, "candy.wasm.br")))
+
+    @staticmethod
+    def pinch(browser, x, y):
+        """Two fingers spread apart 160 page pixels around (x, y), as a player zooms in."""
+        def fingers(spread):
+            return [{"x": x - 45 - spread, "y": y, "id": 1}, {"x": x + 45 + spread, "y": y, "id": 2}]
+        browser.touch("touchStart", fingers(0))
+        for step in range(1, 11):
+            time.sleep(0.016)
+            browser.touch("touchMove", fingers(8 * step))
+        browser.touch("touchEnd", [])
+        time.sleep(0.5)
+        return browser.evaluate("[visualViewport.scale, scrollX, scrollY]")
+
+    def test_a_pinch_zooms_neither_the_loading_picture_nor_the_game(self):
+        browser = cdp.Browser(profile=self.profile)
+        self.browsers.append(browser)
+        browser.open("about:blank")
+        self.hold(browser, ["candy.wasm"])
+        browser.send("Page.navigate", {"url": self.server.url})
+        game = self.held_request(browser, "candy.wasm")
+        # The page may be zoomed as far as the player likes: the game keeps itself from zooming.
+        viewport = browser.evaluate("document.querySelector('meta[name=viewport]').content")
+        self.assertNotIn("user-scalable", viewport)
+        self.assertNotIn("maximum-scale", viewport)
+        self.assertTrue(browser.evaluate("document.querySelector('meta[name=description]').content"))
+        self.assertEqual(self.pinch(browser, 195, 420), [1, 0, 0], "the loading picture zoomed")
+        self.release(browser, game, [])
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        self.assertEqual(self.pinch(browser, 195, 420), [1, 0, 0], "the game zoomed")
+
+    def test_the_server_sends_the_packed_copy_the_browser_takes(self):
+        cases = [  # Accept-Encoding, the coding answered for a file with both copies
+            ("gzip, deflate, br", "br"),
+            ("gzip, deflate", "gzip"),
+            ("br;q=0, gzip", "gzip"),
+            ("", None),
+        ]
+        for name in ("candy.wasm", "candy.data", "index.html", "candy.js"):
+            with open(os.path.join(SITE, name), "rb") as f:
+                whole = f.read()
+            tags = set()
+            for accepted, coding in cases:
+                with self.subTest(file=name, accepted=accepted):
+                    headers, body = self.fetch(name, accepted)
+                    self.assertEqual(headers.get("Content-Encoding"), coding)
+                    self.assertEqual(headers.get("Vary"), "Accept-Encoding")
+                    self.assertEqual(self.unpacked(body, coding), whole)
+                    tags.add(headers["ETag"])
+                    self.assertEqual(self.fetch(name, accepted, {"If-None-Match": headers["ETag"]})[0].status, 304)
+            self.assertEqual(len(tags), 3, "each copy of %s has a tag of its own" % name)
+        # Files that are packed already are sent as they are; the copies are not files of the site.
+        for name in ("loading.webp", "candy-late.data"):
+            self.assertIsNone(self.fetch(name, "gzip, br")[0].get("Content-Encoding"))
+        for name in ("candy.wasm.br", "candy.wasm.gz"):
+            self.assertEqual(self.fetch(name, "")[0].status, 404)
+
+    def fetch(self, name, accepted, extra=None):
+        import urllib.error
+        import urllib.request
+        request = urllib.request.Request(self.server.url + name, headers=dict({"Accept-Encoding": accepted}, **(extra or {})))
+        try:
+            with urllib.request.urlopen(request, timeout=10) as answer:
+                return answer.headers, answer.read()
+        except urllib.error.HTTPError as error:  # 304 and 404 land here
+            error.headers.status = error.code
+            return error.headers, b""
+
+    @staticmethod
+    def unpacked(body, coding):
+        if coding == "gzip":
+            return zlib.decompress(body, 16 + zlib.MAX_WBITS)
+        if coding == "br":
+            return subprocess.run(["brotli", "--decompress", "--stdout"], input=body, capture_output=True,
+                                  check=True).stdout
+        return body
 
 
 def cores():

@@ -254,10 +254,15 @@
     },
   });
 
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  // The offline copy is taken once every file of the site is in (loading.js says when), so
+  // that the worker's copy is not a second download beside the page's own.
+  function keepOfflineCopy() {
     navigator.serviceWorker.register('sw.js').catch(function (error) {
       message.textContent = '';
       console.warn('candy: no offline copy', error);
     });
+  }
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('candy-files-complete', keepOfflineCopy, { once: true });
   }
 })();
