@@ -31,6 +31,8 @@ std::string SavingNotice::Words(Trouble trouble) {
     case Trouble::kNoDataFolder: why = "no folder to keep it in"; break;
     case Trouble::kPathTooLong: why = "its path is too long"; break;
     case Trouble::kNotAFolder: why = "its folder is a file"; break;
+    case Trouble::kAnotherTab: why = "another tab keeps it"; break;
+    case Trouble::kNoBrowserStorage: why = "the browser keeps nothing"; break;
     case Trouble::kOther: why = "its file cannot be written"; break;
   }
   return std::string("Progress is not saved:\n") + why;
@@ -46,6 +48,8 @@ const char* SavingNotice::ShortWords(Trouble trouble) {
     case Trouble::kNoDataFolder: return "no folder";
     case Trouble::kPathTooLong: return "path too long";
     case Trouble::kNotAFolder: return "not a folder";
+    case Trouble::kAnotherTab: return "another tab";
+    case Trouble::kNoBrowserStorage: return "no storage";
     case Trouble::kOther: return "write failed";
   }
   return "";

@@ -232,6 +232,7 @@ PreferencesStore::Outcome PreferencesStore::Attach() {
                         nullptr);
     if (code != SQLITE_OK) return FromSqlite(code);
   }
+  if (compact_) KeepFileCompact();
 
   const unsigned flags = SQLITE_PREPARE_PERSISTENT;
   const std::pair<const char*, sqlite3_stmt**> cached[] = {
@@ -404,8 +405,22 @@ bool PreferencesStore::Save() {
   }
   changed_.clear();
   ++diskWrites_;
+  // The device may find that it cannot keep this save (RefuseSaving from inside the call).
   if (afterCommit_) afterCommit_();
-  return true;
+  return trouble_ == SavingTrouble::kNone;
+}
+
+void PreferencesStore::KeepFileCompact() {
+  compact_ = true;
+  // A log of at most one commit, and no longer than that once it has been folded back.
+  if (db_ != nullptr) sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=1; PRAGMA journal_size_limit=0", nullptr, nullptr, nullptr);
+}
+
+void PreferencesStore::RefuseSaving(const std::string& reason, SavingTrouble why) {
+  if (trouble_ != SavingTrouble::kNone) return;
+  // A file still to be made is not made: nothing this session reaches it.
+  creationPending_ = false;
+  StopWritingToDisk(reason, why);
 }
 
 void PreferencesStore::SetAfterCommit(std::function<void()> afterCommit) { afterCommit_ = std::move(afterCommit); }

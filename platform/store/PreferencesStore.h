@@ -34,6 +34,8 @@ class PreferencesStore {
     kNoDataFolder,  // the platform gave no folder to keep it in
     kPathTooLong,
     kNotAFolder,    // a folder on the way is a file
+    kAnotherTab,    // a page: another tab of the game keeps the progress
+    kNoBrowserStorage,  // a page: the browser keeps none of it (storage full, turned off)
     kOther,         // anything else; the log says what
   };
 
@@ -96,6 +98,16 @@ class PreferencesStore {
   // lasting storage there, so progress lasts from the moment the game saved it.
   void SetAfterCommit(std::function<void()> afterCommit);
 
+  // Start-up, any time: where every commit copies the whole file elsewhere (a page), each one
+  // folds the log back into the file at once, so the copy stays a few pages long instead of
+  // growing by a page with every save until SQLite's own checkpoint.
+  void KeepFileCompact();
+  // Any time, where the file is only a working copy that the device keeps elsewhere (a page):
+  // that copy cannot be kept (another tab keeps the progress, the browser's storage failed).
+  // One log line; from then on Save writes nothing and returns false, as after a failed write,
+  // and WhyNotSaving answers `why`.
+  void RefuseSaving(const std::string& reason, SavingTrouble why);
+
   // Any time; every key and value sorted by key (byte order), for state dumps.
   std::vector<std::pair<std::string, int32_t>> Entries() const;
   // Any time; the number of Save transactions committed by this object since it was built.
@@ -140,6 +152,7 @@ class PreferencesStore {
   // Not kNone once the file asked for cannot be written: nothing set since reaches it.
   SavingTrouble trouble_ = SavingTrouble::kNone;
   std::function<void()> afterCommit_;
+  bool compact_ = false;  // KeepFileCompact: a checkpoint after every commit
   bool creationPending_ = false;  // opened with deferCreation on a file that does not exist yet
   StoreLock lock_;                // held while this store owns the file
 };

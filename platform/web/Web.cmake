@@ -18,7 +18,7 @@ set_target_properties(candy-node PROPERTIES SUFFIX ".js")
 add_executable(candy ${CMAKE_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(candy PRIVATE app)
 target_link_options(candy PRIVATE ${CANDY_WEB_COMMON_LINK} -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
-  -sEXPORTED_FUNCTIONS=_main,_candy_state,_candy_last_round,_candy_back,_candy_open_sound,_candy_button_centre,_candy_cell_centre
+  -sEXPORTED_FUNCTIONS=_main,_candy_state,_candy_last_round,_candy_back,_candy_open_sound,_candy_button_centre,_candy_cell_centre,_candy_progress_not_kept,_candy_page_shown
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS
   # SDL's sound needs these two of emscripten's helpers (named in a file: their names hold a $).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/platform/web/audio-library-functions.json

@@ -38,6 +38,7 @@ WebDevice::WebDevice() : sdl_(PageOptions()) {
 Devices WebDevice::GetDevices() {
   Devices devices = sdl_.GetDevices();
   devices.pictures = &pictures_;
+  devices.clock = &clock_;
   return devices;
 }
 
@@ -53,7 +54,7 @@ void WebDevice::AnswerQueries(GameQueries queries) {
 void WebDevice::RunFrames(std::function<bool(int steps)> turn, std::function<void()> quit) {
   WebPage::RunFrames([this, turn = std::move(turn), quit = std::move(quit)] {
     // An animation frame may come before the next step is due (a 120 Hz screen): nothing then.
-    int steps = sdl_.StepsDueNow(pacer_);
+    int steps = pacer_.StepsDue(WebClock::ShownNow());
     if (steps == 0 || turn(steps)) return;
     quit();
     WebPage::ShowQuitScreen();

@@ -6,6 +6,7 @@
 
 #include "platform/core/PlayerDevice.h"
 #include "platform/sdl/SdlDevice.h"
+#include "platform/web/WebClock.h"
 #include "platform/web/WebPictures.h"
 
 namespace platform {
@@ -36,6 +37,7 @@ class WebDevice : public PlayerDevice {
  private:
   SdlDevice sdl_;
   WebPictureWriter pictures_;
+  WebClock clock_;  // hidden time is no game time
   StepPacer pacer_;
 };
 

@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include <string>
+
 #include "platform/sdl/SdlInput.h"
 #include "platform/store/Preferences.h"
 
@@ -49,7 +51,11 @@ void OneAnimationFrame() { FrameStep()(); }
 }  // namespace
 
 void WebPage::KeepSavesDurable() {
+  Preferences::Store().KeepFileCompact();  // each save copies the whole file, twice
   Preferences::Store().SetAfterCommit([] { EM_ASM({ if (Module.candyPersist) Module.candyPersist(); }); });
+  // The page knows by now whether this tab keeps the progress; it calls candy_progress_not_kept
+  // from here when it does not, and later whenever the browser stops keeping it.
+  EM_ASM({ if (Module.candyStoreOpened) Module.candyStoreOpened(); });
 }
 
 void WebPage::SetStateSource(std::function<std::string()> source) { StateSource() = std::move(source); }
@@ -68,7 +74,10 @@ void WebPage::RunFrames(std::function<void()> frame) {
   FrameStep() = std::move(frame);
   // SDL fits its drawing buffer to the canvas's place on the page (and the pixel ratio) when
   // the page's size changes; the window exists now, so tell it the size there is.
-  EM_ASM({ window.dispatchEvent(new Event('resize')); });
+  EM_ASM({
+    window.dispatchEvent(new Event('resize'));
+    if (Module.candyFramesStarted) Module.candyFramesStarted();
+  });
   // 0: the browser's own animation frames; true: this call does not return to its caller,
   // whose locals are then gone, so everything the frames use must live elsewhere.
   emscripten_set_main_loop(OneAnimationFrame, 0, true);
@@ -115,6 +124,15 @@ EMSCRIPTEN_KEEPALIVE const char* candy_cell_centre(int row, int col) {
 // The sounds are in and the player has touched the page: the sound device may open.
 EMSCRIPTEN_KEEPALIVE void candy_open_sound() {
   if (auto& opener = platform::SoundOpener()) opener();
+}
+
+// The page cannot keep progress (another tab keeps it, the browser's storage failed): the store
+// saves nothing more, so the shop refuses what it could not keep.
+// `anotherTab`: 1 when another tab keeps the progress, 0 when the browser's storage failed.
+EMSCRIPTEN_KEEPALIVE void candy_progress_not_kept(int anotherTab, const char* reason) {
+  using Trouble = platform::PreferencesStore::SavingTrouble;
+  platform::Preferences::Store().RefuseSaving(std::string("the page cannot keep it: ") + reason,
+                                              anotherTab ? Trouble::kAnotherTab : Trouble::kNoBrowserStorage);
 }
 
 // The phone's back gesture and the browser's back button: the game's back key, as Escape is.

@@ -34,7 +34,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     for name in GAME_FILES:
         copy_if_changed(os.path.join(args.wasm, name), os.path.join(args.out, name))
-    for name in ["index.html", "page.js", "loading.js", "manifest.webmanifest"]:
+    for name in ["index.html", "page.js", "loading.js", "storage.js", "manifest.webmanifest"]:
         copy_if_changed(os.path.join(args.page, name), os.path.join(args.out, name))
     copy_if_changed(args.svg, os.path.join(args.out, "icon.svg"))
     for size in (192, 512):

@@ -882,3 +882,31 @@ TEST_F(PreferencesStoreTest, KilledMidSaveAlwaysReopensWithTheLastReturnedSaveWh
 }
 
 }  // namespace
+
+// A page keeps its store in memory and copies the whole file after every commit: the copy
+// must stay small, and a copy that cannot be kept refuses that save and every later one.
+TEST_F(PreferencesStoreTest, AWorkingCopyStaysCompactAndRefusesSavesItCannotKeep) {
+  const fs::path file = dir_ / "prefs.db";
+  PreferencesStore store;
+  store.Open(file);
+  store.KeepFileCompact();
+  for (int save = 1; save <= 300; ++save) {
+    store.SetInt("Gold", save);
+    ASSERT_TRUE(store.Save());
+  }
+  EXPECT_LE(fs::file_size(file) + fs::file_size(WithSuffix(file, "-wal")), 4u * 4096);
+
+  bool refuse = false;
+  store.SetAfterCommit([&] {
+    if (refuse) store.RefuseSaving("the copy went nowhere", PreferencesStore::SavingTrouble::kNoBrowserStorage);
+  });
+  store.SetInt("Gold", 1);
+  EXPECT_TRUE(store.Save());
+  refuse = true;
+  store.SetInt("Gold", 2);
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(store.WhyNotSaving(), PreferencesStore::SavingTrouble::kNoBrowserStorage);
+  store.SetInt("Gold", 3);
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(store.GetInt("Gold"), 3);  // play goes on in memory
+}

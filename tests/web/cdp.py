@@ -2,6 +2,7 @@
 library only): start a browser, open a page, evaluate script, send touches and keys."""
 import json
 import os
+import select
 import shutil
 import subprocess
 import tempfile
@@ -54,7 +55,7 @@ class Browser:
         os.write(self._to_browser, json.dumps(message).encode() + b"\0")
         deadline = time.time() + timeout
         while time.time() < deadline:
-            answer = self._read()
+            answer = self._read(deadline)
             if answer.get("id") == self._next_id:
                 if "error" in answer:
                     raise RuntimeError("%s: %s" % (method, answer["error"]))
@@ -62,8 +63,11 @@ class Browser:
             self._note(answer)
         raise TimeoutError(method)
 
-    def _read(self):
+    def _read(self, deadline):
         while b"\0" not in self._buffer:
+            # A browser that never answers (a navigation that hangs) fails the call, not the run.
+            if not select.select([self._from_browser], [], [], max(0, deadline - time.time()))[0]:
+                raise TimeoutError("no answer from the browser")
             chunk = os.read(self._from_browser, 1 << 20)
             if not chunk:
                 raise RuntimeError("the browser closed its pipe")

@@ -65,8 +65,8 @@ def read_png(data):
 
 
 class Server:
-    def __init__(self, count_file=None):
-        args = [sys.executable, SERVE, "--root", SITE, "--port", "0"] + (["--count", count_file] if count_file else [])
+    def __init__(self, count_file=None, root=None):
+        args = [sys.executable, SERVE, "--root", root or SITE, "--port", "0"] + (["--count", count_file] if count_file else [])
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         self.url = line.strip().split(" at ")[1]
@@ -623,6 +623,369 @@ class FirstVisitTest(BrowserCase):
             return subprocess.run(["brotli", "--decompress", "--stdout"], input=body, capture_output=True,
                                   check=True).stdout
         return body
+
+
+JOURNAL = "candy-harvest-last-save"
+STORE = "/libsdl/CandyHarvest/candy/progress.sqlite"
+
+
+def notice(browser):
+    return browser.evaluate("(document.getElementById('progress-notice') || {}).textContent || ''")
+
+
+def write_journal_first(text):
+    """A script that puts a journal in local storage before the page's own scripts run."""
+    return "localStorage.setItem(%s, %s);" % (json.dumps(JOURNAL), json.dumps(text))
+
+
+class KeptProgress:
+    """Helpers for the tests of where progress is kept (mixed into a BrowserCase)."""
+
+    def buy(self, browser, item="BuyX2"):
+        """Buys in the shop of level 1 from the menu; the state after it was answered."""
+        self.open_map(browser)
+        self.tap_button(browser, "Level1")
+        gold = browser.wait_for(lambda s: menu_panel(s) == "Shop", what="the shop")["GameData"]["Gold"]
+        self.tap_button(browser, item)
+
+        def answered(state):
+            return state["GameData"]["Gold"] < gold or any(i["info"] for i in state["menu"]["shop"])
+        return browser.wait_for(answered, timeout=15, what="the purchase answered")
+
+    def good_copy(self):
+        """A first visit that buys the doubler: its gold, and its journal's text."""
+        browser = self.browser()
+        gold = self.buy(browser)["GameData"]["Gold"]
+        browser.evaluate("window.candy.saved()", await_promise=True)
+        journal = browser.evaluate("localStorage.getItem(%s)" % json.dumps(JOURNAL))
+        self.close(browser)
+        return gold, json.loads(journal)
+
+    def gold_after_restart(self, first_script=None):
+        browser = self.browser(first_script=first_script)
+        gold = browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu again")["store"]["Gold"]
+        return browser, gold
+
+    def new_tab(self, browser, query=""):
+        """Another tab of the same browser; browser.session then talks to it."""
+        browser.open(self.server.url + query)
+        return browser.session
+
+    def show_tab(self, browser, session):
+        browser.session = session
+        target = browser.send("Target.getTargetInfo")["targetInfo"]["targetId"]
+        browser.send("Target.activateTarget", {"targetId": target}, session=False)
+        deadline = time.time() + 10
+        while time.time() < deadline and browser.evaluate("document.visibilityState") != "visible":
+            time.sleep(0.05)
+
+
+class TabsTest(KeptProgress, BrowserCase):
+    """One tab keeps the progress; another plays on, says so, and neither saves nor sells."""
+
+    def test_a_second_tab_says_so_saves_nothing_and_sells_nothing(self):
+        browser = self.browser()
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu in the first tab")
+        first = browser.session
+        self.new_tab(browser)
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu in the second tab")
+        self.assertIn("open in another tab", notice(browser))
+        state = self.buy(browser)
+        self.assertEqual(state["GameData"]["Gold"], 5)
+        self.assertIn("Cannot save (another tab): not bought", [i["info"] for i in state["menu"]["shop"]])
+        self.show_tab(browser, first)
+        self.assertEqual(notice(browser), "")
+        gold = self.buy(browser)["GameData"]["Gold"]
+        self.assertLess(gold, 5)
+        browser.evaluate("window.candy.saved()", await_promise=True)
+        self.close(browser)
+        self.assertEqual(self.gold_after_restart()[1], gold)
+
+    # Two tabs that both believe they keep the progress (a browser without locks).
+    NO_LOCKS = "Object.defineProperty(Navigator.prototype, 'locks', { get: function () { return undefined; } });"
+
+    def test_an_older_copy_never_replaces_a_newer_one(self):
+        browser = self.browser(first_script=self.NO_LOCKS)
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu in the first tab")
+        browser.evaluate("window.candy.saved()", await_promise=True)
+        first = browser.session
+        self.new_tab(browser)
+        newer = self.buy(browser)["GameData"]["Gold"]
+        self.assertLess(newer, 5)
+        browser.evaluate("window.candy.saved()", await_promise=True)
+        # The first tab's store is older now: its purchase is refused, not written over the newer.
+        self.show_tab(browser, first)
+        state = self.buy(browser, "BuyTime10")
+        self.assertIn("Cannot save (another tab): not bought", [i["info"] for i in state["menu"]["shop"]])
+        self.assertIn("another tab has saved newer progress", notice(browser))
+        self.close(browser)
+        self.assertEqual(self.gold_after_restart()[1], newer)
+
+
+class StoredCopiesTest(KeptProgress, BrowserCase):
+    """Whatever the stored copies hold, the page reaches the menu with what is whole."""
+
+    def test_a_damaged_browser_copy_is_kept_aside_and_the_journal_used(self):
+        gold, _ = self.good_copy()
+        browser = self.browser()
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        browser.evaluate("""new Promise(function (resolve) {
+            indexedDB.open('candy-harvest', 1).onsuccess = function (event) {
+              const write = event.target.result.transaction('files', 'readwrite');
+              write.objectStore('files').put(new TextEncoder().encode('gold 99'), %s);
+              write.objectStore('files').put(1e9, '#generation');
+              write.oncomplete = function () { resolve(true); };
+            }; })""" % json.dumps(STORE), await_promise=True)
+        # The page's own journal is older than that copy's generation: the copy would win.
+        self.close(browser)
+        browser, started_with = self.gold_after_restart()
+        self.assertEqual(started_with, gold)
+        self.assertIn("kept aside", notice(browser))
+        self.assertIn("the last-save journal", notice(browser))
+        # The damaged copy is still there, beside the good one.
+        kept = browser.evaluate("""new Promise(function (resolve) {
+            indexedDB.open('candy-harvest', 1).onsuccess = function (event) {
+              const read = event.target.result.transaction('files').objectStore('files').getAllKeys();
+              read.onsuccess = function () {
+                resolve(read.result.filter(function (key) { return key.indexOf('set-aside ') === 0; }));
+              };
+            }; })""", await_promise=True)
+        self.assertTrue(any(key.endswith(" " + STORE) for key in kept), kept)
+
+    def test_indexeddb_that_throws_or_never_answers_still_starts_from_the_journal(self):
+        cases = {
+            "throws": "IDBFactory.prototype.open = function () { throw new DOMException('refused', 'UnknownError'); };",
+            "never answers": "IDBFactory.prototype.open = function () { return {}; };",
+        }
+        for name, broken in cases.items():
+            with self.subTest(name):
+                shutil.rmtree(self.profile, ignore_errors=True)  # a browser of its own for each
+                gold, _ = self.good_copy()
+                browser, started_with = self.gold_after_restart(broken)
+                self.assertEqual(started_with, gold)
+                # The journal alone keeps progress: a purchase is kept, and no notice is needed.
+                self.assertEqual(notice(browser), "")
+                bought = self.buy(browser, "BuyTime10")["GameData"]["Gold"]
+                self.assertLess(bought, gold)
+                self.close(browser)
+                browser, again = self.gold_after_restart(broken)
+                self.assertEqual(again, bought)
+                self.close(browser)
+
+
+class JournalTest(KeptProgress, BrowserCase):
+    """Journals written before the page loads: each is kept aside and the good copy used."""
+
+    def test_a_journal_that_is_not_whole_is_kept_aside_and_not_used(self):
+        gold, good = self.good_copy()
+        not_sqlite = base64.b64encode(b"not a database at all, just some bytes" * 20).decode()
+        outside = dict(good, generation=999, files={"/assets/levels.xml": base64.b64encode(b"<levels/>").decode()})
+        other_player = dict(good, generation=999, store="another-player")
+        cases = {
+            "a generation alone": json.dumps({"generation": 999}),
+            "no files": json.dumps({"generation": 999, "files": None}),
+            "files of no store": json.dumps({"generation": 999, "files": {}}),
+            "bad base64": json.dumps(dict(good, generation=999, files={STORE: "%%%not base64"})),
+            "not an SQLite file": json.dumps(dict(good, generation=999, files={STORE: not_sqlite})),
+            "a path outside the store's folder": json.dumps(outside),
+            "another player's journal": json.dumps(other_player),
+            "not JSON": "{generation: 999",
+        }
+        for name, text in cases.items():
+            with self.subTest(name):
+                browser, started_with = self.gold_after_restart(write_journal_first(text))
+                self.assertEqual(started_with, gold)
+                self.assertIn("kept aside", notice(browser))
+                kept = browser.evaluate("Object.keys(localStorage).filter(function (k) { return k.indexOf('set aside') > 0; })"
+                                        ".map(function (k) { return localStorage.getItem(k); })")
+                self.assertIn(text, kept)
+                self.assertFalse(browser.evaluate("FS.analyzePath('/assets/levels.xml').exists && "
+                                                  "FS.readFile('/assets/levels.xml', {encoding: 'utf8'}) === '<levels/>'"))
+                self.close(browser)
+                # The good copy was not written over: it still starts the game.
+                browser, again = self.gold_after_restart()
+                self.assertEqual(again, gold)
+                self.close(browser)
+
+
+class StorageLossTest(KeptProgress, BrowserCase):
+    def test_site_data_cleared_under_a_running_game(self):
+        browser = self.browser()
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        browser.evaluate("window.candy.saved()", await_promise=True)
+        origin = self.server.url.rstrip("/")
+        browser.send("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "all"})
+        time.sleep(0.5)
+        gold = self.buy(browser)["GameData"]["Gold"]
+        self.assertLess(gold, 5)
+        frame = browser.state()["frame"]
+        browser.wait_for(lambda s: s["frame"] > frame + 30, what="frames after the save")
+        browser.evaluate("window.candy.saved()", await_promise=True)
+        self.assertEqual([line for line in browser.console if line.startswith("exception")], [])
+        # Not the journal alone: IndexedDB holds the save made after the clearing.
+        stored = browser.evaluate("""new Promise(function (resolve) {
+            indexedDB.open('candy-harvest', 1).onsuccess = function (event) {
+              const read = event.target.result.transaction('files').objectStore('files').get('#generation');
+              read.onsuccess = function () { resolve(read.result); };
+            }; })""", await_promise=True)
+        self.assertEqual(stored, browser.evaluate("window.candy.storage().generation"))
+        self.close(browser)
+        self.assertEqual(self.gold_after_restart()[1], gold)
+
+    NO_STORAGE = ("IDBFactory.prototype.open = function () { throw new DOMException('off', 'SecurityError'); };"
+                  "Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };")
+
+    def test_with_no_storage_the_page_says_so_and_the_shop_refuses(self):
+        browser = self.browser(first_script=self.NO_STORAGE)
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        self.assertIn("not being saved", notice(browser))
+        box = browser.evaluate("(function () { var r = document.getElementById('progress-notice').getBoundingClientRect();"
+                               " return [r.width, r.height]; })()")
+        self.assertLess(box[1], 120)
+        state = self.buy(browser)
+        self.assertEqual(state["GameData"]["Gold"], 5)
+        self.assertIn("Cannot save (no storage): not bought", [i["info"] for i in state["menu"]["shop"]])
+
+
+class AddressTest(BrowserCase):
+    def test_a_bad_address_says_so_and_links_to_the_game(self):
+        browser = self.browser("?level=1")
+        browser.wait_for(lambda s: s["screen"] == "MainGame", timeout=30, what="a good address")
+        problem = "(document.getElementById('start-problem') || {}).textContent || ''"
+        for query in ["?level=0", "?level=-1", "?level=51", "?level=abc", "?seed=abc", "?seed=18446744073709551616"]:
+            with self.subTest(query):
+                browser.send("Page.navigate", {"url": self.server.url + query})
+                deadline = time.time() + 15
+                while time.time() < deadline and not browser.evaluate(problem):
+                    time.sleep(0.1)
+                self.assertIn(query.split("=")[1], browser.evaluate(problem))
+        x, y = browser.evaluate("(function () { var r = document.getElementById('start-normally').getBoundingClientRect();"
+                                " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        browser.tap(x, y)
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", timeout=20, what="the menu from the link")
+        self.assertEqual(browser.evaluate("location.search"), "")
+
+
+class HistoryTest(BrowserCase):
+    def test_reloads_add_no_history_and_back_after_quitting_leaves(self):
+        browser = self.browser()
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        # The page before the game: a page of the same server that is not the game.
+        browser.send("Page.navigate", {"url": self.server.url + "manifest.webmanifest"})
+        time.sleep(1)
+        browser.send("Page.navigate", {"url": self.server.url})
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        length = browser.evaluate("history.length")
+        for _ in range(2):
+            browser.send("Page.reload")
+            time.sleep(0.5)
+            browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu after a reload")
+        self.assertEqual(browser.evaluate("history.length"), length)
+        shown = "getComputedStyle(document.getElementById('quit')).display"
+        browser.evaluate("history.back()")
+        time.sleep(0.5)
+        browser.evaluate("history.back()")
+        deadline = time.time() + 10
+        while time.time() < deadline and browser.evaluate(shown) != "flex":
+            time.sleep(0.1)
+        time.sleep(0.5)
+        browser.evaluate("history.back()")
+        deadline = time.time() + 10
+        while time.time() < deadline and "manifest" not in (browser.evaluate("location.href") or ""):
+            time.sleep(0.1)
+        self.assertIn("manifest.webmanifest", browser.evaluate("location.href"))
+
+
+class HiddenTimeTest(BrowserCase):
+    browser_target = staticmethod(HiddenPageTest.browser_target)
+    wait_until = HiddenPageTest.wait_until
+
+    def test_hidden_time_is_no_round_time(self):
+        browser = self.browser("?level=1&seed=7")
+        browser.wait_for(lambda s: s["screen"] == "MainGame" and s["round"]["timeplay"] and s["round"]["timeplay"] < 58,
+                         timeout=40, what="the round's clock running")
+
+        def next_tick(after):
+            """The game time of the next second counted off the round's clock."""
+            clock = browser.state()["round"]["timeplay"]
+            deadline = time.time() + 5
+            while time.time() < deadline:
+                state = browser.state()
+                if state["round"]["timeplay"] != clock and state["time"] > after:
+                    return state["time"]
+                time.sleep(0.02)
+            self.fail("the round's clock stopped")
+        tick = next_tick(0)
+        time.sleep(0.3)
+        other = browser.send("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
+        self.wait_until(lambda: browser.evaluate("document.visibilityState") == "hidden", "the page hidden")
+        time.sleep(2.5)
+        browser.send("Target.activateTarget", {"targetId": self.browser_target(browser)}, session=False)
+        browser.send("Target.closeTarget", {"targetId": other}, session=False)
+        self.wait_until(lambda: browser.evaluate("document.visibilityState") == "visible", "the page shown")
+        # The second that was running when the page was hidden ends a second after it began.
+        self.assertAlmostEqual(next_tick(tick) - tick, 1.0, delta=0.2)
+
+
+class HangingNetworkTest(BrowserCase):
+    def test_the_offline_copy_starts_when_the_network_never_answers(self):
+        browser = self.browser()
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        browser.evaluate("navigator.serviceWorker.ready.then(function () { return true; })", await_promise=True)
+        port = int(self.server.url.rstrip("/").rsplit(":", 1)[1])
+        self.server.stop()
+        import socket
+        hanging = socket.socket()
+        hanging.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        hanging.bind(("127.0.0.1", port))
+        hanging.listen(64)  # connections are taken by the kernel and never answered
+        try:
+            started = time.time()
+            # The page before the reload shows the menu until the next one is there.
+            browser.evaluate("window.candyBeforeReload = true")
+            browser.send("Page.reload")
+            browser.wait_for(lambda s: menu_panel(s) == "Menu" and not browser.evaluate("window.candyBeforeReload === true"),
+                             timeout=20, what="the menu with a hanging network")
+            self.assertLess(time.time() - started, 8)
+        finally:
+            hanging.close()
+            self.server = Server()  # for tearDown
+
+    def test_a_new_build_takes_over_on_a_later_visit(self):
+        site = tempfile.mkdtemp(prefix="candy-site-")
+        try:
+            shutil.rmtree(site)
+            shutil.copytree(SITE, site)
+            self.server.stop()
+            self.server = Server(root=site)
+            browser = self.browser()
+            browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+            browser.evaluate("navigator.serviceWorker.ready.then(function () { return true; })", await_promise=True)
+            # A new build: another version of the worker, and a page that shows it.
+            for name in ("sw.js", "index.html"):
+                path = os.path.join(site, name)
+                with open(path) as f:
+                    text = f.read()
+                if name == "sw.js":
+                    text = text.replace("const VERSION = '", "const VERSION = 'new-")
+                else:
+                    text = text.replace("<body>", "<body data-build=\"new\">")
+                with open(path, "w") as f:
+                    f.write(text)
+                if os.path.exists(path + ".gz"):
+                    os.remove(path + ".gz")
+            is_new = "!!document.body && document.body.dataset.build === 'new'"
+            deadline = time.time() + 30
+            while time.time() < deadline:
+                browser.send("Page.reload")
+                time.sleep(0.5)
+                browser.wait_for(lambda s: menu_panel(s) == "Menu", timeout=20, what="the menu after a reload")
+                if browser.evaluate(is_new):
+                    break
+                time.sleep(3)  # a visit long enough for the page to look for a new build
+            self.assertTrue(browser.evaluate(is_new), "the new build never took over")
+        finally:
+            shutil.rmtree(site, ignore_errors=True)
 
 
 def cores():

@@ -1,4 +1,4 @@
-// The page around the game: start-up arguments from the address, saved progress in IndexedDB,
+// The page around the game: start-up arguments from the address, saved progress (storage.js),
 // the back gesture, the hidden page, the quiet quit screen and window.candy for scripts.
 'use strict';
 (function () {
@@ -15,134 +15,35 @@
     return args;
   }
 
-  // Progress is the game's own SQLite file, in the folder SDL gives the game (in memory), and
-  // a copy of that folder's files in IndexedDB: read back before the game starts, written in
-  // one transaction whenever the game has committed a save, so a save lasts from that moment.
-  // The SQLite shared-memory index is not kept: SQLite rebuilds it from the log.
-  // A page closed right after a save would have its IndexedDB transaction aborted, so each save
-  // is also written at once, synchronously, to a journal in local storage; both carry a
-  // generation, and the newer of the two is put back at the next start.
-  const dataFolder = '/libsdl';
-  const database = 'candy-harvest';
-  const filesStore = 'files';
-  let files = null;  // the open IndexedDB database
-  const journalKey = 'candy-harvest-last-save';
-  const generationKey = '#generation';
-  let writesInFlight = 0;
-  let savedWaiters = [];
-
-  function openFiles(done) {
-    const request = indexedDB.open(database, 1);
-    request.onupgradeneeded = function () { request.result.createObjectStore(filesStore); };
-    request.onsuccess = function () { files = request.result; done(); };
-    request.onerror = function () { console.error('candy: no saved progress in this browser', request.error); done(); };
-  }
-
-  function writeBack(path, bytes) {
-    FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
-    FS.writeFile(path, bytes);
-  }
-
-  function readJournal() {
-    try {
-      const journal = JSON.parse(localStorage.getItem(journalKey) || 'null');
-      return journal && typeof journal.generation === 'number' ? journal : null;
-    } catch (error) {
-      console.error('candy: the last save\'s journal is unreadable', error);
-      return null;
-    }
-  }
-
-  function fromBase64(text) {
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-    return bytes;
-  }
-
-  function toBase64(bytes) {
-    let binary = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(binary);
-  }
-
-  // Puts back the newer of IndexedDB's copy and the journal.
-  function restoreFiles(done) {
-    const journal = readJournal();
-    function restoreJournal() {
-      Object.keys(journal.files).forEach(function (path) { writeBack(path, fromBase64(journal.files[path])); });
-      generation = journal.generation;
-      done();
-    }
-    if (!files) { if (journal) restoreJournal(); else done(); return; }
-    const stored = {};
-    const read = files.transaction(filesStore, 'readonly').objectStore(filesStore).openCursor();
-    read.onsuccess = function () {
-      const cursor = read.result;
-      if (cursor) { stored[cursor.key] = cursor.value; cursor.continue(); return; }
-      const storedGeneration = typeof stored[generationKey] === 'number' ? stored[generationKey] : 0;
-      if (journal && journal.generation > storedGeneration) { restoreJournal(); return; }
-      generation = storedGeneration;
-      Object.keys(stored).forEach(function (path) { if (path !== generationKey) writeBack(path, stored[path]); });
-      done();
-    };
-    read.onerror = function () {
-      console.error('candy: reading saved progress failed', read.error);
-      if (journal) restoreJournal(); else done();
-    };
-  }
-
-  let generation = 0;  // of the last save put back or written
-  function storeFiles(folder, paths) {
-    FS.readdir(folder).forEach(function (name) {
-      if (name === '.' || name === '..' || name.endsWith('-shm')) return;
-      const path = folder + '/' + name;
-      if (FS.isDir(FS.stat(path).mode)) storeFiles(path, paths);
-      else paths.push(path);
-    });
-    return paths;
-  }
-
-  function writeJournal(kept) {
-    const journal = { generation: generation, files: {} };
-    kept.forEach(function (path) { journal.files[path] = toBase64(FS.readFile(path)); });
-    try {
-      localStorage.setItem(journalKey, JSON.stringify(journal));
-    } catch (error) {
-      console.error('candy: the last save\'s journal was not written', error);
-    }
-  }
-
-  function persist() {
-    generation++;
-    const kept = storeFiles(dataFolder, []);
-    writeJournal(kept);
-    if (!files) return;
-    const transaction = files.transaction(filesStore, 'readwrite', { durability: 'strict' });
-    const store = transaction.objectStore(filesStore);
-    kept.forEach(function (path) { store.put(FS.readFile(path), path); });
-    store.put(generation, generationKey);
-    // A file the game no longer has (a damaged store set aside and renamed) goes too.
-    const keys = store.getAllKeys();
-    keys.onsuccess = function () {
-      keys.result.forEach(function (path) { if (path !== generationKey && kept.indexOf(path) < 0) store.delete(path); });
-    };
-    writesInFlight++;
-    function finished() {
-      writesInFlight--;
-      if (writesInFlight > 0) return;
-      const waiters = savedWaiters;
-      savedWaiters = [];
-      waiters.forEach(function (resolve) { resolve(); });
-    }
-    transaction.oncomplete = finished;
-    transaction.onerror = transaction.onabort = function () {
-      console.error('candy: saving progress failed', transaction.error);
-      finished();
-    };
-  }
+  // Progress is the game's own SQLite file, kept by storage.js: put back before the game
+  // starts, copied after every save the game commits.
+  const storage = window.candyStorage;
 
   let running = false;         // the game's code is loaded and may be called
+  let framesStarted = false;   // the game runs its frames
+  let firstProblem = null;     // the game's first error line, without its name
+
+  // Instead of a black page: what went wrong, and a link that starts the game as a visit does.
+  function showStartProblem(problem) {
+    canvas.style.display = 'none';
+    const box = document.getElementById('quit');
+    box.textContent = '';
+    const text = document.createElement('div');
+    text.id = 'start-problem';
+    text.style.cssText = 'max-width:22em;text-align:center;padding:0 16px;';
+    text.textContent = location.search
+      ? 'Candy Harvest cannot start from this address (' + location.search + '): ' +
+        (problem ? problem.replace(/--([a-z-]+)/g, '$1') : 'it asks for something the game does not have') + '.'
+      : 'Candy Harvest could not start: ' + (problem || 'an error') + '.';
+    const link = document.createElement('a');
+    link.id = 'start-normally';
+    link.href = location.pathname;
+    link.textContent = 'Start the game';
+    link.style.cssText = 'font:inherit;padding:14px 36px;border-radius:28px;background:#ff8a3d;color:#fff;text-decoration:none;';
+    box.appendChild(text);
+    box.appendChild(link);
+    box.style.display = 'flex';
+  }
   let firstPictureMs = null;   // when the first picture was on screen, on the page's clock
 
   function notePicture(text) {
@@ -153,16 +54,23 @@
     canvas: canvas,
     arguments: argumentsFromAddress(),
     preRun: [function () {
-      FS.mkdirTree(dataFolder);
       Module.addRunDependency('saved-progress');
-      openFiles(function () {
-        restoreFiles(function () { Module.removeRunDependency('saved-progress'); });
-      });
+      storage.start(function () { Module.removeRunDependency('saved-progress'); });
     }],
     print: function (text) { notePicture(text); console.log(text); },
-    printErr: function (text) { notePicture(text); console.warn(text); },
+    printErr: function (text) {
+      notePicture(text);
+      if (firstProblem === null && String(text).indexOf('candy: ') === 0) firstProblem = String(text).substring(7);
+      console.warn(text);
+    },
     onRuntimeInitialized: function () { running = true; },
-    candyPersist: persist,
+    candyPersist: storage.persist,
+    // The game's store is open: it stops saving whenever the page cannot keep its progress.
+    candyStoreOpened: function () {
+      storage.connect(function (anotherTab, reason) {
+        ccall('candy_progress_not_kept', null, ['number', 'string'], [anotherTab ? 1 : 0, reason]);
+      });
+    },
     // A saved picture: to the share sheet where the browser shares files, else downloaded.
     candyDeliverPicture: function (path) {
       const name = path.substring(path.lastIndexOf('/') + 1);
@@ -186,19 +94,33 @@
       canvas.style.display = 'none';
       document.getElementById('quit').style.display = 'flex';
       pauseSound();
+      giveBackTheBackButton();
     },
+    candyFramesStarted: function () { framesStarted = true; },
+    // The game ended before its first frame: a bad address (?level=51) or a file missing.
+    postRun: [function () { if (!framesStarted) showStartProblem(firstProblem); }],
+    onAbort: function (what) { showStartProblem('the game stopped (' + what + ')'); },
   };
 
   document.getElementById('again').addEventListener('click', function () { location.reload(); });
 
   // The phone's back gesture and the browser's back button: one entry of history is kept in
-  // hand, so going back stays on the page and becomes the game's back key.
-  history.replaceState({ candy: 'base' }, '');
-  history.pushState({ candy: 'game' }, '');
+  // hand, so going back stays on the page and becomes the game's back key. A reload finds its
+  // entry already there and adds none; after quitting, back is the browser's own again.
+  let quitting = false;
+  if (!history.state || history.state.candy !== 'game') {
+    history.replaceState({ candy: 'base' }, '');
+    history.pushState({ candy: 'game' }, '');
+  }
   window.addEventListener('popstate', function () {
+    if (quitting) return;
     history.pushState({ candy: 'game' }, '');
     if (running) Module._candy_back();
   });
+  function giveBackTheBackButton() {
+    quitting = true;
+    if (history.state && history.state.candy === 'game') history.back();
+  }
 
   // While the page is hidden the game does not run and no sound plays.
   // SDL keeps its audio context on the module object.
@@ -209,8 +131,11 @@
     if (!Module.pauseMainLoop) return;
     if (document.hidden) {
       Module.pauseMainLoop();
+      if (running) Module._candy_page_shown(0);
       pauseSound();
     } else {
+      // The game's clock leaves out the hidden time: a round resumes where it was.
+      if (running) Module._candy_page_shown(1);
       Module.resumeMainLoop();
       resumeSound();
     }
@@ -246,12 +171,9 @@
       return running ? JSON.parse(UTF8ToString(Module._candy_cell_centre(row, col))) : null;
     },
     // Resolves once every save so far is in IndexedDB.
-    saved: function () {
-      return new Promise(function (resolve) {
-        if (writesInFlight === 0) { resolve(); return; }
-        savedWaiters.push(resolve);
-      });
-    },
+    saved: storage.saved,
+    // Whether this tab keeps the progress, and whether it is being kept.
+    storage: storage.status,
   });
 
   // The offline copy is taken once every file of the site is in (loading.js says when), so
