@@ -972,8 +972,9 @@ class HangingNetworkTest(BrowserCase):
                     text = text.replace("<body>", "<body data-build=\"new\">")
                 with open(path, "w") as f:
                     f.write(text)
-                if os.path.exists(path + ".gz"):
-                    os.remove(path + ".gz")
+                for packed in (path + ".gz", path + ".br"):  # the served copies of the old build
+                    if os.path.exists(packed):
+                        os.remove(packed)
             is_new = "!!document.body && document.body.dataset.build === 'new'"
             deadline = time.time() + 30
             while time.time() < deadline:
