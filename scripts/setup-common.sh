@@ -5,12 +5,14 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-# What building and playing the game needs.
+# What building and playing the game needs (and building its score service, candy-board:
+# Boost.Beast, hiredis, OpenSSL's SHA-256).
 GAME_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-               fonts-dejavu-core libx11-dev libpugixml-dev libsqlite3-dev nlohmann-json3-dev)
-# What the tests and benchmarks need on top: their libraries, and a virtual X server with a
-# way to click in it for the window checks.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool python3)
+               fonts-dejavu-core libx11-dev libpugixml-dev libsqlite3-dev nlohmann-json3-dev
+               libboost-dev libhiredis-dev libssl-dev zlib1g-dev)
+# What the tests and benchmarks need on top: their libraries, a virtual X server with a way to
+# click in it for the window checks, and Redis for the score service's (they start their own).
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool python3 redis-server redis-tools)
 
 # install_missing_packages PACKAGE...: apt-get installs those not installed yet. As root it
 # runs directly; otherwise through sudo only if sudo needs no password, and else it says what

@@ -972,7 +972,7 @@ class HangingNetworkTest(BrowserCase):
                     text = text.replace("<body>", "<body data-build=\"new\">")
                 with open(path, "w") as f:
                     f.write(text)
-                for packed in (path + ".gz", path + ".br"):  # the served copies of the old build
+                for packed in (path + ".gz", path + ".br"):  # the packed copies would still be the old build
                     if os.path.exists(packed):
                         os.remove(packed)
             is_new = "!!document.body && document.body.dataset.build === 'new'"
@@ -991,6 +991,36 @@ class HangingNetworkTest(BrowserCase):
 
 def cores():
     return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else (os.cpu_count() or 2)
+
+
+class BoardServiceSiteTest(BrowserCase):
+    """scripts/web --serve: the score service, candy-board, serves the site by the same rules as
+    serve.py, and its API on the same port."""
+
+    def setUp(self):
+        board = os.path.join(ROOT, "build", "candy-board")
+        if not os.path.exists(board):
+            self.skipTest("candy-board is not built")
+        self.folder = tempfile.mkdtemp(prefix="candy-board-site-")
+        self.process = subprocess.Popen(
+            [board, "--listen", "127.0.0.1:0", "--site", SITE, "--store", "sqlite:" + os.path.join(self.folder, "board.sqlite"),
+             "--workers", "1", "--assets", os.path.join(ROOT, "build", "assets")], stdout=subprocess.PIPE, text=True)
+        self.server = type("Served", (), {"url": self.process.stdout.readline().strip().split(" on ")[1]})
+        self.browsers = []
+
+    def tearDown(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    test_the_server_sends_the_packed_copy_the_browser_takes = FirstVisitTest.test_the_server_sends_the_packed_copy_the_browser_takes
+    fetch = FirstVisitTest.fetch
+    unpacked = staticmethod(FirstVisitTest.unpacked)
+
+    def test_the_api_answers_beside_the_site(self):
+        headers, body = self.fetch("api/v1/today", "")
+        self.assertEqual(headers.get("Content-Type"), "application/json")
+        self.assertIn("level", json.loads(body))
 
 
 def run_classes_side_by_side(at_once=max(1, min(4, cores() // 2))):

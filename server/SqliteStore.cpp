@@ -1,0 +1,246 @@
+// The one-machine store's tables and queries. A board's order: higher score first, then the
+// earlier entry; a rank is one more than the entries ahead.
+#include "server/SqliteStore.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace scoreboard {
+
+namespace {
+
+const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS players (
+  id TEXT PRIMARY KEY, name TEXT NOT NULL, secret_hash TEXT NOT NULL UNIQUE);
+CREATE TABLE IF NOT EXISTS rounds (
+  id TEXT PRIMARY KEY, player TEXT NOT NULL REFERENCES players(id), level INTEGER NOT NULL,
+  seed INTEGER NOT NULL, issued_ms INTEGER NOT NULL, expires_ms INTEGER NOT NULL,
+  day TEXT NOT NULL, ranks_today INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS today_attempts (
+  player TEXT NOT NULL, day TEXT NOT NULL, count INTEGER NOT NULL, PRIMARY KEY (player, day));
+CREATE TABLE IF NOT EXISTS entries (
+  board TEXT NOT NULL, player TEXT NOT NULL REFERENCES players(id), score INTEGER NOT NULL,
+  at_ms INTEGER NOT NULL, rank_key INTEGER NOT NULL, record TEXT NOT NULL, PRIMARY KEY (board, player));
+CREATE INDEX IF NOT EXISTS entries_by_rank ON entries (board, rank_key DESC, player);
+CREATE TABLE IF NOT EXISTS hands (digest TEXT PRIMARY KEY);
+)";
+
+// A board's order in one number, higher first: the score, then the earlier entry. Reads walk
+// the index by it, so the entries around a rank cost the entries shown, not those ahead.
+int64_t RankKey(int64_t score, int64_t atMs) {
+  constexpr int64_t kMs = int64_t{1} << 42;  // about 139 years of milliseconds
+  return std::clamp<int64_t>(score, 0, (int64_t{1} << 20) - 1) * kMs + (kMs - 1 - std::clamp<int64_t>(atMs, 0, kMs - 1));
+}
+
+// Counting the entries ahead walks that part of the index: a rank costs the rank.
+const char* kRankOf = "SELECT 1 + COUNT(*) FROM entries WHERE board = ?1 AND rank_key > ?2";
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::filesystem::path& file, int readers) {
+  writer_ = std::make_unique<SqliteConnection>(file);
+  writer_->Execute(kSchema);
+  for (int r = 0; r < std::max(1, readers); ++r) {
+    auto reader = std::make_unique<Reader>();
+    reader->connection = std::make_unique<SqliteConnection>(file);
+    readers_.push_back(std::move(reader));
+  }
+}
+
+template <typename Read>
+auto SqliteStore::WithReader(Read read) {
+  size_t start = nextReader_.fetch_add(1);
+  for (size_t i = 0; i < readers_.size(); ++i) {
+    Reader& reader = *readers_[(start + i) % readers_.size()];
+    std::unique_lock held(reader.lock, std::try_to_lock);
+    if (held) return read(*reader.connection);
+  }
+  Reader& reader = *readers_[start % readers_.size()];
+  std::lock_guard held(reader.lock);
+  return read(*reader.connection);
+}
+
+void SqliteStore::AddPlayer(const Player& player, const std::string& secretHash) {
+  std::lock_guard held(writeLock_);
+  writer_->Query("INSERT INTO players (id, name, secret_hash) VALUES (?1, ?2, ?3)")
+      .Bind(1, player.id).Bind(2, player.name).Bind(3, secretHash).Run();
+}
+
+std::optional<Player> SqliteStore::PlayerBySecret(const std::string& secretHash) {
+  return WithReader([&](SqliteConnection& db) -> std::optional<Player> {
+    auto query = db.Query("SELECT id, name FROM players WHERE secret_hash = ?1");
+    query.Bind(1, secretHash);
+    if (!query.Step()) return std::nullopt;
+    return Player{query.Text(0), query.Text(1)};
+  });
+}
+
+void SqliteStore::Rename(const std::string& player, const std::string& name) {
+  std::lock_guard held(writeLock_);
+  writer_->Query("UPDATE players SET name = ?2 WHERE id = ?1").Bind(1, player).Bind(2, name).Run();
+}
+
+void SqliteStore::AddRound(const IssuedRound& round) {
+  std::lock_guard held(writeLock_);
+  writer_->Query("INSERT INTO rounds (id, player, level, seed, issued_ms, expires_ms, day, ranks_today) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
+      .Bind(1, round.id).Bind(2, round.player).Bind(3, round.level).Bind(4, static_cast<int64_t>(round.seed))
+      .Bind(5, round.issuedMs).Bind(6, round.expiresMs).Bind(7, round.day).Bind(8, round.ranksToday ? 1 : 0).Run();
+}
+
+std::optional<IssuedRound> SqliteStore::FindRound(const std::string& id, int64_t nowMs) {
+  return WithReader([&](SqliteConnection& db) -> std::optional<IssuedRound> {
+    auto query = db.Query("SELECT player, level, seed, issued_ms, expires_ms, day, ranks_today FROM rounds "
+                          "WHERE id = ?1 AND used = 0 AND expires_ms > ?2");
+    query.Bind(1, id).Bind(2, nowMs);
+    if (!query.Step()) return std::nullopt;
+    IssuedRound round;
+    round.id = id;
+    round.player = query.Text(0);
+    round.level = static_cast<int32_t>(query.Int(1));
+    round.seed = static_cast<uint32_t>(query.Int(2));
+    round.issuedMs = query.Int(3);
+    round.expiresMs = query.Int(4);
+    round.day = query.Text(5);
+    round.ranksToday = query.Int(6) != 0;
+    return round;
+  });
+}
+
+int64_t SqliteStore::CountTodayAttempt(const std::string& player, const std::string& day) {
+  std::lock_guard held(writeLock_);
+  SqliteTransaction transaction(*writer_);
+  writer_->Query("INSERT INTO today_attempts (player, day, count) VALUES (?1, ?2, 1) "
+                 "ON CONFLICT (player, day) DO UPDATE SET count = count + 1")
+      .Bind(1, player).Bind(2, day).Run();
+  auto query = writer_->Query("SELECT count FROM today_attempts WHERE player = ?1 AND day = ?2");
+  query.Bind(1, player).Bind(2, day);
+  int64_t count = query.Step() ? query.Int(0) : 0;
+  transaction.Commit();
+  return count;
+}
+
+int64_t SqliteStore::TodayAttempts(const std::string& player, const std::string& day) {
+  return WithReader([&](SqliteConnection& db) -> int64_t {
+    auto query = db.Query("SELECT count FROM today_attempts WHERE player = ?1 AND day = ?2");
+    query.Bind(1, player).Bind(2, day);
+    return query.Step() ? query.Int(0) : 0;
+  });
+}
+
+void SqliteStore::UpdateEntry(SqliteConnection& db, const std::string& board, const std::string& player, int64_t score,
+                              int64_t atMs, const std::string& record, bool onlyIfBetter) {
+  db.Query(onlyIfBetter
+               ? "INSERT INTO entries (board, player, score, at_ms, rank_key, record) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+                 "ON CONFLICT (board, player) DO UPDATE SET score = excluded.score, at_ms = excluded.at_ms, "
+                 "rank_key = excluded.rank_key, record = excluded.record WHERE excluded.score > entries.score"
+               : "INSERT INTO entries (board, player, score, at_ms, rank_key, record) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+                 "ON CONFLICT (board, player) DO UPDATE SET score = excluded.score, at_ms = excluded.at_ms, "
+                 "rank_key = excluded.rank_key, record = excluded.record "
+                 "WHERE excluded.score <> entries.score OR excluded.record <> entries.record")
+      .Bind(1, board).Bind(2, player).Bind(3, score).Bind(4, atMs).Bind(5, RankKey(score, atMs)).Bind(6, record).Run();
+}
+
+std::optional<BoardEntry> SqliteStore::EntryOn(SqliteConnection& db, const std::string& board, const std::string& player) {
+  auto query = db.Query("SELECT e.score, e.rank_key, p.name FROM entries e JOIN players p ON p.id = e.player "
+                        "WHERE e.board = ?1 AND e.player = ?2");
+  query.Bind(1, board).Bind(2, player);
+  if (!query.Step()) return std::nullopt;
+  BoardEntry entry;
+  entry.player = player;
+  entry.score = query.Int(0);
+  int64_t rankKey = query.Int(1);
+  entry.name = query.Text(2);
+  auto rank = db.Query(kRankOf);
+  rank.Bind(1, board).Bind(2, rankKey);
+  rank.Step();
+  entry.rank = rank.Int(0);
+  return entry;
+}
+
+SaveOutcome SqliteStore::SaveResult(const VerifiedResult& result, std::map<std::string, int64_t>& ranks) {
+  std::lock_guard held(writeLock_);
+  SqliteTransaction transaction(*writer_);
+  writer_->Query("UPDATE rounds SET used = 1 WHERE id = ?1 AND used = 0").Bind(1, result.round.id).Run();
+  if (writer_->Changes() != 1) return SaveOutcome::RoundTaken;
+  if (!result.handDigest.empty()) {
+    writer_->Query("INSERT OR IGNORE INTO hands (digest) VALUES (?1)").Bind(1, result.handDigest).Run();
+    if (writer_->Changes() != 1) return SaveOutcome::HandTaken;  // rolled back: the round stays open
+  }
+  for (const BoardUpdate& update : result.updates)
+    UpdateEntry(*writer_, update.board, result.round.player, update.score, result.atMs, result.record, true);
+  for (const BoardUpdate& update : result.updates) {
+    auto entry = EntryOn(*writer_, update.board, result.round.player);
+    ranks[update.board] = entry ? entry->rank : 0;
+  }
+  transaction.Commit();
+  return SaveOutcome::Saved;
+}
+
+int64_t SqliteStore::SetEntryFrom(const std::string& board, const std::string& fromBoard, const std::string& player,
+                                  const std::string& /*name: the players table holds it*/, int64_t score, int64_t atMs) {
+  std::lock_guard held(writeLock_);
+  SqliteTransaction transaction(*writer_);
+  auto from = writer_->Query("SELECT record FROM entries WHERE board = ?1 AND player = ?2");
+  from.Bind(1, fromBoard).Bind(2, player);
+  std::string record = from.Step() ? from.Text(0) : std::string();
+  UpdateEntry(*writer_, board, player, score, atMs, record, false);
+  auto entry = EntryOn(*writer_, board, player);
+  transaction.Commit();
+  return entry ? entry->rank : 0;
+}
+
+std::optional<BoardEntry> SqliteStore::Entry(const std::string& board, const std::string& player) {
+  return WithReader([&](SqliteConnection& db) { return EntryOn(db, board, player); });
+}
+
+BoardPage SqliteStore::ReadBoard(const std::string& board, const std::string& player, int64_t limit, bool aroundMe) {
+  return WithReader([&](SqliteConnection& db) {
+    BoardPage page;
+    if (!player.empty()) page.me = EntryOn(db, board, player);
+    const char* columns = "SELECT e.player, p.name, e.score FROM entries e JOIN players p ON p.id = e.player ";
+    if (!(aroundMe && page.me) || limit == 0) {
+      auto query = db.Query(std::string(columns) + "WHERE e.board = ?1 ORDER BY e.rank_key DESC LIMIT ?2");
+      query.Bind(1, board).Bind(2, limit);
+      for (int64_t rank = 1; query.Step(); ++rank) page.entries.push_back({rank, query.Text(0), query.Text(1), query.Int(2)});
+      return page;
+    }
+    // Around the player: up to half the page ahead (walked up the index from the player's
+    // entry), then the player and those behind.
+    auto key = db.Query("SELECT rank_key FROM entries WHERE board = ?1 AND player = ?2");
+    key.Bind(1, board).Bind(2, player);
+    key.Step();
+    int64_t myKey = key.Int(0);
+    auto ahead = db.Query(std::string(columns) + "WHERE e.board = ?1 AND e.rank_key > ?2 ORDER BY e.rank_key LIMIT ?3");
+    ahead.Bind(1, board).Bind(2, myKey).Bind(3, limit / 2);
+    std::vector<BoardEntry> above;
+    while (ahead.Step()) above.push_back({0, ahead.Text(0), ahead.Text(1), ahead.Int(2)});
+    int64_t rank = page.me->rank - static_cast<int64_t>(above.size());
+    for (auto entry = above.rbegin(); entry != above.rend(); ++entry, ++rank) page.entries.push_back({rank, entry->player, entry->name, entry->score});
+    auto behind = db.Query(std::string(columns) + "WHERE e.board = ?1 AND e.rank_key <= ?2 ORDER BY e.rank_key DESC LIMIT ?3");
+    behind.Bind(1, board).Bind(2, myKey).Bind(3, limit - static_cast<int64_t>(above.size()));
+    for (; behind.Step(); ++rank) page.entries.push_back({rank, behind.Text(0), behind.Text(1), behind.Int(2)});
+    return page;
+  });
+}
+
+std::optional<std::string> SqliteStore::RecordAt(const std::string& board, int64_t rank) {
+  return WithReader([&](SqliteConnection& db) -> std::optional<std::string> {
+    auto query = db.Query("SELECT record FROM entries WHERE board = ?1 ORDER BY rank_key DESC LIMIT 1 OFFSET ?2");
+    query.Bind(1, board).Bind(2, rank - 1);
+    if (!query.Step() || query.Text(0).empty()) return std::nullopt;
+    return query.Text(0);
+  });
+}
+
+int64_t SqliteStore::CountCall(const std::string& who, int64_t minute) {
+  // One machine, one process: the counts live in memory, the last minute's only.
+  std::lock_guard held(callsLock_);
+  if (calls_.size() > 100000) std::erase_if(calls_, [minute](const auto& item) { return item.second.first != minute; });
+  auto& [countedMinute, count] = calls_[who];
+  if (countedMinute != minute) count = 0;
+  countedMinute = minute;
+  return ++count;
+}
+
+}  // namespace scoreboard
