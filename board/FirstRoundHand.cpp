@@ -1,6 +1,7 @@
 // When the hand shows, where it points and how it moves.
 #include "board/FirstRoundHand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -32,7 +33,8 @@ void FirstRoundHand::OnCreate() {
 void FirstRoundHand::OnUpdate() {
   GameControll* controller = GameControll::Current();
   if (wanted_ && controller && controller->LastEaten().serial > 0) wanted_ = false;
-  bool shown = wanted_ && controller && !GameControll::isGameOver && !GameControll::isPause &&
+  bool covered = coveringPanel && coveringPanel->ActiveInHierarchy();
+  bool shown = wanted_ && controller && !GameControll::isGameOver && !GameControll::isPause && !covered &&
                (piece_ || Aim(*controller));
   SetShown(shown);
   if (!shown) return;
@@ -51,7 +53,12 @@ bool FirstRoundHand::Aim(const GameControll& controller) {
     const platform::Object* member = controller.Keos[cell.row][cell.col].Get();
     if (!member || !Landed(*member)) return false;
   }
-  piece_ = controller.Keos[group_[0].row][group_[0].col].Get();
+  // The hand reaches in from the right: it points at the group's leftmost piece, so that a
+  // group by the right edge still has the whole hand on the screen.
+  const BoardCell* aimed = &group_[0];
+  for (const BoardCell& cell : group_)
+    if (cell.col < aimed->col) aimed = &cell;
+  piece_ = controller.Keos[aimed->row][aimed->col].Get();
   seconds_ = 0;
   return true;
 }
@@ -66,6 +73,9 @@ void FirstRoundHand::Place() {
   float tap = kTapPixels * (0.5f + 0.5f * std::cos(seconds_ / kTapSeconds * 2 * std::numbers::pi_v<float>));
   picture->x = centre.x + 4 + tap - fingertip.x;
   picture->y = centre.y + 6 + tap - fingertip.y;
+  // A group wholly in the last column: the hand slides left rather than leave the canvas (the
+  // fingertip stays on the piece, a little left of its middle).
+  picture->x = std::min(picture->x, static_cast<float>(platform::kCanvasWidth) - picture->w);
 }
 
 void FirstRoundHand::SetShown(bool shown) {

@@ -24,6 +24,9 @@ class FirstRoundHand final : public platform::Component {
   // The hand's fingertip within its picture, in canvas pixels from the picture's top left.
   platform::Vec2 fingertip{0, 0};
   platform::ObjectRef line;
+  // A panel laid over the whole round (the screenshot card): while it shows, the hand and its
+  // line wait under it rather than peek out beside it.
+  platform::ObjectRef coveringPanel;
 
   void OnCreate() override;
   void OnUpdate() override;

@@ -20,6 +20,9 @@ class GameControll : public platform::Component {
   // Board constants: the gap between cells and the resting point of cell [0, 0] (world units),
   // and how fast pieces glide (world units a second).
   static constexpr float Spacing = 0.085f;
+  // The top edge of the board's tray as the round's background draws it (its rectangle at 136
+  // with a 3-pixel border), in canvas pixels: falling pieces show only below it.
+  static constexpr float kTrayTopCanvasY = 134.5f;
   static constexpr int32_t speedCandyFall = 9;
   static constexpr float startPointX = -1.073f;
   static constexpr float startPointY = -1.376f;

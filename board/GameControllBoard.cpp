@@ -73,10 +73,10 @@ Object* GameControll::CreatePiece(int32_t r, int32_t c, Spawn spawn) {
       break;
   }
   piece.SetWorldPosition(position);
-  // Pieces start above the board and fall in: the tray's top edge, half a gap above the top
-  // row, cuts them off, so none is seen in the sky or over the top bar.
+  // Pieces start above the board and fall in: the tray's drawn top edge cuts them off, so none
+  // is seen in the sky between the tray and the top bar.
   if (auto* sprite = piece.GetComponentInChildren<platform::SpriteRenderer>())
-    sprite->clipAboveWorldY = Keo::CellPosition(Row - 1, c).y + h * 0.5f + S * 0.5f;
+    sprite->clipAboveWorldY = platform::Camera::Main().ScreenToWorld({0, kTrayTopCanvasY}).y;
   return &piece;
 }
 

@@ -13,7 +13,9 @@ void IdleHint::OnUpdate() {
   GameControll* controller = GameControll::Current();
   // Any press counts as the player being there; the idle time counts only while taps are taken.
   if (platform::Input::PointerWentDown() || !TakesTaps(controller)) {
-    if (platform::Input::PointerWentDown()) idleSeconds_ = 0;
+    // A pause (by the back key as much as by a press) ends the wait too: after a resume the
+    // player has the whole idle time again before the hint comes back.
+    if (platform::Input::PointerWentDown() || GameControll::isPause) idleSeconds_ = 0;
     Clear();
     return;
   }

@@ -8,6 +8,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/widgets/TextMetrics.h"
 
 namespace {
 constexpr platform::Color kPointsColor{1, 1, 1, 1};
@@ -17,6 +18,8 @@ constexpr platform::Color kSweepColor{1, 0.94f, 0.98f, 1};
 constexpr platform::Vec2 kBoardMiddle{240, 400};
 constexpr float kPopupWidth = 320;
 constexpr float kPopupHeight = 70;
+// The outline drawn around a word and a little air between it and the canvas's edge.
+constexpr float kOutlineAndMarginPixels = 3;
 }  // namespace
 
 const char* TapFeedback::PraiseFor(int32_t size) {
@@ -65,6 +68,9 @@ void TapFeedback::Add(const std::string& text, platform::Vec2 centre, float font
   Live popup;
   popup.object = &object;
   popup.label = &label;
+  // Points by the board's sides would run off the canvas: the word moves in until it is whole.
+  const float halfWidth = platform::TextWidthPixels(text, fontPixels, label.bold) / 2 + kOutlineAndMarginPixels;
+  centre.x = std::clamp(centre.x, halfWidth, static_cast<float>(platform::kCanvasWidth) - halfWidth);
   popup.start = centre;
   popup.lifeSeconds = seconds;
   popup.color = color;

@@ -12,6 +12,7 @@
 #include "menu/BuyLook.h"
 #include "menu/EntryStars.h"
 #include "menu/FixScreen.h"
+#include "menu/CoverCaption.h"
 #include "menu/ItemLoading.h"
 #include "menu/LevelCaption.h"
 #include "menu/LevelControll.h"
@@ -414,7 +415,9 @@ Object& AddShop(platform::Runtime& runtime) {
 void AddShopCover(platform::Runtime& runtime, Object& shop) {
   Object& gray = runtime.CreateObject("panelGray");
   AddImage(gray, kWholeCanvas, nullptr, {0.22f, 0.2f, 0.26f, 0.8f});
-  AddText(gray.AddChild("Caption"), {0, 716, kCanvasW, 70}, "Loading...", 36, kWhite, true);
+  auto& caption = gray.AddComponent<CoverCaption>();
+  caption.caption = &AddText(gray.AddChild("Caption"), {0, 716, kCanvasW, 70}, "Loading...", 36, kWhite, true);
+  caption.shop = &shop;
   gray.SetActive(false);
   shop.GetComponent<Shop>()->panelGray = &gray;
 }

@@ -12,6 +12,7 @@
 #include "platform/world/SpriteRenderer.h"
 #include "screens/BoostBadges.h"
 #include "screens/MainGame.h"
+#include "screens/MissionRow.h"
 #include "screens/MissionTick.h"
 #include "screens/PanelGameOver.h"
 #include "screens/Pause.h"
@@ -96,6 +97,11 @@ Hud AddHud(platform::Runtime& runtime) {
   parts.keo2 = &AddCollectionDisplay(hud, "Keo2", 180);
   AddImage(hud.AddChild("MissionTick"), {286, 70, 38, 38}, "Tick").raycastTarget = false;
   hud.AddComponent<MissionTick>().tick = hud.FindChild("MissionTick");
+  auto& row = missionBar.AddComponent<MissionRow>();
+  row.first = parts.keo1;
+  row.second = parts.keo2;
+  row.tick = hud.FindChild("MissionTick");
+  row.area = {30, 66, 288, 44};
   AddBoostBadges(hud);
   parts.camera = &hud.AddChild("Screenshot");
   Box camera{398, 72, 50, 50};
@@ -106,7 +112,7 @@ Hud AddHud(platform::Runtime& runtime) {
 
 // What answers the player over the board: the idle hint, the floating words and the first
 // round's hand with its line. Under the countdown and the panels, over the pieces.
-void AddRoundFeedback(platform::Runtime& runtime) {
+FirstRoundHand& AddRoundFeedback(platform::Runtime& runtime) {
   runtime.CreateObject("Hint").AddComponent<IdleHint>();
   runtime.CreateObject("Popups").AddComponent<TapFeedback>();
   Object& tutorial = runtime.CreateObject("TutorialHand");
@@ -121,6 +127,7 @@ void AddRoundFeedback(platform::Runtime& runtime) {
   guide.hand = &picture;
   guide.fingertip = {22.0f * 80 / 96, 8.0f * 93 / 112};
   guide.line = &line;
+  return guide;
 }
 
 Object& AddCountdown(platform::Runtime& runtime) {
@@ -168,6 +175,12 @@ Object& AddResultPanel(platform::Runtime& runtime) {
   };
   Object& keo1 = addCounter("keo1", 50);
   Object& keo2 = addCounter("keo2", 210);
+  auto& row = background.AddComponent<MissionRow>();
+  row.first = &keo1;
+  row.second = &keo2;
+  row.area = {24, 214, 352, 56};
+  row.fontPixels = 28;
+  row.iconPixels = 56;
   // Three rows, each balanced about the middle, inside the frame: a win's replay and next, a
   // failure's replay, the menu button. Each outcome shows its row above the menu button, and a
   // failure that turns into a win shows all four without overlap.
@@ -216,7 +229,7 @@ Object& AddPausePanel(platform::Runtime& runtime) {
 
 // The captured screen on a card, the picture scaled into the card's frame; share and cancel
 // below it (they appear 1 s after the capture), and the line that tells where share saved it.
-void AddScreenshotPanel(platform::Runtime& runtime, Object& camera) {
+Object& AddScreenshotPanel(platform::Runtime& runtime, Object& camera) {
   Object& panel = runtime.CreateObject("PanelScreenshot");
   // The veil dims everything; below the top bar it also takes presses, so that the board under
   // the card sees none while the camera button above stays within reach for another capture.
@@ -243,6 +256,7 @@ void AddScreenshotPanel(platform::Runtime& runtime, Object& camera) {
   screenshot.facebookShare = share.GetComponent<platform::Button>();
   screenshot.cancel = cancel.GetComponent<platform::Button>();
   screenshot.shareMessage = &messageText;
+  return panel;
 }
 
 }  // namespace
@@ -258,11 +272,11 @@ void BuildRoundScreen(platform::Runtime& runtime) {
   auto& intro = round.AddComponent<MainGame>();
   AddBackground(runtime);
   Hud hud = AddHud(runtime);
-  AddRoundFeedback(runtime);
+  FirstRoundHand& guide = AddRoundFeedback(runtime);
   Object& veil = AddCountdown(runtime);
   Object& result = AddResultPanel(runtime);
   Object& pause = AddPausePanel(runtime);
-  AddScreenshotPanel(runtime, *hud.camera);
+  guide.coveringPanel = &AddScreenshotPanel(runtime, *hud.camera);
   intro.Timer = hud.timer;
   intro.txtScore = hud.score;
   intro.target = hud.target;

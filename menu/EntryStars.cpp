@@ -2,6 +2,8 @@
 #include "menu/EntryStars.h"
 
 #include "platform/core/Object.h"
+#include "state/GameData.h"
+#include "state/PlayerPrefsControll.h"
 
 void EntryStars::OnStart() {
   int32_t count = Count();
@@ -13,4 +15,9 @@ void EntryStars::OnStart() {
     if (platform::Object* slot = gold->GetObject().Parent())
       if (platform::Object* row = slot->Parent()) row->SetActive(count > 0);
   }
+}
+
+int32_t EntryStars::Count() const {
+  bool locked = !GameData::TestGame && !PlayerPrefsControll::LevelSuccess(level.Level - 1);
+  return locked ? 0 : LevelTable::StoredStars(level);
 }

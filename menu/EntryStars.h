@@ -17,6 +17,7 @@ class EntryStars final : public platform::Component {
 
   void OnStart() override;
 
-  // The stars the saved progress gives the level.
-  int32_t Count() const { return LevelTable::StoredStars(level); }
+  // The stars the saved progress gives the level: none while its entry is locked (a level
+  // saved as completed without the level before it, from an older or damaged store).
+  int32_t Count() const;
 };

@@ -3,6 +3,7 @@
 
 #include "menu/LevelControll.h"
 #include "platform/core/Object.h"
+#include "platform/widgets/TextMetrics.h"
 #include "state/PlayerPrefsControll.h"
 
 namespace {
@@ -16,7 +17,12 @@ platform::Text* FirstLabel(platform::Object& object) { return object.GetComponen
 void SetHighLabels(platform::Object& object, const std::string& high) {
   if (object.Destroyed() || !object.ActiveSelf()) return;
   if (object.name == "High")
-    if (auto* label = object.GetComponent<platform::Text>(); label && label->Enabled()) label->text = high;
+    if (auto* label = object.GetComponent<platform::Text>(); label && label->Enabled()) {
+      label->text = high;
+      // Up to ten digits: a long score gets a smaller font rather than leave the card.
+      float width = platform::TextWidthPixels(high, label->fontPixels, label->bold);
+      if (width > label->w) label->fontPixels *= label->w / width;
+    }
   for (const auto& child : object.Children()) SetHighLabels(*child, high);
 }
 }  // namespace

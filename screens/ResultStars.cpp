@@ -20,10 +20,14 @@ void ResultStars::OnUpdate() {
   SetSlotsShown(true);
   earned_ = EarnedNow(*result);
   if (shown_ >= earned_) return;
-  waitSeconds_ -= platform::Time::DeltaTime();
+  if (waitSeconds_ > 0) waitSeconds_ -= platform::Time::DeltaTime();
   if (waitSeconds_ > 0) return;
+  platform::Image* gold = stars[static_cast<size_t>(shown_)].Get();
+  // The panel fills from the bottom up and the star row is near its top: a star (and its chime)
+  // waits until the fill has reached it, so each chime sounds as its star is seen.
+  if (gold && !gold->RevealedByAncestors()) return;
   waitSeconds_ = kBetweenSeconds;
-  if (platform::Image* gold = stars[static_cast<size_t>(shown_)].Get()) gold->GetObject().SetActive(true);
+  if (gold) gold->GetObject().SetActive(true);
   ++shown_;
   if (SoundController* sound = Sound()) sound->Play(SoundController::CLIP::SEVENT);
 }

@@ -13,7 +13,8 @@ class PanelGameOver;
 
 class ResultStars final : public platform::Component {
  public:
-  // From the result step to the first star, and between two stars.
+  // From the result step to the first star (at the soonest: it also waits for the filling
+  // panel to reach the star row), and between two stars.
   static constexpr float kFirstSeconds = 0.3f;
   static constexpr float kBetweenSeconds = 0.4f;
 

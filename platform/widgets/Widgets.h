@@ -29,11 +29,12 @@ class Widget : public Component {
   // Places the box's centre at `pixels` from the centre of the parent widget's box (or of the
   // canvas), x to the right and y up, as layouts are authored; the size stays.
   void SetLocalPosition(Vec2 pixels);
+  // False while an ancestor image whose children follow its fill has not yet filled up to this
+  // widget's top edge: such a widget is not drawn. Read at any time (a sound that goes with a
+  // widget's appearance waits for it).
+  bool RevealedByAncestors() const;
 
  protected:
-  // False while an ancestor image whose children follow its fill has not yet filled up to this
-  // widget's top edge: such a widget is not drawn.
-  bool RevealedByAncestors() const;
 };
 
 class Text : public Widget {

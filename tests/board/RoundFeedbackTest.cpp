@@ -16,6 +16,7 @@
 #include "platform/store/Preferences.h"
 #include "screens/PanelGameOver.h"
 #include "screens/ResultStars.h"
+#include "platform/widgets/TextMetrics.h"
 #include "state/LevelTable.h"
 #include "tests/support/BoardTestBase.h"
 
@@ -116,6 +117,57 @@ TEST_F(RoundFeedbackTest, TheHandShowsOnLevelOneUntilItIsCompletedAndGoesWithThe
   }
 }
 
+// By the right edge of the board the hand and the points move in rather than leave the canvas.
+TEST_F(RoundFeedbackTest, TheHandAndThePointsStayWholeByTheRightEdge) {
+  StartRound(1, With(kNoGroups, {{0, 6}, {1, 6}, {2, 6}}, 'T'), "", 0.1);
+  RunSeconds(1.4);
+  FirstRoundHand& hand = Find<FirstRoundHand>();
+  ASSERT_TRUE(hand.Showing());
+  platform::CanvasRect box = hand.hand->CanvasBox();
+  EXPECT_LE(box.left + box.width, platform::kCanvasWidth);
+  bool onAPiece = false;
+  for (int row = 0; row < 3; ++row) {
+    platform::Vec3 at = Piece(row, 6)->WorldPosition();
+    platform::Vec2 centre = platform::Camera::Main().WorldToScreen({at.x, at.y});
+    onAPiece = onAPiece || (std::abs(box.left + hand.fingertip.x - centre.x) < 20 &&
+                            std::abs(box.top + hand.fingertip.y - centre.y) < 20);
+  }
+  EXPECT_TRUE(onAPiece) << "the fingertip still points at the group";
+
+  // A big group over the last five columns, with the doubler: four digits of points.
+  TearDown();
+  SetUp();
+  std::vector<BoardCell> columns;
+  for (int row = 0; row < BoardRules::kRows; ++row)
+    for (int col = 2; col < BoardRules::kColumns; ++col) columns.push_back({row, col});
+  GameData::X2 = true;
+  StartRound(2, With(kNoGroups, columns, 'T'));
+  TapCell(0, 6);
+  RunFrames(1);
+  const TapFeedback::Popup points = Find<TapFeedback>().Showing().at(0);
+  ASSERT_GE(points.text.size(), 5u) << points.text;
+  const float halfWidth = platform::TextWidthPixels(points.text, 30, true) / 2;
+  EXPECT_LE(points.centre.x + halfWidth, platform::kCanvasWidth) << points.text << " is cut at the right edge";
+}
+
+TEST_F(RoundFeedbackTest, TheHandAndItsLineWaitUnderTheScreenshotCard) {
+  StartRound(1, kThreeTao, "", 0.1);
+  RunSeconds(1.4);
+  FirstRoundHand& hand = Find<FirstRoundHand>();
+  ASSERT_TRUE(hand.Showing());
+  TapButton("Screenshot");
+  RunFrames(2);
+  ASSERT_TRUE(Shows("PanelScreenshot"));
+  EXPECT_FALSE(hand.Showing());
+  EXPECT_FALSE(Shows("Line")) << "the line peeks out under the card";
+  RunSeconds(1.1);
+  TapButton("CancelScreenshot");
+  RunFrames(2);
+  ASSERT_FALSE(Shows("PanelScreenshot"));
+  EXPECT_TRUE(hand.Showing()) << "back with the board";
+  EXPECT_TRUE(Shows("Line"));
+}
+
 TEST_F(RoundFeedbackTest, AGroupPulsesAfterFiveSecondsWithoutATapUntilTheNextPress) {
   StartRound(2, kThreeTao);
   IdleHint& hint = Find<IdleHint>();
@@ -136,6 +188,25 @@ TEST_F(RoundFeedbackTest, AGroupPulsesAfterFiveSecondsWithoutATapUntilTheNextPre
   GameControll::isPause = true;
   RunSeconds(IdleHint::kIdleSeconds);
   EXPECT_TRUE(hint.Cells().empty());
+}
+
+TEST_F(RoundFeedbackTest, AfterAResumeTheIdleHintWaitsItsWholeTimeAgain) {
+  StartRound(2, kThreeTao);
+  IdleHint& hint = Find<IdleHint>();
+  RunSeconds(IdleHint::kIdleSeconds + 0.5);
+  ASSERT_FALSE(hint.Cells().empty());
+  PressBack();  // pause
+  RunFrames(2);
+  ASSERT_TRUE(GameControll::isPause);
+  EXPECT_TRUE(hint.Cells().empty());
+  PressBack();  // the pause panel resumes
+  RunFrames(2);
+  ASSERT_FALSE(GameControll::isPause);
+  EXPECT_TRUE(hint.Cells().empty()) << "the hint came back at once";
+  RunSeconds(IdleHint::kIdleSeconds - 0.2);
+  EXPECT_TRUE(hint.Cells().empty());
+  RunSeconds(0.4);
+  EXPECT_FALSE(hint.Cells().empty());
 }
 
 TEST_F(RoundFeedbackTest, AnEatenGroupLeavesItsPointsWhereItWasAndABigOnePraise) {
@@ -235,6 +306,28 @@ TEST_F(RoundFeedbackTest, TheTopBarShowsTheBoostsOfTheRound) {
   }
 }
 
+// Each chime sounds in the frame its star is first drawn: not while the filling panel still
+// hides the star row, and never two stars at once.
+TEST_F(RoundFeedbackTest, EachStarsChimeSoundsAsTheStarAppears) {
+  StartRound(3, kThreeTao);
+  RunUntil([] { return GameControll::isGameOver; });
+  GameData::Score = 300;
+  ResultStars& stars = Find<ResultStars>();
+  RunUntil([&] { return Find<PanelGameOver>().Decided(); });
+  std::vector<int64_t> appeared;
+  for (int frame = 0; frame < 240; ++frame) {
+    RunFrames(1);
+    int drawn = 0;
+    for (const auto& star : stars.stars)
+      drawn += star->GetObject().ActiveInHierarchy() && star->RevealedByAncestors() ? 1 : 0;
+    ASSERT_EQ(drawn, SoundCalls("SEVENT", "Play")) << "frame " << Frame();
+    if (drawn > static_cast<int>(appeared.size())) appeared.push_back(Frame());
+  }
+  ASSERT_EQ(appeared.size(), 3u);
+  for (size_t i = 1; i < appeared.size(); ++i)
+    EXPECT_GE(appeared[i] - appeared[i - 1], static_cast<int64_t>(ResultStars::kBetweenSeconds * 60) - 1);
+}
+
 // Level 3 needs 100 points; its stars come at 150 and 300.
 TEST_F(RoundFeedbackTest, TheResultStarsComeOneByOneWithAChimeAndFollowTheBankingPoints) {
   struct Case {
@@ -253,14 +346,8 @@ TEST_F(RoundFeedbackTest, TheResultStarsComeOneByOneWithAChimeAndFollowTheBankin
     RunFrames(1);  // the stars count in the frame after the result step
     EXPECT_EQ(stars.Earned(), c.stars);
     EXPECT_EQ(stars.Shown(), 0);
-    std::vector<int32_t> shown;
-    for (int i = 0; i < 4; ++i) {
-      RunSeconds(i == 0 ? ResultStars::kFirstSeconds : ResultStars::kBetweenSeconds);
-      shown.push_back(stars.Shown());
-    }
-    std::vector<int32_t> expected;
-    for (int i = 1; i <= 4; ++i) expected.push_back(std::min(i, c.stars));
-    EXPECT_EQ(shown, expected);
+    RunSeconds(3);
+    EXPECT_EQ(stars.Shown(), c.stars);
     EXPECT_EQ(SoundCalls("SEVENT", "Play"), c.stars);
   }
   // Points still banking when the round is judged bring a later star in.

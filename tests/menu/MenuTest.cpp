@@ -28,6 +28,8 @@
 #include "state/LevelTable.h"
 #include "state/PlayerPrefsControll.h"
 #include "tests/support/FileSizeLimit.h"
+#include "platform/widgets/TextMetrics.h"
+#include "tests/support/DrawCounter.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -182,6 +184,44 @@ TEST_F(MenuTest, BackClosesTheShopAndTheMapInOnePressAndTwoPressesQuit) {
   EXPECT_TRUE(runtime->QuitRequested());
   runtime->Shutdown();
   EXPECT_TRUE(GameData::FirstStart);
+}
+
+// A back press in the shop's play wait closes the shop; the round still comes, so the cover
+// stays, but its caption leaves the menu's buttons to be seen.
+class DrawnMenuTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    display = &counter;  // the caption is placed as the frame is drawn
+    MenuTest::SetUp();
+  }
+  DrawCounter counter;
+};
+
+TEST_F(DrawnMenuTest, TheLoadingCaptionCoversNoMenuButtonAfterABackPressInThePlayWait) {
+  StartMenuAgain();
+  OpenShopOn("Level1");
+  Tap("ShopPlay");
+  PressBack();
+  RunFrames(2);
+  ASSERT_TRUE(Shows("Menu"));
+  ASSERT_TRUE(Shows("panelGray"));
+  auto& caption = *Find("panelGray")->FindChild("Caption")->GetComponent<platform::Text>();
+  platform::CanvasRect box = caption.CanvasBox();
+  const float half = platform::TextWidthPixels(caption.text, caption.fontPixels, caption.bold) / 2;
+  const float words[4] = {box.left + box.width / 2 - half, box.top, box.left + box.width / 2 + half,
+                          box.top + box.height};
+  std::vector<Object*> open = {Find("Menu")};
+  while (!open.empty()) {
+    Object* object = open.back();
+    open.pop_back();
+    for (const auto& child : object->Children())
+      if (child->ActiveInHierarchy()) open.push_back(child.get());
+    auto* button = object->GetComponent<platform::Button>();
+    if (!button) continue;
+    platform::CanvasRect b = button->CanvasBox();
+    bool overlaps = words[0] < b.left + b.width && b.left < words[2] && words[1] < b.top + b.height && b.top < words[3];
+    EXPECT_FALSE(overlaps) << object->name << " is under the caption";
+  }
 }
 
 TEST_F(MenuTest, TheSoundButtonSwitchesTheSoundAndKeepsShowingWhichAcrossLoads) {

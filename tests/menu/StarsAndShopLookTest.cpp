@@ -11,6 +11,7 @@
 #include "menu/EntryStars.h"
 #include "platform/store/Preferences.h"
 #include "platform/widgets/ScrollView.h"
+#include "platform/widgets/TextMetrics.h"
 #include "state/GameData.h"
 #include "state/LevelTable.h"
 #include "tests/support/GameFixture.h"
@@ -79,6 +80,22 @@ TEST_F(StarsAndShopLookTest, ACompletedEntryShowsTheStarsOfItsHighScore) {
   EXPECT_EQ(StarsShown(3), 1);
   EXPECT_EQ(StarsShown(4), -1);
   EXPECT_EQ(Find("Level4")->GetComponent<EntryStars>()->Count(), 0);
+}
+
+TEST_F(StarsAndShopLookTest, ALockedEntryShowsNoStarsAndATenDigitHighStaysOnItsCard) {
+  // Level 3 saved as completed with a three-star score, but level 2 never: level 3 is locked.
+  for (auto [key, value] : {std::pair{"LEVEL1", 1}, {"HIGH1", 2147483647}, {"LEVEL3", 3}, {"HIGH3", 2000}})
+    platform::Preferences::SetInt(key, value);
+  StartMap();
+  EXPECT_EQ(StarsShown(3), -1);
+  EXPECT_EQ(StarsShown(1), 3);
+  Object* card = Find("Level1")->FindChild("Mission");
+  auto& high = *card->FindChild("High")->GetComponent<platform::Text>();
+  ASSERT_EQ(high.text, "2147483647");
+  platform::CanvasRect label = high.CanvasBox(), frame = card->GetComponent<platform::Image>()->CanvasBox();
+  EXPECT_LE(platform::TextWidthPixels(high.text, high.fontPixels, high.bold), label.width);
+  EXPECT_LE(label.left + label.width, frame.left + frame.width) << "the score spills past its card";
+  EXPECT_GE(high.fontPixels, 9) << "still readable";
 }
 
 TEST_F(StarsAndShopLookTest, ThePriceIsMutedWhileTheBalanceCannotPayItAndABoughtItemIsTicked) {

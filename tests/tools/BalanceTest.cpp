@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -144,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                               KEOCOLLECTION::HANH, 5},
                       BotCase{"MissionLargestWhenTheNeededKindHasNoGroup", BotKind::Mission, {KEOCOLLECTION::OT},
                               KEOCOLLECTION::HANH, 5},
-                      BotCase{"MissionLargestOnAScoreLevel", BotKind::Mission, {}, KEOCOLLECTION::HANH, 5}),
+                      BotCase{"MissionLargestOnAScoreLevel", BotKind::Mission, {}, KEOCOLLECTION::HANH, 5},
+                      BotCase{"EngagedAsTheMissionBot", BotKind::Engaged, {KEOCOLLECTION::TAO}, KEOCOLLECTION::TAO, 3},
+                      BotCase{"ExpertAsTheMissionBot", BotKind::Expert, {KEOCOLLECTION::TAO}, KEOCOLLECTION::TAO, 3}),
     [](const ::testing::TestParamInfo<BotCase>& info) { return info.param.name; });
 
 TEST(BotChoiceRandom, TapsAnyPieceSinglesAndPairsIncluded) {
@@ -161,6 +164,59 @@ TEST(BotChoiceRandom, TapsAnyPieceSinglesAndPairsIncluded) {
   }
   EXPECT_GT(cells.size(), 50u);  // of 63
   EXPECT_EQ(groupSizes, (std::set<size_t>{1, 2, 3, 5}));
+}
+
+TEST(BotChoiceCasual, SensibleFourTimesInFiveOtherwiseAnyGroupTheGameEats) {
+  BoardView board = BoardView::FromRows(kFixture);
+  BotRandom random(11);
+  std::map<std::pair<int, size_t>, int> picks;  // kind and group size
+  constexpr int kTaps = 2000;
+  for (int i = 0; i < kTaps; ++i) {
+    BoardCell cell = Bot::Choose(BotKind::Casual, board, MissionNeeds{{KEOCOLLECTION::TAO}}, random).value();
+    for (const BoardView::Group& group : board.groups)
+      if (std::find(group.cells.begin(), group.cells.end(), cell) != group.cells.end())
+        ++picks[{static_cast<int>(group.kind), group.cells.size()}];
+  }
+  // The needed apples (three) unless a fifth of the taps go to a random eatable group: apples
+  // or onions (five), half each; never a pair or a single.
+  ASSERT_EQ(picks.size(), 2u);
+  const int apples = picks[{static_cast<int>(KEOCOLLECTION::TAO), 3}];
+  const int onions = picks[{static_cast<int>(KEOCOLLECTION::HANH), 5}];
+  EXPECT_NEAR(apples, kTaps * 0.9, kTaps * 0.03);
+  EXPECT_NEAR(onions, kTaps * 0.1, kTaps * 0.03);
+}
+
+TEST_F(BalanceTest, PeopleTapAtTheirOwnPaceAndOnlyPiecesTheyHaveSeenLand) {
+  fs::path file = WriteTemp("tiny.xml", kTinyTable);
+  LevelTable::Load(file);
+  fs::remove(file);
+  const LevelSettings level = *LevelTable::Find(1);
+  std::map<BotKind, RoundOutcome> rounds;
+  for (BotKind bot : {BotKind::Casual, BotKind::Engaged, BotKind::Expert, BotKind::Mission}) {
+    RoundSetup setup = RoundPlayer::For(bot, 0.6, 0.25);
+    setup.level = &level;
+    setup.seed = 42;
+    rounds[bot] = RoundPlayer::Play(setup);
+    EXPECT_EQ(rounds[bot].groupsEaten, rounds[bot].taps) << Bot::Name(bot);
+  }
+  EXPECT_LT(rounds[BotKind::Casual].taps, rounds[BotKind::Engaged].taps);
+  EXPECT_LT(rounds[BotKind::Engaged].taps, rounds[BotKind::Expert].taps);
+  // The same player with no moment to see each landing taps more over a few rounds.
+  int withReaction = 0, without = 0;
+  for (uint64_t seed : {42, 43, 44, 45}) {
+    RoundSetup setup = RoundPlayer::For(BotKind::Engaged, 0.6, 0.25);
+    setup.level = &level;
+    setup.seed = seed;
+    withReaction += RoundPlayer::Play(setup).taps;
+    setup.reactionSeconds = 0;
+    without += RoundPlayer::Play(setup).taps;
+  }
+  EXPECT_LT(withReaction, without);
+  // 300 points is a handful of groups: met early, and the second it was met is kept.
+  const RoundOutcome& expert = rounds[BotKind::Expert];
+  EXPECT_TRUE(expert.won);
+  EXPECT_GT(expert.metSeconds, 0);
+  EXPECT_LT(expert.metSeconds, level.TimePlay / 2.0);
 }
 
 TEST_F(BalanceTest, EveryTapComesWhenTheGameTakesItAndEatsTheGroupTheBotSaw) {
@@ -197,12 +253,12 @@ TEST_F(BalanceTest, TinyRunGivesTheSameTableFromTheSameSeedsInOneProcessOrMany) 
   std::string first = tableOf(1);
   EXPECT_EQ(first, tableOf(1));
   EXPECT_EQ(first, tableOf(3));
-  // Two levels times three bots, below the header; the rounds differ from seed to seed.
+  // Two levels times six players, below the header; the rounds differ from seed to seed.
   std::vector<std::string> rows;
   std::istringstream lines(first);
   for (std::string line; std::getline(lines, line);)
     if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) rows.push_back(line);
-  EXPECT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows.size(), 12u);
   EXPECT_NE(BalanceRun::RoundSeed(1, 0), BalanceRun::RoundSeed(1, 1));
 }
 
@@ -213,6 +269,56 @@ TEST(BalanceStatistics, NearestRankPercentiles) {
   EXPECT_EQ(BalanceReport::Percentile(tens, 90), 9);
   EXPECT_EQ(BalanceReport::Percentile({7}, 10), 7);
   EXPECT_EQ(BalanceReport::Percentile({}, 50), 0);
+}
+
+LevelBotSummary PlayerRow(int32_t level, const char* bot, int won, int32_t wonMedian, int32_t wonP75) {
+  LevelBotSummary row;
+  row.level = level;
+  row.bot = bot;
+  row.rounds = 100;
+  row.won = won;
+  row.wonScoreMedian = wonMedian;
+  row.wonScoreP75 = wonP75;
+  return row;
+}
+
+TEST(BalanceStars, LinesFromTheEngagedAndExpertWinsLoweredWhereCasualPlayersWinOften) {
+  const std::vector<LevelBotSummary> rows = {
+      // casual wins often: the second star at what a quarter of its wins reach
+      PlayerRow(1, "casual", 90, 3500, 3934), PlayerRow(1, "engaged", 100, 6262, 6500),
+      PlayerRow(1, "expert", 100, 8817, 9000),
+      // casual wins seldom: the engaged median
+      PlayerRow(2, "casual", 10, 5000, 7000), PlayerRow(2, "engaged", 50, 7004, 7300),
+      PlayerRow(2, "expert", 95, 9996, 10400),
+      // an expert scoring no more than the engaged player still asks more for the third star
+      PlayerRow(3, "engaged", 50, 7000, 7300), PlayerRow(3, "expert", 95, 6990, 7100),
+      // no line without an engaged win
+      PlayerRow(4, "engaged", 0, 0, 0), PlayerRow(4, "expert", 95, 9000, 9400)};
+  std::vector<StarLines> stars = BalanceReport::Stars(rows);
+  ASSERT_EQ(stars.size(), 3u);
+  EXPECT_EQ((std::vector<int32_t>{stars[0].level, stars[0].star2, stars[0].star3}), (std::vector<int32_t>{1, 3930, 8810}));
+  EXPECT_EQ((std::vector<int32_t>{stars[1].level, stars[1].star2, stars[1].star3}), (std::vector<int32_t>{2, 7000, 9990}));
+  EXPECT_EQ((std::vector<int32_t>{stars[2].level, stars[2].star2, stars[2].star3}), (std::vector<int32_t>{3, 7000, 7010}));
+}
+
+TEST(BalanceStars, WritingSetsTheLevelsMeasuredAndLeavesTheRestOfTheFile) {
+  const std::string xml =
+      "<levels>\n<!-- level 1 -->\n"
+      "  <level number=\"1\" mission=\"score\" target=\"300\" time=\"8\" star2=\"1\" star3=\"2\"/>\n"
+      "  <level number=\"10\" mission=\"collection\" time=\"8\"><collect kind=\"Dau\" count=\"6\"/></level>\n"
+      "  <level number=\"11\" mission=\"score\" target=\"9\" time=\"8\" star2=\"5\" star3=\"6\"/>\n</levels>\n";
+  std::string text = xml, error;
+  ASSERT_TRUE(BalanceReport::WriteStars(text, {{1, 400, 500}, {10, 700, 900}}, error)) << error;
+  EXPECT_EQ(text,
+            "<levels>\n<!-- level 1 -->\n"
+            "  <level number=\"1\" mission=\"score\" target=\"300\" time=\"8\" star2=\"400\" star3=\"500\"/>\n"
+            "  <level number=\"10\" mission=\"collection\" time=\"8\" star2=\"700\" star3=\"900\"><collect kind=\"Dau\" "
+            "count=\"6\"/></level>\n"
+            "  <level number=\"11\" mission=\"score\" target=\"9\" time=\"8\" star2=\"5\" star3=\"6\"/>\n</levels>\n");
+  text = xml;
+  EXPECT_FALSE(BalanceReport::WriteStars(text, {{1, 400, 500}, {12, 1, 2}}, error));
+  EXPECT_NE(error.find("12"), std::string::npos);
+  EXPECT_EQ(text, xml);
 }
 
 TEST(BalancePlot, OneLinePerBotThroughItsWinRatesAndEveryFifthLevelShaded) {

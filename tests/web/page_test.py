@@ -4,7 +4,8 @@ and shows the menu; a journey by touch (menu, map, shop, a round, its result); t
 gesture on the map; progress kept across a browser restart; a reload with the server gone; the
 round's picture against the desktop game's offscreen picture of the same moment; a hidden page;
 a first visit (the loading picture first, the sounds after the game, packed copies, no zoom);
-the score service's board view, a ranked round of today on its boards, and Watch.
+the score service's board view, a ranked round of today on its boards, and Watch; a phone held
+sideways asked to turn, a tall phone's bands in the game's sky and grass.
 Usage: page_test.py SITE_DIR [TEST...]   (the desktop game: CANDY_NATIVE, else build/candy; with no
 TEST named, the test classes run side by side)"""
 import base64
@@ -143,12 +144,13 @@ class PageTest(BrowserCase):
         self.assertEqual(browser.evaluate("window.candyDraws"), before)
         self.assertEqual(state["screen"], "Map")
         self.assertIn("Play", state["buttons"])
-        # The canvas fills the viewport at the device's pixel ratio, up to two drawing pixels a
-        # page pixel (the phone here has 3); the page itself never scrolls.
+        # The canvas is drawn at the device's pixel ratio, up to two drawing pixels a page pixel
+        # (the phone here has 3); on this tall phone it spans the width at the game's 3:5, the
+        # page's sky and grass above and below it. The page itself never scrolls.
         size = browser.evaluate("[canvas.width, canvas.height, innerWidth, innerHeight, devicePixelRatio,"
                                 " document.scrollingElement.scrollHeight]")
         self.assertEqual(size[4], 3)
-        self.assertEqual((size[0], size[1]), (size[2] * 2, size[3] * 2))
+        self.assertEqual((size[0], size[1]), (size[2] * 2, round(size[2] * 5 / 3) * 2))
         self.assertLessEqual(size[5], size[3])
 
     def test_the_back_gesture_on_the_map_goes_to_the_menu(self):
@@ -442,6 +444,49 @@ class ProgressTest(BrowserCase):
         # Closed as soon as the purchase shows (well within 100 ms of it).
         self.close(browser)
         self.assertEqual(self.gold_after_restart(), gold)
+
+
+class PhoneShapeTest(BrowserCase):
+    """A phone held sideways is asked to be turned (by the page, outside the canvas); a tall phone
+    shows the game's sky above the canvas and its grass below, not black bars."""
+
+    SKY, GRASS = (0x86, 0xcf, 0xfb), (0x58, 0xb9, 0x4e)
+
+    def open_at(self, width, height, mobile=True):
+        browser = cdp.Browser(profile=self.profile, width=width, height=height, scale=1, mobile=mobile)
+        self.browsers.append(browser)
+        browser.open(self.server.url)
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", timeout=30, what="the menu")
+        return browser
+
+    def note_shown(self, browser):
+        return browser.evaluate("(function () { var n = document.getElementById('turn');"
+                                " return n && getComputedStyle(n).display !== 'none' ? n.textContent : null; })()")
+
+    def test_a_phone_held_sideways_is_asked_to_turn(self):
+        browser = self.open_at(844, 390)
+        note = self.note_shown(browser)
+        self.assertIsNotNone(note, "no note on a phone in landscape")
+        self.assertIn("Turn your phone upright", note)
+        covers = browser.evaluate("(function () { var r = document.getElementById('turn').getBoundingClientRect();"
+                                  " return r.width >= innerWidth && r.height >= innerHeight; })()")
+        self.assertTrue(covers, "the note does not cover the tiny game")
+        self.close(browser)
+        upright = self.open_at(390, 844)
+        self.assertIsNone(self.note_shown(upright), "the note shows on a phone held upright")
+
+    def test_a_tall_phone_shows_sky_above_and_grass_below_the_canvas(self):
+        browser = self.open_at(390, 844)
+        page = read_png(base64.b64decode(browser.send("Page.captureScreenshot", {"format": "png"})["data"]))
+        width, height, rows = page
+        # The canvas is 390 x 650 in the middle: 97 rows of band above it and below it.
+        def pixel(x, y):
+            return tuple(rows[y][3 * x:3 * x + 3])
+        for x in (5, width // 2, width - 5):
+            for y, want, where in ((3, self.SKY, "above"), (height - 4, self.GRASS, "below")):
+                got = pixel(x, y)
+                self.assertLess(sum(abs(a - b) for a, b in zip(got, want)), 24,
+                                "the band %s the canvas at %d,%d is %s, not %s" % (where, x, y, got, want))
 
 
 class FirstVisitTest(BrowserCase):

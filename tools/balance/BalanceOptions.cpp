@@ -37,13 +37,15 @@ const char* BalanceOptions::Usage() {
          "  --levels LIST       levels to play, e.g. 1-50 or 3,7,10-12 (default: every level of the table)\n"
          "  --seeds N           rounds per level and bot (default 200)\n"
          "  --first-seed K      start from the K-th seed of each level: other boards (default 0)\n"
-         "  --bots LIST         any of random,greedy,mission (default: all three)\n"
-         "  --pace SECONDS      time between two taps (default 0.6)\n"
+         "  --bots LIST         any of random,greedy,mission,casual,engaged,expert (default: all six)\n"
+         "  --pace SECONDS      time between two taps of the bots (default 0.6); people keep their own\n"
          "  --jitter SHARE      each wait varies by up to this share of the pace (default 0.25)\n"
          "  --workers N         processes playing rounds side by side (default: one per core)\n"
          "  --out PATH          writes PATH.tsv and PATH.svg (default: balance)\n"
          "  --each-round FILE   also writes every round's outcome, one line each\n"
          "  --assets DIR        the game's asset folder (default: the build's)\n"
+         "  --write-stars       writes the star lines of the levels played into the level table file\n"
+         "                      (second star: the engaged player's median winning score; third: the expert's)\n"
          "  --quiet             no progress line\n"
          "  --help              this text\n";
 }
@@ -71,6 +73,7 @@ bool BalanceOptions::Parse(int argc, char** argv, BalanceOptions& options, std::
     std::string option = argv[i];
     if (option == "--help") { options.help = true; continue; }
     if (option == "--quiet") { options.quiet = true; continue; }
+    if (option == "--write-stars") { options.writeStars = true; continue; }
     if (i + 1 >= argc) return error = option + ": unknown option or missing value", false;
     std::string value = argv[++i];
     auto bad = [&] { error = option + ": bad value \"" + value + "\""; return false; };

@@ -9,6 +9,7 @@
 struct BalanceOptions {
   bool help = false;
   bool quiet = false;
+  bool writeStars = false;  // set each played level's star lines in the level table file
   std::string levelsFile;  // empty: assets/levels.xml of the source tree
   std::string assets;      // empty: the build's asset folder
   std::string out = "balance";

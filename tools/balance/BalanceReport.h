@@ -25,6 +25,9 @@ struct LevelBotSummary {
   Spread collected[2];
   int kinds = 0;        // collection targets: 0, 1 or 2
   double tapsMedian = 0;
+  int32_t wonScoreMedian = 0;  // the median score of the rounds won (0: none won)
+  int32_t wonScoreP75 = 0;     // and their 75th percentile
+  double metMedian = -1;       // the median second of the round the mission was met in, rounds won (-1: none)
 
   double WinRate() const { return rounds > 0 ? static_cast<double>(won) / rounds : 0; }
 };
@@ -39,13 +42,28 @@ struct RunDescription {
   double jitter = 0;
 };
 
+// The star lines of a level as the people's paces set them, each rounded down to ten points: the
+// second star at the engaged player's median score on a win, lowered where a casual player
+// wins often (a fifth of the rounds or more) to the score a quarter of the casual wins reach;
+// the third at the expert's median score on a win.
+struct StarLines {
+  int32_t level = 0;
+  int32_t star2 = 0, star3 = 0;
+};
+
 class BalanceReport {
  public:
+  // One line per level that the run played with both engaged and expert players winning.
+  static std::vector<StarLines> Stars(const std::vector<LevelBotSummary>& rows);
+  // The level table's text with each listed level's star2 and star3 set; levels not listed
+  // keep theirs. False (text unchanged) when a listed level has no <level> element.
+  static bool WriteStars(std::string& levelsXml, const std::vector<StarLines>& stars, std::string& error);
   static std::vector<LevelBotSummary> Summarise(const std::vector<LevelBotRounds>& results);
   // The nearest-rank percentile (0 to 100) of the values; 0 for none.
   static int32_t Percentile(std::vector<int32_t> values, int percent);
   static std::string Tsv(const RunDescription& run, const std::vector<LevelBotSummary>& rows);
-  // One line per round: level, bot, seed index, won, score, collected pieces, taps.
+  // One line per round: level, bot, seed index, won, score, collected pieces, taps, the second
+  // the mission was met in (-1: never).
   static std::string EachRoundTsv(const std::vector<LevelBotRounds>& results, int firstSeed);
   // The fingerprint recorded in a TSV table's header; empty if it has none.
   static std::string RecordedFingerprint(const std::string& tsv);

@@ -35,12 +35,9 @@ size_t SharedBytes(size_t jobs) { return sizeof(SharedTable) + sizeof(RoundOutco
 
 RoundOutcome PlayJob(const Job& job, const std::vector<LevelBotRounds>& results, const BalanceSettings& settings) {
   const LevelBotRounds& cell = results[job.result];
-  RoundSetup setup;
+  RoundSetup setup = RoundPlayer::For(cell.bot, settings.paceSeconds, settings.jitter);
   setup.level = &cell.level;
-  setup.bot = cell.bot;
   setup.seed = BalanceRun::RoundSeed(cell.level.Level, settings.firstSeed + job.seedIndex);
-  setup.paceSeconds = settings.paceSeconds;
-  setup.jitter = settings.jitter;
   return RoundPlayer::Play(setup);
 }
 

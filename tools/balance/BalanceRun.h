@@ -14,8 +14,8 @@ struct BalanceSettings {
   std::vector<int32_t> levels;  // level numbers, in the order to report them
   int seeds = 200;              // rounds per level and bot
   int firstSeed = 0;            // the index of the first round's seed: another set of boards
-  std::vector<BotKind> bots = {BotKind::Random, BotKind::Greedy, BotKind::Mission};
-  double paceSeconds = 0.6;
+  std::vector<BotKind> bots = Bot::All();
+  double paceSeconds = 0.6;           // the bots' pace; people keep their own
   double jitter = 0.25;
   int workers = 1;              // 1: play every round in this process
 };

@@ -21,7 +21,7 @@ bool Landed(const platform::Object& piece, const Keo& keo) {
 
 }  // namespace
 
-bool BoardView::Read(const GameControll& controller, BoardView& view) {
+bool BoardView::Read(const GameControll& controller, BoardView& view, const std::vector<bool>* unseen) {
   const auto& grid = controller.Keos;
   if (grid.empty() || grid[0].empty()) return false;
   view.rows = static_cast<int>(grid.size());
@@ -34,8 +34,10 @@ bool BoardView::Read(const GameControll& controller, BoardView& view) {
       Keo* keo = object ? object->GetComponent<Keo>() : nullptr;
       if (!keo) continue;
       view.sweeping = view.sweeping || keo->reset;
-      bool landed = !keo->big && !keo->isCombo && !keo->reset && Landed(*object, *keo);
-      view.pieces[static_cast<size_t>(r * view.cols + c)] = {true, keo->NameCollection, keo->type, landed};
+      size_t index = static_cast<size_t>(r * view.cols + c);
+      bool landed = !keo->big && !keo->isCombo && !keo->reset && Landed(*object, *keo) &&
+                    !(unseen && index < unseen->size() && (*unseen)[index]);
+      view.pieces[index] = {true, keo->NameCollection, keo->type, landed};
     }
   }
   view.FindGroups();

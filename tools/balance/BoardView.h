@@ -34,7 +34,8 @@ struct BoardView {
   bool sweeping = false;       // the board is being swept away to be rebuilt
 
   // Reads the controller's grid and its pieces; false if the controller has no grid yet.
-  static bool Read(const GameControll& controller, BoardView& view);
+  // Pieces marked in `unseen` (row-major) read as not landed: the player has not taken them in.
+  static bool Read(const GameControll& controller, BoardView& view, const std::vector<bool>* unseen = nullptr);
   // A board written as in board files: rows from the top, letters D U O T H N.
   static BoardView FromRows(const std::vector<std::string>& rowsFromTop);
 

@@ -34,17 +34,37 @@ const char* Bot::Name(BotKind kind) {
     case BotKind::Random: return "random";
     case BotKind::Greedy: return "greedy";
     case BotKind::Mission: return "mission";
+    case BotKind::Casual: return "casual";
+    case BotKind::Engaged: return "engaged";
+    case BotKind::Expert: return "expert";
   }
   return "?";
 }
 
 bool Bot::Parse(std::string_view name, BotKind& kind) {
-  for (BotKind candidate : {BotKind::Random, BotKind::Greedy, BotKind::Mission})
+  for (BotKind candidate : All())
     if (name == Name(candidate)) {
       kind = candidate;
       return true;
     }
   return false;
+}
+
+const std::vector<BotKind>& Bot::All() {
+  static const std::vector<BotKind> all = {BotKind::Random, BotKind::Greedy,  BotKind::Mission,
+                                           BotKind::Casual, BotKind::Engaged, BotKind::Expert};
+  return all;
+}
+
+BotPace Bot::Pace(BotKind kind) {
+  // A tap every 1.2 s, 0.6 s and 0.35 s: a relaxed player, one paying attention, and one racing
+  // the clock. The reaction is the time to see that a piece has come to rest and aim at it.
+  switch (kind) {
+    case BotKind::Casual: return {1.2, 0.45, 0.8};
+    case BotKind::Engaged: return {0.6, 0.35, 1};
+    case BotKind::Expert: return {0.35, 0.25, 1};
+    default: return {};
+  }
 }
 
 std::optional<BoardCell> Bot::Choose(BotKind kind, const BoardView& board, const MissionNeeds& needs,
@@ -56,7 +76,15 @@ std::optional<BoardCell> Bot::Choose(BotKind kind, const BoardView& board, const
     case BotKind::Greedy:
       group = Largest(board, nullptr);
       break;
+    case BotKind::Casual:
+      if (random.Unit() >= Pace(kind).sensibleShare) {
+        group = AnyEatenGroup(board, random);
+        break;
+      }
+      [[fallthrough]];
     case BotKind::Mission:
+    case BotKind::Engaged:
+    case BotKind::Expert:
       group = Largest(board, &needs.kinds);
       if (!group || group->Size() < kEaten) group = Largest(board, nullptr);
       break;
@@ -73,6 +101,14 @@ std::optional<BoardCell> Bot::AnyPiece(const BoardView& board, BotRandom& random
       if (board.At(r, c).present && board.At(r, c).landed) landed.push_back({r, c});
   if (landed.empty()) return std::nullopt;
   return landed[static_cast<size_t>(random.Below(static_cast<int>(landed.size())))];
+}
+
+const BoardView::Group* Bot::AnyEatenGroup(const BoardView& board, BotRandom& random) {
+  std::vector<const BoardView::Group*> eaten;
+  for (const BoardView::Group& group : board.groups)
+    if (group.landed && group.Size() >= kEaten) eaten.push_back(&group);
+  if (eaten.empty()) return nullptr;
+  return eaten[static_cast<size_t>(random.Below(static_cast<int>(eaten.size())))];
 }
 
 const BoardView::Group* Bot::Largest(const BoardView& board, const std::vector<KEOCOLLECTION>* kinds) {

@@ -15,10 +15,15 @@ const char* const kPeak = "#fce8ec";
 const char* const kSubtitle = "#6e6e78";
 
 const char* BotColour(const std::string& bot) {
-  if (bot == "random") return "#8c8c96";
-  if (bot == "greedy") return "#eb8c14";
-  return "#c81e5a";  // mission
+  if (bot == "random") return "#b4b4bc";
+  if (bot == "greedy") return "#f0c890";
+  if (bot == "mission") return "#e8a0b8";
+  if (bot == "casual") return "#2e9e48";
+  if (bot == "engaged") return "#2a64d2";
+  return "#8a2cc0";  // expert
 }
+
+bool IsPerson(const std::string& bot) { return bot == "casual" || bot == "engaged" || bot == "expert"; }
 
 // Coordinates with one decimal: enough for the eye, and the file stays the same from run to run.
 std::string Number(double value) {
@@ -121,8 +126,9 @@ std::string DifficultyPlot::Svg(const std::vector<LevelBotSummary>& rows, const 
     for (const LevelBotSummary& row : rows)
       if (row.bot == bot) rate[row.level] = row.WinRate();
     const char* colour = BotColour(bot);
-    // The greedy line is drawn wider: where the mission bot wins as often, it shows around it.
-    double width = bot == "greedy" ? 7.0 : 3.0;
+    // The people's paces are the curve; the bots stay behind them, pale and thin (the greedy
+    // line a little wider, so that it shows around the mission bot's where they agree).
+    double width = IsPerson(bot) ? 3.5 : bot == "greedy" ? 4.0 : 2.0;
     std::vector<std::pair<double, double>> points;
     for (int i = 0; i < count; ++i) points.emplace_back(xOf(i), yOf(rate[levels[static_cast<size_t>(i)]]));
     svg.Polyline(points, width, colour);

@@ -18,6 +18,8 @@ struct RoundSetup {
   // Seconds between taps, each wait drawn uniformly from pace x (1 - jitter) to pace x (1 + jitter).
   double paceSeconds = 0.6;
   double jitter = 0.25;
+  // Seconds from a piece coming to rest in its cell to the bot seeing it there.
+  double reactionSeconds = 0;
   // Tests: template indexes of the first pieces the game makes, before the seeded source.
   std::vector<int> firstKinds;
 };
@@ -29,10 +31,14 @@ struct RoundOutcome {
   int32_t taps = 0;
   int32_t groupsEaten = 0;        // taps the game answered by eating a group
   int64_t frames = 0;
+  // Seconds from the board's first frame to the first frame the mission was met; -1: never.
+  double metSeconds = -1;
 };
 
 class RoundPlayer {
  public:
+  // The setup of a round of `bot`: a person's own pace and reaction, or the run's pace.
+  static RoundSetup For(BotKind bot, double runPaceSeconds, double jitter);
   // The asset folder is set. Resets every static of the game first, the loaded level table
   // included: `setup.level` must not point into it.
   static RoundOutcome Play(const RoundSetup& setup);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "platform/core/Assets.h"
@@ -30,6 +31,31 @@ bool WriteText(const std::string& file, const std::string& text) {
   out.close();
   if (!out) std::fprintf(stderr, "balance: cannot write %s\n", file.c_str());
   return static_cast<bool>(out);
+}
+
+bool ReadText(const std::filesystem::path& file, std::string& text) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  if (!in) std::fprintf(stderr, "balance: cannot read %s\n", file.string().c_str());
+  return static_cast<bool>(in);
+}
+
+// The star lines follow the people's winning scores; the fingerprint leaves them out, so the
+// table just written still matches the level table after this.
+bool WriteStarLines(const std::filesystem::path& levelsFile, const std::vector<LevelBotSummary>& rows) {
+  std::vector<StarLines> stars = BalanceReport::Stars(rows);
+  std::string xml, error;
+  if (!ReadText(levelsFile, xml)) return false;
+  if (!BalanceReport::WriteStars(xml, stars, error)) {
+    std::fprintf(stderr, "balance: %s: %s\n", levelsFile.string().c_str(), error.c_str());
+    return false;
+  }
+  if (!WriteText(levelsFile.string(), xml)) return false;
+  std::printf("wrote the star lines of %zu level%s into %s\n", stars.size(), stars.size() == 1 ? "" : "s",
+              levelsFile.string().c_str());
+  return true;
 }
 
 void ShowProgress(const BalanceProgress& progress) {
@@ -70,11 +96,13 @@ int Measure(BalanceOptions& options) {
   if (!WriteText(tsvFile, BalanceReport::Tsv(run, rows))) return 1;
   if (!options.eachRound.empty() && !WriteText(options.eachRound, BalanceReport::EachRoundTsv(results, settings.firstSeed)))
     return 1;
-  char subtitle[160];
-  std::snprintf(subtitle, sizeof subtitle, "%d rounds per level and bot, a tap every %.1f s", settings.seeds,
-                settings.paceSeconds);
+  char subtitle[200];
+  std::snprintf(subtitle, sizeof subtitle,
+                "%d rounds per level and player; people tap every 1.2 s (casual), 0.6 s (engaged), 0.35 s (expert)",
+                settings.seeds);
   if (!WriteText(svgFile, DifficultyPlot::Svg(rows, subtitle))) return 1;
   std::printf("wrote %s and %s\n", tsvFile.c_str(), svgFile.c_str());
+  if (options.writeStars && !WriteStarLines(levelsFile, rows)) return 1;
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // Checks of the SDL device's drawing: offscreen frames of world sprites and widgets, drawn
 // both as the desktop copies them and as the page batches them, and warm frames that allocate nothing.
 #include "platform/sdl/tests/SdlTestSupport.h"
+#include "platform/widgets/TextMetrics.h"
 
 #include <string>
 #include <vector>
@@ -230,4 +231,20 @@ TEST_P(DrawnBothWays, WarmFramesMakeNoAllocationsOrNewTextures) {
   EXPECT_EQ(Display().CachedSprites(), sprites);
   EXPECT_EQ(Display().CachedTexts(), texts);
 }
+// Layouts measure a label before it is drawn: the measure is the width the font draws, so a
+// count placed by it neither runs past its room nor leaves a gap.
+TEST_F(OffscreenDisplay, TextIsDrawnAsWideAsItIsMeasured) {
+  for (const std::string text : {"126/101", "9999/9999", "41/27", "Score 1380"}) {
+    for (bool bold : {true, false}) {
+      SCOPED_TRACE(text + (bold ? " bold" : " regular"));
+      list_.Clear();
+      AddText({&text, 20, 100, 440, 60, 28, {1, 1, 1, 1}, TextAlign::Left, bold, false});
+      SDL_Rect ink = Draw().InkBox({0, 0, 480, 300}, kClear);
+      float measured = TextWidthPixels(text, 28, bold);
+      EXPECT_LE(ink.w, measured + 1);
+      EXPECT_GE(ink.w, measured * 0.9f);
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,47 @@
+// Widths of text as the game's font draws it, so that a layout can leave room for a label
+// before it is drawn: the advance of each character of DejaVu Sans, regular and bold.
+#include "platform/widgets/TextMetrics.h"
+
+#include <array>
+
+namespace platform {
+namespace {
+
+// Advances in thousandths of the font size, for the characters from space (32) to '~' (126).
+constexpr std::array<short, 95> kRegular = {
+    318, 401, 460, 838, 636, 950, 780, 275, 390, 390, 500, 838, 318, 361, 318, 337,
+    636, 636, 636, 636, 636, 636, 636, 636, 636, 636, 337, 337, 838, 838, 838, 531,
+    1000, 684, 686, 698, 770, 632, 575, 775, 752, 295, 295, 656, 557, 863, 748, 787,
+    603, 787, 695, 635, 611, 732, 684, 989, 685, 611, 685, 390, 337, 390, 838, 500,
+    500, 613, 635, 550, 635, 615, 352, 635, 634, 278, 278, 579, 278, 974, 634, 612,
+    635, 635, 411, 521, 392, 634, 592, 818, 592, 592, 525, 636, 337, 636, 838,
+};
+constexpr std::array<short, 95> kBold = {
+    348, 456, 521, 838, 696, 1002, 872, 306, 457, 457, 523, 838, 380, 415, 380, 365,
+    696, 696, 696, 696, 696, 696, 696, 696, 696, 696, 400, 400, 838, 838, 838, 580,
+    1000, 774, 762, 734, 830, 683, 683, 821, 837, 372, 372, 775, 637, 995, 837, 850,
+    733, 850, 770, 720, 682, 812, 774, 1103, 771, 724, 725, 457, 365, 457, 838, 500,
+    500, 675, 716, 593, 716, 678, 435, 716, 712, 343, 343, 665, 343, 1042, 712, 687,
+    716, 716, 493, 595, 478, 712, 652, 924, 645, 652, 582, 712, 365, 712, 838,
+};
+// Anything outside that range (a tick, an ellipsis, a letter with an accent) counts as wide as
+// the widest letter, so that room is never short.
+constexpr short kOther = 1000;
+
+}  // namespace
+
+float TextWidthPixels(std::string_view text, float fontPixels, bool bold) {
+  const auto& advances = bold ? kBold : kRegular;
+  long thousandths = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 32 && c < 127) {
+      thousandths += advances[c - 32];
+    } else if (c >= 0xC0) {  // the first byte of a character beyond ASCII
+      thousandths += kOther;
+    }
+  }
+  return static_cast<float>(thousandths) * fontPixels / 1000.0f;
+}
+
+}  // namespace platform
