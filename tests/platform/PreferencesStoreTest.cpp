@@ -30,6 +30,7 @@
 #include "platform/core/Log.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/InjectedFaults.h"
+#include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
 using platform::Log;
@@ -38,11 +39,6 @@ using Entries = std::vector<std::pair<std::string, int32_t>>;
 using SavingTrouble = PreferencesStore::SavingTrouble;
 
 namespace {
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -82,7 +78,7 @@ std::string SqliteFileFrom(const fs::path& scratch, const char* sql) {
   EXPECT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   sqlite3_close(db);
-  std::string bytes = ReadBytes(scratch);
+  std::string bytes = ReadWholeFile(scratch);
   fs::remove(scratch);
   return bytes;
 }
@@ -315,7 +311,7 @@ const DamageCase kDamageCases[] = {
          for (int i = 0; i < 3000; ++i) store.SetInt("LEVEL" + std::to_string(i), i);
          store.Save();
        }
-       std::string bytes = ReadBytes(scratch);
+       std::string bytes = ReadWholeFile(scratch);
        fs::remove(scratch);
        EXPECT_GT(bytes.size(), 4u * 4096);
        std::fill(bytes.begin() + 4096 + 16, bytes.begin() + 3 * 4096, '\x5a');
@@ -364,7 +360,7 @@ TEST_F(PreferencesStoreTest, DamagedFileIsSetAsideWithItsBytesAndPlayStartsAfres
     const std::vector<fs::path> aside = SetAsideFiles();
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(aside[0].filename().string(), "prefs.db.damaged-" + match[1].str());
-    EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the damaged file must be kept as it was";
+    EXPECT_TRUE(ReadWholeFile(aside[0]) == original) << "the damaged file must be kept as it was";
 
     store.SetInt("Gold", 5);
     store.Save();
@@ -373,7 +369,7 @@ TEST_F(PreferencesStoreTest, DamagedFileIsSetAsideWithItsBytesAndPlayStartsAfres
     EXPECT_EQ(store.Entries(), (Entries{{"Gold", 5}}));
     EXPECT_EQ(StoreLogLines().size(), 1u);
     store.Close();
-    EXPECT_TRUE(ReadBytes(aside[0]) == original);
+    EXPECT_TRUE(ReadWholeFile(aside[0]) == original);
   }
 
   if (oldZone) {
@@ -394,7 +390,7 @@ TEST_F(PreferencesStoreTest, DamagedFileTakesItsWriteAheadLogWithItAndKeepsEarli
     store.Open(file);
     store.SetInt("Gold", 1250);
     store.Save();
-    walBytes = ReadBytes(wal);
+    walBytes = ReadWholeFile(wal);
   }
   ASSERT_FALSE(walBytes.empty());
   for (int damage = 1; damage <= 2; ++damage) {
@@ -411,8 +407,8 @@ TEST_F(PreferencesStoreTest, DamagedFileTakesItsWriteAheadLogWithItAndKeepsEarli
   std::vector<fs::path> aside = SetAsideFiles();
   ASSERT_EQ(aside.size(), 2u);
   for (const fs::path& kept : aside) {
-    EXPECT_TRUE(ReadBytes(kept) == std::string(4096, '\x01')) << kept;
-    EXPECT_TRUE(ReadBytes(WithSuffix(kept, "-wal")) == walBytes) << kept;
+    EXPECT_TRUE(ReadWholeFile(kept) == std::string(4096, '\x01')) << kept;
+    EXPECT_TRUE(ReadWholeFile(WithSuffix(kept, "-wal")) == walBytes) << kept;
   }
   EXPECT_FALSE(fs::exists(wal)) << "the fresh file has no journal of the old one";
 }
@@ -461,7 +457,7 @@ TEST_F(PreferencesStoreTest, AnotherProgramsDatabaseIsLeftAsItIsAndNotWritten) {
     store.SetInt("Gold", 5);
     store.Save();
     store.Close();
-    EXPECT_TRUE(ReadBytes(file) == original);
+    EXPECT_TRUE(ReadWholeFile(file) == original);
     EXPECT_TRUE(SetAsideFiles().empty());
   }
 }
@@ -492,7 +488,7 @@ TEST_F(PreferencesStoreTest, AReadOnlyFileOrFolderStillGivesThePlayerTheirProgre
       store.SetInt("LEVEL7", 2);
       store.Save();
     }
-    const std::string original = ReadBytes(file);
+    const std::string original = ReadWholeFile(file);
     fs::permissions(folder, folderReadOnly ? fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec
                                            : fs::perms::all);
     fs::permissions(file, folderReadOnly ? fs::perms::all : fs::perms::owner_read | fs::perms::others_read);
@@ -510,7 +506,7 @@ TEST_F(PreferencesStoreTest, AReadOnlyFileOrFolderStillGivesThePlayerTheirProgre
              store.GetInt("LEVEL7") == 2 && store.GetInt("Gold") == 1300;
     });
     EXPECT_TRUE(played);
-    EXPECT_TRUE(ReadBytes(file) == original);
+    EXPECT_TRUE(ReadWholeFile(file) == original);
     EXPECT_TRUE(SetAsideFiles().empty());
   }
 }
@@ -548,7 +544,7 @@ TEST_F(PreferencesStoreTest, UnwritableLocationLogsOnceAndPlaysOnInMemory) {
     EXPECT_EQ(store.DiskWrites(), 0);
     EXPECT_EQ(StoreLogLines().size(), 1u) << "later saves stay quiet";
   }
-  EXPECT_EQ(ReadBytes(dir_ / "notes.txt"), "not a folder");
+  EXPECT_EQ(ReadWholeFile(dir_ / "notes.txt"), "not a folder");
   EXPECT_TRUE(fs::is_directory(dir_ / "a folder"));
   EXPECT_TRUE(fs::is_empty(dir_ / "a folder"));
   EXPECT_TRUE(SetAsideFiles().empty());
@@ -721,7 +717,7 @@ TEST_F(PreferencesStoreTest, ADamagedSetKeptAsideSurvivesAKillAtEveryStepWhole) 
     store.Open(file);
     store.SetInt("Gold", 1250);
     store.Save();
-    walBytes = ReadBytes(wal);
+    walBytes = ReadWholeFile(wal);
   }
   ASSERT_FALSE(walBytes.empty());
   const std::string damaged(4096, '\x01');
@@ -752,7 +748,7 @@ TEST_F(PreferencesStoreTest, ADamagedSetKeptAsideSurvivesAKillAtEveryStepWhole) 
     EXPECT_TRUE(next.Entries().empty()) << "the damaged set's saves came back into the fresh file";
     bool keptWhole = false;
     for (const fs::path& kept : SetAsideFiles())
-      keptWhole |= ReadBytes(kept) == damaged && ReadBytes(WithSuffix(kept, "-wal")) == walBytes;
+      keptWhole |= ReadWholeFile(kept) == damaged && ReadWholeFile(WithSuffix(kept, "-wal")) == walBytes;
     EXPECT_TRUE(keptWhole);
   }
   EXPECT_TRUE(finished);
