@@ -63,6 +63,16 @@ fs::path WithSuffix(fs::path path, const std::string& suffix) {
   return path;
 }
 
+// A kill leaves the last saves in the -wal file: its bytes after one save, copied while the
+// store is still open.
+std::string WalAfterOneSave(const fs::path& file) {
+  PreferencesStore store;
+  store.Open(file);
+  store.SetInt("Gold", 1250);
+  store.Save();
+  return ReadWholeFile(WithSuffix(file, "-wal"));
+}
+
 std::vector<std::string> StoreLogLines() {
   std::vector<std::string> lines;
   for (const std::string& line : Log::Lines()) {
@@ -383,15 +393,7 @@ TEST_F(PreferencesStoreTest, DamagedFileIsSetAsideWithItsBytesAndPlayStartsAfres
 TEST_F(PreferencesStoreTest, DamagedFileTakesItsWriteAheadLogWithItAndKeepsEarlierDamageAside) {
   const fs::path file = dir_ / "prefs.db";
   const fs::path wal = WithSuffix(file, "-wal");
-  // A kill leaves the last saves in the -wal file; copy one while the store is open.
-  std::string walBytes;
-  {
-    PreferencesStore store;
-    store.Open(file);
-    store.SetInt("Gold", 1250);
-    store.Save();
-    walBytes = ReadWholeFile(wal);
-  }
+  const std::string walBytes = WalAfterOneSave(file);
   ASSERT_FALSE(walBytes.empty());
   for (int damage = 1; damage <= 2; ++damage) {
     SCOPED_TRACE(damage);
@@ -711,14 +713,7 @@ TEST_F(PreferencesStoreTest, AFileSystemWithoutLocksIsStillSavedToAndTheLogSaysW
 TEST_F(PreferencesStoreTest, ADamagedSetKeptAsideSurvivesAKillAtEveryStepWhole) {
   const fs::path file = dir_ / "prefs.db";
   const fs::path wal = WithSuffix(file, "-wal");
-  std::string walBytes;
-  {
-    PreferencesStore store;
-    store.Open(file);
-    store.SetInt("Gold", 1250);
-    store.Save();
-    walBytes = ReadWholeFile(wal);
-  }
+  const std::string walBytes = WalAfterOneSave(file);
   ASSERT_FALSE(walBytes.empty());
   const std::string damaged(4096, '\x01');
   bool finished = false;
