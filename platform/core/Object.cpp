@@ -180,6 +180,7 @@ Component& Object::Attach(std::unique_ptr<Component> component) {
   component->object_ = this;
   Component& attached = *component;
   components_.push_back(std::move(component));
+  if (attached.Updates()) steppers_.push_back(&attached);
   if (!Runtime::HasCurrent()) return attached;
   Runtime& runtime = Runtime::Current();
   if (runtime.Building()) runtime.DeferCreation(*this);

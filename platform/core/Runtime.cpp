@@ -28,6 +28,19 @@ void WalkRoots(const std::vector<std::unique_ptr<Object>>& roots, Visit visit) {
   for (size_t i = 0; i < roots.size(); ++i) WalkActive(*roots[i], visit);
 }
 
+// Step 3's walk: the same order and the same checks as WalkActive, over the components that
+// have a per-frame step.
+void StepActive(Object& object) {
+  if (object.Destroyed() || !object.ActiveSelf()) return;
+  const auto& steppers = object.Steppers();
+  for (size_t i = 0; i < steppers.size() && !object.Destroyed(); ++i) {
+    Component& component = *steppers[i];
+    if (component.Enabled() && component.Started()) component.OnUpdate();
+  }
+  const auto& children = object.Children();
+  for (size_t i = 0; i < children.size() && !object.Destroyed(); ++i) StepActive(*children[i]);
+}
+
 void StartIfDue(Component& component) {
   if (component.Enabled() && component.Created() && !component.Started()) component.RunStart();
 }
@@ -222,9 +235,8 @@ void Runtime::StartNow(Object& object) {
 }
 
 void Runtime::RunFrameSteps() {
-  WalkRoots(roots_, [](Component& component) {
-    if (component.Updates() && component.Enabled() && component.Started()) component.OnUpdate();
-  });
+  // Index loop: a step may add roots.
+  for (size_t i = 0; i < roots_.size(); ++i) StepActive(*roots_[i]);
 }
 
 void Runtime::RunDueDestructions() {
