@@ -182,6 +182,7 @@ void RoutineScheduler::ResumePass(bool endOfFrame) {
     if (entry.cancelled || entry.root.done()) {
       entry.root.destroy();
       entry.root = {};
+      ++finished_;
     } else {
       NoteWait(entry);
     }
@@ -190,7 +191,11 @@ void RoutineScheduler::ResumePass(bool endOfFrame) {
 }
 
 void RoutineScheduler::Compact() {
+  // A round finishes a routine nearly every frame, near the front of the list: closing each gap
+  // at once would move every later entry every frame. Passes step over the gaps meanwhile.
+  if (finished_ * 4 <= entries_.size()) return;
   std::erase_if(entries_, [](const Entry& entry) { return !entry.root; });
+  finished_ = 0;
 }
 
 void RoutineScheduler::CancelOwnedBy(const Object* owner) {
@@ -203,6 +208,7 @@ void RoutineScheduler::CancelOwnedBy(const Object* owner) {
     }
     entry.root.destroy();
     entry.root = {};
+    ++finished_;
   }
   if (resumingIndex_ < 0) Compact();
 }
@@ -211,6 +217,7 @@ void RoutineScheduler::CancelAll() {
   for (Entry& entry : entries_)
     if (entry.root) entry.root.destroy();
   entries_.clear();
+  finished_ = 0;
 }
 
 size_t RoutineScheduler::Count() const {

@@ -125,6 +125,7 @@ class RoutineScheduler {
   bool EndOfFrameWaitPossible() const;
 
   std::vector<Entry> entries_;
+  size_t finished_ = 0;                 // entries emptied since the last compaction
   long resumingIndex_ = -1;
   bool endOfFramePass_ = false;
   uint64_t endOfFrameWaitsSeen_ = 0;    // end-of-frame waits begun (all schedulers) at the last such pass
