@@ -75,6 +75,10 @@ class Object {
   void MarkDestroyed();            // hooks, routines, references; the tree frees memory later
   void ReclaimDestroyedChildren(); // frees destroyed children; called at safe points
   void AdoptChild(std::unique_ptr<Object> child);
+  // Moves on whenever the shape of any tree changes: an object added, activated, deactivated,
+  // destroyed or freed, a component added. Step 3 keeps its list of steps while it stays.
+  static uint64_t TreeVersion() { return treeVersion_; }
+  static void NoteTreeChanged() { ++treeVersion_; }
 
  private:
   Component& Attach(std::unique_ptr<Component> component);
@@ -86,6 +90,7 @@ class Object {
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<Component*> steppers_;
+  static inline uint64_t treeVersion_ = 1;
   bool activeSelf_ = true;
   bool destroyed_ = false;
   uint32_t slot_ = 0;
