@@ -14,6 +14,15 @@ namespace platform {
 
 class Object;
 
+// Names a component class: the address of a variable made once per class. "Is this exactly
+// class T" is then one compare, where comparing typeids compares the class names as strings
+// whenever they differ (most of the components a look-up passes).
+using ComponentKind = const void*;
+template <class T>
+inline constexpr char kComponentKindTag = 0;
+template <class T>
+constexpr ComponentKind KindOf() { return &kComponentKindTag<T>; }
+
 class Component {
  public:
   virtual ~Component() = default;
@@ -49,6 +58,8 @@ class Component {
   void StartRoutine(Routine routine);
 
   // Runtime bookkeeping.
+  // The exact class the component was added as (Object::AddComponent<T> makes exactly a T).
+  ComponentKind Kind() const { return kind_; }
   // False for a component whose class keeps the empty per-frame step: step 3 passes it by.
   bool Updates() const { return updates_; }
   bool Created() const { return created_; }
@@ -62,6 +73,7 @@ class Component {
  private:
   friend class Object;
   Object* object_ = nullptr;
+  ComponentKind kind_ = nullptr;
   bool updates_ = true;
   bool enabled_ = true;
   bool created_ = false;

@@ -140,6 +140,7 @@ bool Object::ActiveInHierarchy() const {
 void Object::SetActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
   activeSelf_ = active;
+  NoteTreeChanged();
   if (!Runtime::HasCurrent()) return;
   if (active) {
     Runtime::Current().NoteStartMayBeDue();
@@ -159,6 +160,7 @@ Object& Object::AddChild(std::string childName) {
 void Object::AdoptChild(std::unique_ptr<Object> child) {
   child->parent_ = this;
   children_.push_back(std::move(child));
+  NoteTreeChanged();
 }
 
 bool Object::SendMessage(std::string_view method) {
@@ -180,6 +182,8 @@ Component& Object::Attach(std::unique_ptr<Component> component) {
   component->object_ = this;
   Component& attached = *component;
   components_.push_back(std::move(component));
+  if (attached.Updates()) steppers_.push_back(&attached);
+  NoteTreeChanged();
   if (!Runtime::HasCurrent()) return attached;
   Runtime& runtime = Runtime::Current();
   if (runtime.Building()) runtime.DeferCreation(*this);
@@ -198,6 +202,7 @@ void Object::RunPendingCreation() {
 void Object::MarkDestroyed() {
   if (destroyed_) return;
   destroyed_ = true;
+  NoteTreeChanged();
   // References empty at once; memory is freed by the parent (or the runtime) later.
   SlotEntry& slot = slots()[slot_];
   ++slot.generation;

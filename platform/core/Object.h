@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -61,6 +60,9 @@ class Object {
   template <class T>
   void GetComponents(std::vector<T*>& out) const;
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // The components whose class has a per-frame step, in the order added: step 3 walks these
+  // alone (a sprite or a collider has nothing to do there).
+  const std::vector<Component*>& Steppers() const { return steppers_; }
   // Calls the method named `method` on every component of this object that has one (any time,
   // main thread). False, with a log line, when none has it.
   bool SendMessage(std::string_view method);
@@ -73,6 +75,10 @@ class Object {
   void MarkDestroyed();            // hooks, routines, references; the tree frees memory later
   void ReclaimDestroyedChildren(); // frees destroyed children; called at safe points
   void AdoptChild(std::unique_ptr<Object> child);
+  // Moves on whenever the shape of any tree changes: an object added, activated, deactivated,
+  // destroyed or freed, a component added. Step 3 keeps its list of steps while it stays.
+  static uint64_t TreeVersion() { return treeVersion_; }
+  static void NoteTreeChanged() { ++treeVersion_; }
 
  private:
   Component& Attach(std::unique_ptr<Component> component);
@@ -83,6 +89,8 @@ class Object {
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::vector<Component*> steppers_;
+  static inline uint64_t treeVersion_ = 1;
   bool activeSelf_ = true;
   bool destroyed_ = false;
   uint32_t slot_ = 0;
@@ -94,16 +102,17 @@ T& Object::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   component->updates_ = !kKeepsEmptyUpdate<T>;
+  component->kind_ = KindOf<T>();
   return static_cast<T&>(Attach(std::move(component)));
 }
 
 template <class T>
 T* Object::GetComponent() const {
   for (const auto& component : components_) {
-    // A final class has no subclasses, so its exact type is all there is to ask; the pieces ask
+    // A final class has no subclasses, so its exact class is all there is to ask; the pieces ask
     // for theirs every frame, and a failed dynamic_cast walks the whole class tree.
     if constexpr (std::is_final_v<T>) {
-      if (typeid(*component) == typeid(T)) return static_cast<T*>(component.get());
+      if (component->Kind() == KindOf<T>()) return static_cast<T*>(component.get());
     } else if (auto* typed = dynamic_cast<T*>(component.get())) {
       return typed;
     }

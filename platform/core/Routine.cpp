@@ -114,7 +114,18 @@ RoutineScheduler::~RoutineScheduler() { CancelAll(); }
 
 void RoutineScheduler::Start(Routine routine, Object& owner) {
   if (routine.Done()) return;  // finished without waiting: the Routine frees its frame
-  entries_.push_back({routine.Release(), &owner, false});
+  Entry entry;
+  entry.root = routine.Release();
+  entry.owner = &owner;
+  NoteWait(entry);
+  entries_.push_back(entry);
+}
+
+void RoutineScheduler::NoteWait(Entry& entry) {
+  entry.leaf = FindLeaf(entry.root);
+  const auto& promise = entry.leaf.promise();
+  entry.wait = promise.wait;
+  entry.waitUntil = promise.wait == Routine::Wait::Seconds ? promise.wakeAt : promise.frameAsked;
 }
 
 void RoutineScheduler::ResumeDue() { ResumePass(false); }
@@ -126,10 +137,10 @@ bool RoutineScheduler::EndOfFrameWaitPossible() const {
 
 bool RoutineScheduler::EndOfFrameDue() const {
   if (!EndOfFrameWaitPossible()) return false;
+  const int64_t frame = Time::FrameCount();
   for (const Entry& entry : entries_) {
     if (!entry.root || entry.cancelled) continue;
-    const auto& promise = FindLeaf(entry.root).promise();
-    if (promise.wait == Routine::Wait::EndOfFrame && Time::FrameCount() >= promise.frameAsked) return true;
+    if (entry.wait == Routine::Wait::EndOfFrame && frame >= entry.waitUntil) return true;
   }
   return false;
 }
@@ -142,25 +153,28 @@ void RoutineScheduler::ResumePass(bool endOfFrame) {
     endOfFrameWaitsLeft_ = false;
   }
   endOfFramePass_ = endOfFrame;
+  // Every routine of the pass sees the frame's time, read once.
+  const Ticks now = Time::Now();
+  const int64_t frame = Time::FrameCount();
   // Routines started during this pass wait for the next one.
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
-    if (!entries_[i].root || entries_[i].cancelled) continue;
-    Routine::Handle leaf = FindLeaf(entries_[i].root);
-    auto& promise = leaf.promise();
+    const Entry& waiting = entries_[i];
+    if (!waiting.root || waiting.cancelled) continue;
     bool due = false;
-    switch (promise.wait) {
-      case Routine::Wait::Seconds: due = !endOfFrame && Time::Now() >= promise.wakeAt; break;
-      case Routine::Wait::Frame: due = !endOfFrame && Time::FrameCount() > promise.frameAsked; break;
+    switch (waiting.wait) {
+      case Routine::Wait::Seconds: due = !endOfFrame && now >= waiting.waitUntil; break;
+      case Routine::Wait::Frame: due = !endOfFrame && frame > waiting.waitUntil; break;
       case Routine::Wait::EndOfFrame:
-        due = endOfFrame && Time::FrameCount() >= promise.frameAsked;
+        due = endOfFrame && frame >= waiting.waitUntil;
         if (endOfFrame && !due) endOfFrameWaitsLeft_ = true;
         break;
       case Routine::Wait::None:
       case Routine::Wait::Child: break;
     }
     if (!due) continue;
-    promise.wait = Routine::Wait::None;
+    Routine::Handle leaf = waiting.leaf;
+    leaf.promise().wait = Routine::Wait::None;
     resumingIndex_ = static_cast<long>(i);
     leaf.resume();
     resumingIndex_ = -1;
@@ -168,13 +182,20 @@ void RoutineScheduler::ResumePass(bool endOfFrame) {
     if (entry.cancelled || entry.root.done()) {
       entry.root.destroy();
       entry.root = {};
+      ++finished_;
+    } else {
+      NoteWait(entry);
     }
   }
   Compact();
 }
 
 void RoutineScheduler::Compact() {
+  // A round finishes a routine nearly every frame, near the front of the list: closing each gap
+  // at once would move every later entry every frame. Passes step over the gaps meanwhile.
+  if (finished_ * 4 <= entries_.size()) return;
   std::erase_if(entries_, [](const Entry& entry) { return !entry.root; });
+  finished_ = 0;
 }
 
 void RoutineScheduler::CancelOwnedBy(const Object* owner) {
@@ -187,6 +208,7 @@ void RoutineScheduler::CancelOwnedBy(const Object* owner) {
     }
     entry.root.destroy();
     entry.root = {};
+    ++finished_;
   }
   if (resumingIndex_ < 0) Compact();
 }
@@ -195,6 +217,7 @@ void RoutineScheduler::CancelAll() {
   for (Entry& entry : entries_)
     if (entry.root) entry.root.destroy();
   entries_.clear();
+  finished_ = 0;
 }
 
 size_t RoutineScheduler::Count() const {

@@ -105,11 +105,18 @@ class RoutineScheduler {
   size_t Count() const;
 
  private:
+  // A routine's wait is copied here when it starts and after each resume (the only times it
+  // can change: a wait is set by the routine itself), so a pass reads this array alone rather
+  // than every routine's frame, scattered over the pool.
   struct Entry {
     Routine::Handle root;
+    Routine::Handle leaf;          // the innermost routine root awaits, which holds the wait
     const Object* owner = nullptr;
+    int64_t waitUntil = 0;         // wakeAt for Wait::Seconds, frameAsked for the frame waits
+    Routine::Wait wait = Routine::Wait::None;
     bool cancelled = false;
   };
+  static void NoteWait(Entry& entry);
   void ResumePass(bool endOfFrame);
   void Compact();
 
@@ -118,6 +125,7 @@ class RoutineScheduler {
   bool EndOfFrameWaitPossible() const;
 
   std::vector<Entry> entries_;
+  size_t finished_ = 0;                 // entries emptied since the last compaction
   long resumingIndex_ = -1;
   bool endOfFramePass_ = false;
   uint64_t endOfFrameWaitsSeen_ = 0;    // end-of-frame waits begun (all schedulers) at the last such pass

@@ -28,6 +28,27 @@ void WalkRoots(const std::vector<std::unique_ptr<Object>>& roots, Visit visit) {
   for (size_t i = 0; i < roots.size(); ++i) WalkActive(*roots[i], visit);
 }
 
+void StepIfDue(Component& component) {
+  if (component.Enabled() && component.Started()) component.OnUpdate();
+}
+
+// Step 3's walk: the same order and the same checks as WalkActive, over the components that
+// have a per-frame step.
+void StepActive(Object& object) {
+  if (object.Destroyed() || !object.ActiveSelf()) return;
+  const auto& steppers = object.Steppers();
+  for (size_t i = 0; i < steppers.size() && !object.Destroyed(); ++i) StepIfDue(*steppers[i]);
+  const auto& children = object.Children();
+  for (size_t i = 0; i < children.size() && !object.Destroyed(); ++i) StepActive(*children[i]);
+}
+
+template <class List>
+size_t IndexOf(const List& list, const Object* object) {
+  size_t index = 0;
+  while (index < list.size() && list[index].get() != object) ++index;
+  return index;
+}
+
 void StartIfDue(Component& component) {
   if (component.Enabled() && component.Created() && !component.Started()) component.RunStart();
 }
@@ -63,6 +84,7 @@ bool Runtime::HasCurrent() { return current != nullptr; }
 
 Object& Runtime::CreateObject(std::string name) {
   roots_.push_back(std::make_unique<Object>(std::move(name)));
+  Object::NoteTreeChanged();
   return *roots_.back();
 }
 
@@ -222,9 +244,46 @@ void Runtime::StartNow(Object& object) {
 }
 
 void Runtime::RunFrameSteps() {
-  WalkRoots(roots_, [](Component& component) {
-    if (component.Updates() && component.Enabled() && component.Started()) component.OnUpdate();
-  });
+  // The tree keeps its shape on most frames: its steps, listed in tree order when it last
+  // changed, are the walk's steps. A step that changes the shape ends the list; the walk goes
+  // on from there over the tree as it is now.
+  if (stepListVersion_ != Object::TreeVersion()) ListSteps();
+  const uint64_t version = stepListVersion_;
+  for (const Step& step : steps_) {
+    StepIfDue(*step.component);
+    if (Object::TreeVersion() != version) return StepOnAfter(*step.object, step.index);
+  }
+}
+
+void Runtime::ListSteps() {
+  steps_.clear();
+  for (const auto& root : roots_) ListSteps(*root);
+  stepListVersion_ = Object::TreeVersion();
+}
+
+void Runtime::ListSteps(Object& object) {
+  if (object.Destroyed() || !object.ActiveSelf()) return;
+  const auto& steppers = object.Steppers();
+  for (size_t i = 0; i < steppers.size(); ++i) steps_.push_back({&object, steppers[i], i});
+  for (const auto& child : object.Children()) ListSteps(*child);
+}
+
+// What the walk over the tree (StepActive from the roots) does after the step of
+// `object.Steppers()[index]`: that object's later steps, its children, then the later
+// children of each object above it, then the later roots. Objects keep their places among
+// their siblings until the tree frees the destroyed ones, after the frame's steps.
+void Runtime::StepOnAfter(Object& object, size_t index) {
+  const auto& steppers = object.Steppers();
+  for (size_t i = index + 1; i < steppers.size() && !object.Destroyed(); ++i) StepIfDue(*steppers[i]);
+  const auto& children = object.Children();
+  for (size_t i = 0; i < children.size() && !object.Destroyed(); ++i) StepActive(*children[i]);
+  const Object* from = &object;
+  for (Object* parent = object.Parent(); parent; from = parent, parent = parent->Parent()) {
+    const auto& siblings = parent->Children();
+    for (size_t i = IndexOf(siblings, from) + 1; i < siblings.size() && !parent->Destroyed(); ++i)
+      StepActive(*siblings[i]);
+  }
+  for (size_t i = IndexOf(roots_, from) + 1; i < roots_.size(); ++i) StepActive(*roots_[i]);
 }
 
 void Runtime::RunDueDestructions() {
@@ -294,6 +353,7 @@ void Runtime::Reclaim() {
   somethingDestroyed_ = false;
   std::erase_if(roots_, [](const std::unique_ptr<Object>& root) { return root->Destroyed(); });
   for (auto& root : roots_) root->ReclaimDestroyedChildren();
+  Object::NoteTreeChanged();
 }
 
 void Runtime::Shutdown() {

@@ -139,10 +139,19 @@ class Runtime {
     ObjectRef object;
     Ticks due;
   };
+  // A component with a per-frame step, in an object the walk of step 3 enters.
+  struct Step {
+    Object* object;
+    Component* component;
+    size_t index;  // in object->Steppers()
+  };
 
   void ReadInput();
   void RunStartSteps();
   void RunFrameSteps();
+  void ListSteps();
+  void ListSteps(Object& object);
+  void StepOnAfter(Object& object, size_t index);
   void RunDueDestructions();
   void ApplyPendingScreenLoad();
   void DrawFrame(bool draw);
@@ -157,6 +166,8 @@ class Runtime {
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<PendingDestroy> pendingDestroys_;
   std::vector<Object*> deferredCreation_;
+  std::vector<Step> steps_;
+  uint64_t stepListVersion_ = 0;  // Object::TreeVersion() when steps_ was listed
   std::vector<Screen> screens_;
   std::vector<FrameOverlay*> overlays_;
   RoutineScheduler routines_;

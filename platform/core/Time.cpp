@@ -6,11 +6,6 @@
 
 namespace platform {
 namespace {
-Ticks now = 0;
-Ticks frameDelta = 0;  // scaled ticks of the current frame
-float frameDeltaSeconds = 0;  // the same in seconds, as every piece asks for it every frame
-int64_t frameCount = 0;
-float timeScale = 1.0f;
 const bool resetRegistered = Statics::OnReset(&Time::Reset);
 }  // namespace
 
@@ -20,28 +15,21 @@ Ticks SecondsToTicks(double seconds) {
 
 double TicksToSeconds(Ticks ticks) { return static_cast<double>(ticks) / kTicksPerSecond; }
 
-float Time::DeltaTime() { return frameDeltaSeconds; }
-Ticks Time::Now() { return now; }
-double Time::NowSeconds() { return TicksToSeconds(now); }
-int64_t Time::FrameCount() { return frameCount; }
-float Time::TimeScale() { return timeScale; }
-void Time::SetTimeScale(float scale) { timeScale = scale < 0 ? 0 : scale; }
+double Time::NowSeconds() { return TicksToSeconds(state_.now); }
+float Time::TimeScale() { return state_.timeScale; }
+void Time::SetTimeScale(float scale) { state_.timeScale = scale < 0 ? 0 : scale; }
 
 void Time::BeginFrame(Ticks frameTicks) {
-  ++frameCount;
-  frameDelta = timeScale == 1.0f ? frameTicks
-                                 : static_cast<Ticks>(std::llround(frameTicks * static_cast<double>(timeScale)));
-  frameDeltaSeconds = static_cast<float>(TicksToSeconds(frameDelta));
+  State& time = state_;
+  ++time.frameCount;
+  time.frameDelta = time.timeScale == 1.0f
+                        ? frameTicks
+                        : static_cast<Ticks>(std::llround(frameTicks * static_cast<double>(time.timeScale)));
+  time.frameDeltaSeconds = static_cast<float>(TicksToSeconds(time.frameDelta));
 }
 
-void Time::AdvancePastFrame() { now += frameDelta; }
+void Time::AdvancePastFrame() { state_.now += state_.frameDelta; }
 
-void Time::Reset() {
-  now = 0;
-  frameDelta = 0;
-  frameDeltaSeconds = 0;
-  frameCount = 0;
-  timeScale = 1.0f;
-}
+void Time::Reset() { state_ = State{}; }
 
 }  // namespace platform

@@ -1,8 +1,6 @@
 // Widget boxes, their draw entries, and button presses.
 #include "platform/widgets/Widgets.h"
 
-#include <typeinfo>
-
 #include <cmath>
 
 #include "platform/core/Input.h"
@@ -141,13 +139,13 @@ void Button::ShowPressed(bool pressed) {
 
 namespace {
 
-// The three kinds are final: their exact type is all there is to ask, where a failed
+// The three kinds are final: their exact class is all there is to ask, where a failed
 // dynamic_cast would walk the class tree of every piece on the board at every tap.
 bool IsPointerTarget(Component& component) {
   if (!component.Enabled()) return false;
-  const std::type_info& type = typeid(component);
-  if (type == typeid(Image)) return static_cast<Image&>(component).raycastTarget;
-  return type == typeid(Button) || type == typeid(ScrollView);
+  ComponentKind kind = component.Kind();
+  if (kind == KindOf<Image>()) return static_cast<Image&>(component).raycastTarget;
+  return kind == KindOf<Button>() || kind == KindOf<ScrollView>();
 }
 
 void HitWalk(Object& object, Vec2 point, const Widget*& topmost) {

@@ -1,8 +1,6 @@
 // Collider bounds and the point query behind a tap.
 #include "platform/world/BoxCollider.h"
 
-#include <typeinfo>
-
 #include <cmath>
 
 #include "platform/core/Object.h"
@@ -13,7 +11,7 @@ namespace {
 BoxCollider* FindHit(Object& object, Vec2 point) {
   if (object.Destroyed() || !object.ActiveSelf()) return nullptr;
   for (const auto& component : object.Components())
-    if (typeid(*component) == typeid(BoxCollider))  // final: no failed cast walking a class tree
+    if (component->Kind() == KindOf<BoxCollider>())  // final: its exact class is all there is to ask
       if (auto* collider = static_cast<BoxCollider*>(component.get());
           collider->Enabled() && collider->WorldBounds().Contains(point))
         return collider;
