@@ -2,8 +2,15 @@
 // higher score first, then the earlier entry; a rank is one more than the entries ahead.
 #include "server/SqliteStore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
 
 namespace scoreboard {
 
@@ -40,7 +47,22 @@ const RankedBoard kNoEntries;
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::filesystem::path& file, int readers) {
+// Not inherited by the replay workers: a worker outliving a killed service must not keep the
+// file from the service started again.
+SqliteStore::FileOwner::FileOwner(const std::filesystem::path& file) {
+  descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (descriptor < 0) throw std::runtime_error("cannot open " + file.string() + ": " + std::strerror(errno));
+  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    close(descriptor);
+    throw std::runtime_error(file.string() + (error == EWOULDBLOCK ? " is served by another candy-board: one process owns an SQLite store"
+                                                                   : ": cannot lock it: " + std::string(std::strerror(error))));
+  }
+}
+
+SqliteStore::FileOwner::~FileOwner() { close(descriptor); }
+
+SqliteStore::SqliteStore(const std::filesystem::path& file, int readers) : owner_(file) {
   writer_ = std::make_unique<SqliteConnection>(file);
   writer_->Execute(kSchema);
   for (int r = 0; r < std::max(1, readers); ++r) {

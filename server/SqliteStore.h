@@ -20,6 +20,8 @@ namespace scoreboard {
 
 class SqliteStore : public Store {
  public:
+  // Throws when another process (or store) serves the file: its boards in memory would not
+  // see that one's writes.
   SqliteStore(const std::filesystem::path& file, int readers);
 
   void AddPlayer(const Player& player, const std::string& secretHash) override;
@@ -38,6 +40,12 @@ class SqliteStore : public Store {
   int64_t CountCall(const std::string& who, int64_t minute) override;
 
  private:
+  // An exclusive flock(2) on the database file, held until every connection has closed.
+  struct FileOwner {
+    explicit FileOwner(const std::filesystem::path& file);
+    ~FileOwner();
+    int descriptor = -1;
+  };
   struct Reader {
     std::mutex lock;
     std::unique_ptr<SqliteConnection> connection;
@@ -65,6 +73,7 @@ class SqliteStore : public Store {
   static void UpdateEntry(SqliteConnection& db, const std::string& board, const std::string& player, int64_t score,
                           int64_t atMs, const std::string& record, bool onlyIfBetter);
 
+  FileOwner owner_;  // first: closed last
   std::mutex writeLock_;
   std::unique_ptr<SqliteConnection> writer_;
   std::vector<std::unique_ptr<Reader>> readers_;

@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The SQLite store keeps its boards in memory as writes change them; opened again, it reads
-// them from the file. Both must give the same pages.
+// them from the file. Both must give the same pages; and no second store shares the file.
 TEST(SqliteBoardStore, AStoreOpenedAgainAnswersAsTheOneThatWrote) {
   auto file = std::filesystem::temp_directory_path() / ("reopened" + std::to_string(getpid()) + ".sqlite");
   std::filesystem::remove(file);
@@ -250,6 +250,7 @@ TEST(SqliteBoardStore, AStoreOpenedAgainAnswersAsTheOneThatWrote) {
     }
     store.Rename("p3", "Three");
     written = pages(store);
+    EXPECT_THROW(SqliteStore(file, 1), std::runtime_error) << "a second owner of the file would not see these writes";
   }
   SqliteStore reopened(file, 2);
   EXPECT_EQ(pages(reopened), written);
