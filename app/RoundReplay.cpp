@@ -1,6 +1,8 @@
 // The replay's hand and clock, read from the record step by step, and the round played with them.
 #include "app/RoundReplay.h"
 
+#include "app/RecordPlayback.h"
+
 #include "board/GameControll.h"
 #include "layouts/Layouts.h"
 #include "platform/core/Assets.h"
@@ -21,51 +23,26 @@ namespace {
 class RecordedInput : public platform::InputSource {
  public:
   explicit RecordedInput(const RoundRecord& record) : record_(record) {}
-  void Read(int64_t frame, platform::InputState& state) override {
-    state = platform::InputState{};
-    for (; next_ < record_.inputs.size() && record_.inputs[next_].step <= frame; ++next_) Apply(record_.inputs[next_], state);
-    state.pointerHeld = held_;
-    state.pointerCanvas = pointer_;
-  }
+  void Read(int64_t frame, platform::InputState& state) override { playback_.ReadInputs(record_, frame, state); }
 
  private:
-  void Apply(const RoundInput& input, platform::InputState& state) {
-    using Kind = RoundInput::Kind;
-    if (input.kind == Kind::Back) {
-      state.backKeyWentDown = true;
-      return;
-    }
-    pointer_ = {input.x, input.y};
-    if (input.kind == Kind::Press) {
-      state.pointerWentDown = true;
-      held_ = true;
-    } else if (input.kind == Kind::Release) {
-      state.pointerWentUp = true;
-      held_ = false;
-    }
-  }
-
   const RoundRecord& record_;
-  size_t next_ = 0;
-  bool held_ = false;
-  platform::Vec2 pointer_{platform::kCanvasWidth * 0.5f, platform::kCanvasHeight * 0.5f};
+  RecordPlayback playback_;
 };
 
-// Fixed 1/60 s steps, and the time of day the record read at each step.
+// Fixed 1/60 s steps, and the time of day the record read at each step (noon for a record
+// without readings).
 class RecordedClock : public platform::FrameClock {
  public:
   explicit RecordedClock(const RoundRecord& record) : record_(record) {}
   platform::Ticks FrameTicks() override { return platform::kSixtiethOfASecond; }
   platform::LocalTime Local() override {
-    int64_t step = platform::Time::FrameCount();
-    while (next_ + 1 < record_.clock.size() && record_.clock[next_ + 1].step <= step) ++next_;
-    int32_t second = record_.clock.empty() ? 12 * 3600 : record_.clock[next_].secondOfDay;
-    return {second / 3600, second / 60 % 60, second % 60};
+    return playback_.Local(record_, platform::Time::FrameCount()).value_or(platform::LocalTime{12, 0, 0});
   }
 
  private:
   const RoundRecord& record_;
-  size_t next_ = 0;
+  RecordPlayback playback_;
 };
 
 // 5120 as "5,120", as the result reads to a player.
@@ -125,12 +102,7 @@ ReplayOutcome RoundReplay::Play(const RoundRecord& record, const std::filesystem
     platform::Runtime runtime(platform::Devices{&input, nullptr, &clock, &silent});
     runtime.AddOverlay(platform::AdvertSdk::Overlay());
     layouts::RegisterGameContent(runtime);
-    // As the shop and the result panel leave them for the round's screen.
-    GameData::X2 = record.x2;
-    GameData::TimePlus = record.timeBoost;
-    MainGame::isrestart = record.quickStart;
-    RoundStart::SetPendingSeed(record.seed);
-    layouts::StartRound(runtime, *level);
+    StartRound(runtime, record, *level);
     for (int64_t step = 1; step <= record.steps && !runtime.QuitRequested(); ++step) runtime.Frame();
     outcome.steps = platform::Time::FrameCount();
     outcome.gameSeconds = platform::TicksToSeconds(platform::Time::Now());
@@ -139,6 +111,15 @@ ReplayOutcome RoundReplay::Play(const RoundRecord& record, const std::filesystem
   }
   GameStatics::Reset();
   return outcome;
+}
+
+void RoundReplay::StartRound(platform::Runtime& runtime, const RoundRecord& record, const LevelSettings& level) {
+  // As the shop and the result panel leave them for the round's screen.
+  GameData::X2 = record.x2;
+  GameData::TimePlus = record.timeBoost;
+  MainGame::isrestart = record.quickStart;
+  RoundStart::SetPendingSeed(record.seed);
+  layouts::StartRound(runtime, level);
 }
 
 bool RoundReplay::ShownResult(RoundResult& result) {

@@ -8,6 +8,11 @@
 
 #include "app/files/RoundRecord.h"
 
+struct LevelSettings;
+namespace platform {
+class Runtime;
+}
+
 struct ReplayOutcome {
   // Why the record cannot be played (a level not in the table, a clock no real one gives);
   // empty when it was played.
@@ -41,4 +46,7 @@ class RoundReplay {
   static bool ShownResult(RoundResult& result);
   // Whether the record's clock is one a real clock gives; false with the reason in `error`.
   static bool ClockPlausible(const RoundRecord& record, std::string& error);
+  // The round's screen of `level` as the record's round began it (seed, boosts, intro or
+  // none), so that the runtime's frame N is the record's step N.
+  static void StartRound(platform::Runtime& runtime, const RoundRecord& record, const LevelSettings& level);
 };

@@ -3,6 +3,7 @@
 // result panel's buttons). Used for "Watch" on the board view's entries.
 #pragma once
 
+#include "app/RecordPlayback.h"
 #include "app/files/RoundRecord.h"
 #include "platform/core/Device.h"
 
@@ -28,13 +29,8 @@ class RoundWatch : public platform::InputSource, public platform::FrameClock {
   platform::LocalTime Local() override;
 
  private:
-  void Apply(const RoundInput& input, platform::InputState& state);
-
   RoundRecord record_;
   platform::InputSource& device_;
   platform::FrameClock& clock_;
-  size_t nextInput_ = 0;
-  size_t clockReading_ = 0;
-  bool held_ = false;
-  platform::Vec2 pointer_{platform::kCanvasWidth * 0.5f, platform::kCanvasHeight * 0.5f};
+  RecordPlayback playback_;
 };

@@ -7,12 +7,8 @@
 set -euo pipefail
 candy="$1"
 seed="${2:-5}"
-support="$(cd "$(dirname "$0")" && pwd)/support"
-if [ -z "${RECORD_ON_OWN_DISPLAY:-}" ]; then
-  export RECORD_ON_OWN_DISPLAY=1
-  exec "$support/own_display.sh" 600x900 "$0" "$@"
-fi
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled:
+source "$(dirname "$0")/support/window_game.sh"
+on_own_display "$0" "$@"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 log="$work/candy.log"
@@ -32,18 +28,7 @@ cat >"$assets/levels.xml" <<'LEVELS'
 </levels>
 LEVELS
 
-"$candy" --level 1 --seed "$seed" --data-dir "$work" --assets "$assets" --record "$record" >"$log" 2>&1 &
-game=$!
-fail() {
-  echo "$1"
-  echo "--- game log:"
-  cat "$log"
-  kill "$game" 2>/dev/null || true
-  exit 1
-}
-window=$(timeout 20 xdotool search --sync --pid "$game" --onlyvisible --name . | head -1) || true
-[ -n "$window" ] || fail "no window within 20 s"
-xdotool windowmove "$window" 0 0
+start_game "$log" --level 1 --seed "$seed" --data-dir "$work" --assets "$assets" --record "$record"
 
 # Taps over the board until the record is written: some hold a while, some slide a little.
 until=$((SECONDS + 120))
@@ -56,9 +41,7 @@ until [ -s "$record" ]; do
   xdotool mousemove --window "$window" $((x + RANDOM % 5)) "$y" mouseup 1
   sleep 0.$((1 + RANDOM % 3))
 done
-"$support/close_window.py" "$window"
-for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-wait "$game" || fail "candy exited with $?"
+close_game
 
 presses=$(grep -o '"press"' "$record" | wc -l)
 echo "the window's record: $(grep -o '"result":{[^}]*}' "$record"), $presses presses"

@@ -8,12 +8,8 @@
 set -euo pipefail
 candy="$1"
 seed="${2:-1}"
-support="$(cd "$(dirname "$0")" && pwd)/support"
-if [ -z "${SOAK_ON_OWN_DISPLAY:-}" ]; then
-  export SOAK_ON_OWN_DISPLAY=1
-  exec "$support/own_display.sh" 600x900 "$0" "$@"
-fi
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled:
+source "$(dirname "$0")/support/window_game.sh"
+on_own_display "$0" "$@"
 data="$(mktemp -d)"
 log="$data/candy.log"
 state="$data/state.jsonl"
@@ -22,19 +18,8 @@ echo "seed $seed (again: $0 $candy $seed)"
 RANDOM=$seed
 
 # The game writes its state four times a second; the soak reads where buttons are from there.
-"$candy" --level 1 --seed "$seed" --data-dir "$data" --dump "$state" --dump-every 15 >"$log" 2>&1 &
-game=$!
-fail() {
-  echo "$1"
-  echo "--- last state: $("$support/soak_state.py" "$state" round 2>/dev/null || echo none)"
-  echo "--- game log:"
-  cat "$log"
-  kill "$game" 2>/dev/null || true
-  exit 1
-}
-window=$(timeout 20 xdotool search --sync --pid "$game" --onlyvisible --name . | head -1) || true
-[ -n "$window" ] || fail "no window within 20 s"
-xdotool windowmove "$window" 0 0
+describe_failure() { echo "--- last state: $("$support/soak_state.py" "$state" round 2>/dev/null || echo none)"; }
+start_game "$log" --level 1 --seed "$seed" --data-dir "$data" --dump "$state" --dump-every 15
 eval "$(xdotool getwindowgeometry --shell "$window")"   # WIDTH and HEIGHT
 
 click() {  # click X Y: a press and release at window pixel X, Y
@@ -90,10 +75,6 @@ read -r _ _ _ timeplay <<<"$(round_state)"
 [ "$timeplay" != none ] && [ "$timeplay" -lt "$startedWith" ] || fail "the second round's clock did not run ($startedWith s, then $timeplay s)"
 echo "round 2 ran down to $timeplay s"
 
-"$support/close_window.py" "$window"   # the close button
-for _ in $(seq 200); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-status=0
-wait "$game" || status=$?
-[ "$status" -eq 0 ] || fail "candy exited with $status"
+close_game
 grep -q "interstitial load requested" "$log" || fail "the first round never ended"
 echo "played, replayed and closed: exit 0"

@@ -1,7 +1,6 @@
 // The steady time that paces the steps, and the local time of day read once a step.
 #include "platform/sdl/SdlClock.h"
 
-#include <algorithm>
 #include <ctime>
 
 namespace platform {
@@ -15,8 +14,7 @@ std::chrono::steady_clock::time_point SteadyNow(double (*milliseconds)()) {
 }  // namespace
 
 Ticks SdlClock::FrameTicks() {
-  stepLocal_ = ReadLocal();
-  latched_ = true;
+  timeOfDay_.Latch();
   return kSixtiethOfASecond;
 }
 
@@ -24,22 +22,6 @@ Ticks SdlClock::RealNow() const {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyNow(milliseconds_).time_since_epoch()).count();
 }
 
-LocalTime SdlClock::Local() {
-  if (!latched_) {
-    stepLocal_ = ReadLocal();
-    latched_ = true;
-  }
-  return stepLocal_;
-}
-
-LocalTime SdlClock::ReadLocal() {
-  std::time_t now = std::time(nullptr);
-  if (now == localSecond_) return localTime_;
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return LocalTime{};
-  localSecond_ = now;
-  localTime_ = LocalTime{local.tm_hour, local.tm_min, local.tm_sec};
-  return localTime_;
-}
+std::time_t SdlClock::WallSecond() { return std::time(nullptr); }
 
 }  // namespace platform

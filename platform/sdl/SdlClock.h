@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/core/Device.h"
+#include "platform/core/StepTimeOfDay.h"
 
 namespace platform {
 
@@ -20,20 +21,15 @@ class SdlClock : public FrameClock {
   Ticks FrameTicks() override;
   // The time of day read at the end of the step before: every reader in a step sees the same
   // second, so a round's record holds the readings that matter, one per step at most.
-  LocalTime Local() override;
+  LocalTime Local() override { return timeOfDay_.Local(); }
   // Steady real time in ticks from an arbitrary origin, for pacing the steps.
   Ticks RealNow() const;
 
  private:
-  LocalTime ReadLocal();
+  static std::time_t WallSecond();
 
   double (*milliseconds_)() = nullptr;
-  bool latched_ = false;
-  LocalTime stepLocal_;
-  // The local time of the last second asked about: the game asks every frame, and turning a
-  // second into a time of day is dear (in the page it goes through the browser's date code).
-  std::time_t localSecond_ = -1;
-  LocalTime localTime_;
+  StepTimeOfDay timeOfDay_{WallSecond};
 };
 
 }  // namespace platform

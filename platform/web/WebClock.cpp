@@ -33,28 +33,13 @@ Ticks WebClock::ShownNow() {
 }
 
 Ticks WebClock::FrameTicks() {
-  stepLocal_ = ReadLocal();
-  latched_ = true;
+  timeOfDay_.Latch();
   return kSixtiethOfASecond;
 }
 
-LocalTime WebClock::Local() {
-  if (!latched_) {
-    stepLocal_ = ReadLocal();
-    latched_ = true;
-  }
-  return stepLocal_;
-}
-
-LocalTime WebClock::ReadLocal() {
+std::time_t WebClock::ShownSecond() {
   double shownMs = emscripten_date_now() - std::fmod(HiddenMs(), kMinuteMs);
-  auto now = static_cast<std::time_t>(std::floor(shownMs / 1000));
-  if (now == localSecond_) return localTime_;
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return LocalTime{};
-  localSecond_ = now;
-  localTime_ = LocalTime{local.tm_hour, local.tm_min, local.tm_sec};
-  return localTime_;
+  return static_cast<std::time_t>(std::floor(shownMs / 1000));
 }
 
 }  // namespace platform

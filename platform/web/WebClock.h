@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/core/Device.h"
+#include "platform/core/StepTimeOfDay.h"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ class WebClock : public FrameClock {
   // The time of day read at the end of the step before (every reader in a step sees the same
   // second), set back by the hidden time within the last minute: the seconds read as if no
   // time had passed while hidden; the hour and minute stay the real ones to within a minute.
-  LocalTime Local() override;
+  LocalTime Local() override { return timeOfDay_.Local(); }
   // The page's steady time less its hidden time, in ticks from an arbitrary origin: what
   // paces the game's steps on the page.
   static Ticks ShownNow();
@@ -24,12 +25,10 @@ class WebClock : public FrameClock {
   static void PageShown(bool shown);
 
  private:
-  LocalTime ReadLocal();
+  // The wall clock's second less the hidden time within the last minute.
+  static std::time_t ShownSecond();
 
-  bool latched_ = false;
-  LocalTime stepLocal_;
-  std::time_t localSecond_ = -1;  // turning a second into a time of day is dear in a page
-  LocalTime localTime_;
+  StepTimeOfDay timeOfDay_{ShownSecond};
 };
 
 }  // namespace platform

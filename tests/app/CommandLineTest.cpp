@@ -14,24 +14,11 @@
 #include "platform/store/PreferencesStore.h"
 #include "tests/support/RunCandy.h"
 #include "tests/support/StateJson.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-fs::path TempDir(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("candy-test-" + name + "-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 size_t Occurrences(const std::string& text, const std::string& piece) {
   size_t count = 0;
@@ -40,10 +27,10 @@ size_t Occurrences(const std::string& text, const std::string& piece) {
 }
 
 TEST(CommandLine, HeadlessRoundDumpsTheBoardAndState) {
-  fs::path dir = TempDir("dump");
+  fs::path dir = FreshTempDir("dump");
   CandyRun run = RunCandy("--headless --level 1 --frames 400 --seed 5 --dump " + (dir / "state.json").string());
   ASSERT_EQ(run.status, 0) << run.out;
-  std::string text = Read(dir / "state.json");
+  std::string text = ReadWholeFile(dir / "state.json");
   EXPECT_EQ(text.find('\n'), text.size() - 1) << "one object on one line";
   StateJson state = ParseState(text);
   EXPECT_EQ(state["frame"], 400);
@@ -61,7 +48,7 @@ TEST(CommandLine, HeadlessRoundDumpsTheBoardAndState) {
 }
 
 TEST(CommandLine, DumpEveryWritesOneLinePerInterval) {
-  fs::path dir = TempDir("every");
+  fs::path dir = FreshTempDir("every");
   CandyRun run = RunCandy("--headless --frames 60 --seed 1 --dump-every 20 --dump " + (dir / "s.jsonl").string());
   ASSERT_EQ(run.status, 0) << run.out;
   std::vector<StateJson> states = ReadStates(dir / "s.jsonl");
@@ -72,11 +59,11 @@ TEST(CommandLine, DumpEveryWritesOneLinePerInterval) {
 }
 
 TEST(CommandLine, ScreenshotWritesA480By800PngWithoutAnXServer) {
-  fs::path dir = TempDir("shot");
+  fs::path dir = FreshTempDir("shot");
   fs::path png = dir / "round.png";
   CandyRun run = RunCandy("--screenshot " + png.string() + " --level 3 --frames 320 --seed 9");
   ASSERT_EQ(run.status, 0) << run.out;
-  std::string bytes = Read(png);
+  std::string bytes = ReadWholeFile(png);
   ASSERT_GT(bytes.size(), 24u);
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
   auto be32 = [&bytes](size_t at) {
@@ -89,7 +76,7 @@ TEST(CommandLine, ScreenshotWritesA480By800PngWithoutAnXServer) {
 
 TEST(CommandLine, ADumpOrScreenshotThatCannotBeWrittenEndsWithStatusOneNamingTheFile) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "this machine has no /dev/full to stand for a full disk";
-  fs::path dir = TempDir("full");
+  fs::path dir = FreshTempDir("full");
   fs::path shot = dir / "kept.png";
   std::ofstream(shot) << "an earlier picture";
   struct Case {
@@ -107,12 +94,12 @@ TEST(CommandLine, ADumpOrScreenshotThatCannotBeWrittenEndsWithStatusOneNamingThe
   }
   // A screenshot replaces the file it names only once the new picture is whole.
   ASSERT_EQ(RunCandy("--screenshot " + shot.string() + " --frames 3").status, 0);
-  EXPECT_EQ(Read(shot).substr(1, 3), "PNG");
+  EXPECT_EQ(ReadWholeFile(shot).substr(1, 3), "PNG");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file left";
 }
 
 TEST(CommandLine, BadInputIsNamedInOneLineWithStatusTwo) {
-  fs::path dir = TempDir("bad");
+  fs::path dir = FreshTempDir("bad");
   std::ofstream(dir / "board.txt") << "DUDUDUD\nDUDXDUD\n";
   std::ofstream(dir / "script.txt") << "10 tap 2 3\n20 jump\n";
   struct Case {
@@ -164,7 +151,7 @@ TEST(CommandLine, ClockTimesWithOneOrTwoDigitFieldsAreTaken) {
 }
 
 TEST(CommandLine, AMissingAssetFolderOrFileIsNamed) {
-  fs::path dir = TempDir("assets");
+  fs::path dir = FreshTempDir("assets");
   CandyRun none = RunCandy("--headless --assets " + (dir / "nowhere").string());
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.out.find("nowhere"), std::string::npos) << none.out;
@@ -186,7 +173,7 @@ TEST(CommandLine, AMissingAssetFolderOrFileIsNamed) {
 }
 
 TEST(CommandLine, AMissingSoundIsNamed) {
-  fs::path dir = TempDir("sound");
+  fs::path dir = FreshTempDir("sound");
   fs::copy(CANDY_BUILD_DIR "/assets", dir / "copy", fs::copy_options::recursive);
   fs::remove(dir / "copy" / "sounds" / "eat.wav");
   CandyRun run = RunCandy("--headless --frames 2 --assets " + (dir / "copy").string());
@@ -195,7 +182,7 @@ TEST(CommandLine, AMissingSoundIsNamed) {
 }
 
 TEST(CommandLine, ADamagedStoreIsSetAsideAndPlayGoesOn) {
-  fs::path dir = TempDir("store");
+  fs::path dir = FreshTempDir("store");
   std::ofstream(dir / "progress.sqlite") << std::string(4096, 'x');
   CandyRun run = RunCandy("--headless --frames 5 --data-dir " + dir.string());
   ASSERT_EQ(run.status, 0) << run.out;
@@ -211,7 +198,7 @@ TEST(CommandLine, ADamagedStoreIsSetAsideAndPlayGoesOn) {
 }
 
 TEST(CommandLine, QuittingFromTheMenuSavesAndExitsWithStatusZero) {
-  fs::path dir = TempDir("quit");
+  fs::path dir = FreshTempDir("quit");
   // Back skips the loading panel, a second back asks, then the confirm button or a third back.
   for (const char* last : {"3 click Yes", "3 key escape"}) {
     fs::remove_all(dir / "data");
@@ -229,12 +216,12 @@ TEST(CommandLine, QuittingFromTheMenuSavesAndExitsWithStatusZero) {
     EXPECT_EQ(lastState[0]["frame"], 3) << last;
     CandyRun next = RunCandy("--headless --frames 1 --data-dir " + (dir / "data").string() + " --dump " +
                            (dir / "next.json").string());
-    EXPECT_EQ(JsonText(ReadStates(dir / "next.json").at(0)["store"]), R"({"Gold":5,"THE_FIRST":1})") << Read(dir / "next.json");
+    EXPECT_EQ(JsonText(ReadStates(dir / "next.json").at(0)["store"]), R"({"Gold":5,"THE_FIRST":1})") << ReadWholeFile(dir / "next.json");
   }
 }
 
 TEST(CommandLine, ASecondCopyOnTheSameProgressSaysSoOnceAndWritesNothing) {
-  fs::path dir = TempDir("two-copies");
+  fs::path dir = FreshTempDir("two-copies");
   platform::PreferencesStore running;  // the copy already playing on this folder
   running.Open(dir / "progress.sqlite");
   running.SetInt("THE_FIRST", 1);
@@ -253,17 +240,17 @@ TEST(CommandLine, ASecondCopyOnTheSameProgressSaysSoOnceAndWritesNothing) {
 }
 
 TEST(CommandLine, TheAdvertCounterReachesDiskWhenTheGameEnds) {
-  fs::path dir = TempDir("ads");
+  fs::path dir = FreshTempDir("ads");
   // A round left to run out: nothing is eaten, so the failed level saves nothing itself.
   CandyRun round = RunCandy("--headless --level 1 --frames 4100 --seed 3 --data-dir " + dir.string());
   ASSERT_EQ(round.status, 0) << round.out;
   CandyRun next = RunCandy("--headless --frames 1 --data-dir " + dir.string() + " --dump " + (dir / "s.json").string());
   ASSERT_EQ(next.status, 0) << next.out;
-  EXPECT_EQ(ReadStates(dir / "s.json").at(0)["store"]["Ads"], 1) << Read(dir / "s.json");
+  EXPECT_EQ(ReadStates(dir / "s.json").at(0)["store"]["Ads"], 1) << ReadWholeFile(dir / "s.json");
 }
 
 TEST(CommandLine, AnUnwritableDataFolderIsReportedOnceAndPlayGoesOn) {
-  fs::path dir = TempDir("readonly");
+  fs::path dir = FreshTempDir("readonly");
   std::ofstream(dir / "file") << "not a folder";
   // Root may write anywhere, so the unwritable place is a folder under a regular file.
   CandyRun run = RunCandy("--headless --level 1 --frames 400 --data-dir " + (dir / "file" / "data").string());
@@ -273,7 +260,7 @@ TEST(CommandLine, AnUnwritableDataFolderIsReportedOnceAndPlayGoesOn) {
 
 TEST(CommandLine, WindowOpensAndClosesCleanlyUnderXvfb) {
   if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-  fs::path dir = TempDir("window");
+  fs::path dir = FreshTempDir("window");
   fs::path out = dir / "out.txt";
   // Closed (SIGTERM, as a desktop's close does) once its first picture is up, however long a
   // busy machine takes to get there (up to 20 s).
@@ -285,12 +272,12 @@ TEST(CommandLine, WindowOpensAndClosesCleanlyUnderXvfb) {
                         "DBUS_SESSION_BUS_ADDRESS=disabled: " CANDY_SOURCE_DIR "/tests/support/own_display.sh 640x900 "
                         "sh -c '" + game + "'";
   int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw)) << Read(dir / "out.txt");
-  EXPECT_EQ(WEXITSTATUS(raw), 0) << Read(dir / "out.txt");
+  ASSERT_TRUE(WIFEXITED(raw)) << ReadWholeFile(dir / "out.txt");
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadWholeFile(dir / "out.txt");
   // The menu granted the first-run gold and the store was written on the way out.
-  EXPECT_TRUE(fs::exists(dir / "progress.sqlite")) << Read(dir / "out.txt");
+  EXPECT_TRUE(fs::exists(dir / "progress.sqlite")) << ReadWholeFile(dir / "out.txt");
   // The state once it closed: the menu screen, with its buttons and where they are.
-  std::string state = Read(dir / "state.json");
+  std::string state = ReadWholeFile(dir / "state.json");
   EXPECT_NE(state.find("\"screen\":\"Map\""), std::string::npos) << state;
   EXPECT_NE(state.find("\"buttonCentres\":{"), std::string::npos) << state;
 }

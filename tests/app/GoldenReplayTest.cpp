@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "tests/support/StateJson.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -69,13 +70,6 @@ std::string GameCommand() {
   return other && *other ? other : CANDY_EXE;
 }
 
-std::string Read(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct Replay {
   const char* name;  // tests/golden/NAME.script and NAME.summary
   const char* arguments;
@@ -98,7 +92,7 @@ TEST_P(GoldenReplay, PlaysTheSameEveryTime) {
   std::string actual = Summary(dump);
   fs::remove(dump);
   std::string summaryFile = std::string(replay.name) + ".summary";
-  EXPECT_EQ(actual, Read(golden / summaryFile))
+  EXPECT_EQ(actual, ReadWholeFile(golden / summaryFile))
       << "If the change of play is intended, write this as tests/golden/" << summaryFile << ":\n" << actual;
 }
 
@@ -145,7 +139,7 @@ TEST(GoldenJourney, AFirstRunFromTheLoadingPanelThroughARoundBackToTheMap) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::string actual = JourneySummary(dump);
   fs::remove(dump);
-  EXPECT_EQ(actual, Read(golden / "journey.summary"))
+  EXPECT_EQ(actual, ReadWholeFile(golden / "journey.summary"))
       << "If the change of play is intended, write this as tests/golden/journey.summary:\n" << actual;
 }
 

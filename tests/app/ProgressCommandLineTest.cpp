@@ -14,24 +14,11 @@
 
 #include "tests/support/RunCandy.h"
 #include "tests/support/StateJson.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-fs::path TempDir(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("candy-progress-" + name + "-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 // A shell command's exit status (-1 if it did not exit).
 int Shell(const std::string& command) {
@@ -51,10 +38,10 @@ CandyRun RunBounded(const std::string& arguments) {
 }
 
 TEST(ProgressCommandLine, AnOutputNamingTheSavedProgressIsRefusedInOneLineAndTouchesNothing) {
-  const fs::path dir = TempDir("outputs");
+  const fs::path dir = FreshTempDir("outputs");
   ASSERT_EQ(RunCandy("--headless --frames 5 --data-dir " + dir.string()).status, 0);
   const fs::path store = dir / "progress.sqlite";
-  const std::string saved = Read(store);
+  const std::string saved = ReadWholeFile(store);
   ASSERT_FALSE(saved.empty());
   fs::create_symlink(store, dir / "link.json");
   fs::create_directories(dir / "sub");
@@ -76,7 +63,7 @@ TEST(ProgressCommandLine, AnOutputNamingTheSavedProgressIsRefusedInOneLineAndTou
     EXPECT_EQ(run.status, 2) << run.out;
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line: " << run.out;
     EXPECT_NE(run.out.find("would overwrite the saved progress"), std::string::npos) << run.out;
-    EXPECT_TRUE(Read(store) == saved);
+    EXPECT_TRUE(ReadWholeFile(store) == saved);
   }
   // Beside the progress, a dump is written as ever.
   CandyRun beside = RunCandy("--headless --frames 5 --dump " + (dir / "s.json").string() + data);
@@ -85,7 +72,7 @@ TEST(ProgressCommandLine, AnOutputNamingTheSavedProgressIsRefusedInOneLineAndTou
 }
 
 TEST(ProgressCommandLine, AnOutputThatCannotBeWrittenAtOnceIsRefusedNamingItAndWhy) {
-  const fs::path dir = TempDir("pipes");
+  const fs::path dir = FreshTempDir("pipes");
   const fs::path pipe = dir / "pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
   fs::create_directories(dir / "folder");
@@ -120,7 +107,7 @@ TEST(ProgressCommandLine, AnOutputThatCannotBeWrittenAtOnceIsRefusedNamingItAndW
 // A real full disk: a small file system of its own (a tmpfs in a mount namespace), filled up
 // before the game starts on it.
 TEST(ProgressCommandLine, AFullDiskAtTheFirstStartIsShownOnTheMenuAndRefusedByTheShop) {
-  const fs::path dir = TempDir("full-disk");
+  const fs::path dir = FreshTempDir("full-disk");
   std::ofstream(dir / "buy.script") << "200 click Play\n230 click Level1\n250 click BuyTime10\n";
   const fs::path disk = dir / "disk", state = dir / "state.json";
   fs::create_directories(disk);
@@ -130,8 +117,8 @@ TEST(ProgressCommandLine, AFullDiskAtTheFirstStartIsShownOnTheMenuAndRefusedByTh
                              (dir / "buy.script").string() + " --dump " + state.string();
   const int status = Shell("unshare -rm sh -c '" + inside + "' >" + (dir / "out.txt").string() + " 2>&1");
   if (status == 99 || status == 127 || (status == 1 && !fs::exists(state)))
-    GTEST_SKIP() << "no mount namespace for a small file system here: " << Read(dir / "out.txt");
-  ASSERT_EQ(status, 0) << Read(dir / "out.txt");
+    GTEST_SKIP() << "no mount namespace for a small file system here: " << ReadWholeFile(dir / "out.txt");
+  ASSERT_EQ(status, 0) << ReadWholeFile(dir / "out.txt");
   const StateJson menu = ReadStates(state).at(0)["menu"];
   EXPECT_EQ(menu["notice"], "Progress is not saved:\nthe disk is full");
   EXPECT_EQ(Named(menu["shop"], "BuyTime10")["info"], "Cannot save (disk full): not bought");
@@ -141,7 +128,7 @@ TEST(ProgressCommandLine, AFullDiskAtTheFirstStartIsShownOnTheMenuAndRefusedByTh
 // With no folder for the progress, the window plays on in memory and says so: in the log, and
 // on the menu screen.
 TEST(ProgressCommandLine, AWindowWithNoDataFolderSaysSoInTheLogAndOnTheMenu) {
-  const fs::path dir = TempDir("no-home");
+  const fs::path dir = FreshTempDir("no-home");
   std::ofstream(dir / "a file") << "not a folder";
   const std::string file = (dir / "a file").string();
   const std::string homes[] = {
@@ -158,8 +145,8 @@ TEST(ProgressCommandLine, AWindowWithNoDataFolderSaysSoInTheLogAndOnTheMenu) {
                              state.string() + " >" + out.string() + " 2>&1 & game=$!; for i in $(seq 200); do grep -q "
                              "'start-up: first frame' " + out.string() + " && break; sleep 0.1; done; kill -TERM $game; "
                              "wait $game";
-    ASSERT_EQ(Shell(game), 0) << Read(out);
-    const std::string log = Read(out);
+    ASSERT_EQ(Shell(game), 0) << ReadWholeFile(out);
+    const std::string log = ReadWholeFile(out);
     EXPECT_NE(log.find("preferences: no folder to keep the progress in ("), std::string::npos) << log;
     EXPECT_EQ(ReadStates(state).at(0)["menu"]["notice"], "Progress is not saved:\nno folder to keep it in");
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/RunCandy.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ struct Played {
 // Plays `script` headless for `frames` frames and dumps the state at each frame of `dumpAt`.
 Played Play(const std::string& name, const std::string& script, int frames, const std::string& dumpAt,
             const std::string& extra = "") {
-  fs::path dir = fs::temp_directory_path() / ("candy-test-" + name + "-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  fs::path dir = FreshTempDir(name);
   std::ofstream(dir / "play.script") << script;
   Played played;
   played.run = RunCandy("--headless --seed 1 --frames " + std::to_string(frames) + " --script " +

@@ -17,16 +17,12 @@
 
 #include "platform/store/AtomicFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::AtomicFile;
-
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string PictureName(int number) { return "candy-harvest-" + std::to_string(number) + ".png"; }
 
@@ -71,9 +67,9 @@ TEST_F(AtomicFileTest, ANewFileTakesTheFirstFreeNameAndNeverFollowsALinkThere) {
   std::string error;
   ASSERT_TRUE(Save(bytes, written, error)) << error;
   EXPECT_EQ(written, folder / PictureName(4));
-  EXPECT_EQ(Read(written), std::string(bytes.begin(), bytes.end()));
-  EXPECT_EQ(Read(folder / PictureName(1)), "the player's own");
-  EXPECT_EQ(Read(root / "outside"), "not in the pictures folder");
+  EXPECT_EQ(ReadWholeFile(written), std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(ReadWholeFile(folder / PictureName(1)), "the player's own");
+  EXPECT_EQ(ReadWholeFile(root / "outside"), "not in the pictures folder");
   EXPECT_FALSE(fs::exists(root / "nothing here"));
   EXPECT_EQ(Names().size(), 4u) << "no temporary file is left";
 }
@@ -97,7 +93,7 @@ TEST_F(AtomicFileTest, AFullDiskLeavesNoFileAndSaysWhy) {
     EXPECT_FALSE(replaced) << room;
     EXPECT_EQ(replaceError, "cannot write " + (folder / "shot.png").string() + ": File too large");
     EXPECT_EQ(Names(), std::vector<std::string>{"shot.png"}) << room;
-    EXPECT_EQ(Read(folder / "shot.png"), "the last good picture") << room;
+    EXPECT_EQ(ReadWholeFile(folder / "shot.png"), "the last good picture") << room;
   }
 }
 
@@ -170,7 +166,7 @@ TEST_F(AtomicFileTest, AProcessKilledWhileSavingLeavesOnlyWholeFiles) {
         continue;
       }
       ASSERT_EQ(fs::file_size(folder / name), bytes.size()) << name << " after kill " << round;
-      EXPECT_EQ(Read(folder / name).substr(bytes.size() - 5), "WHOLE") << name;
+      EXPECT_EQ(ReadWholeFile(folder / name).substr(bytes.size() - 5), "WHOLE") << name;
       fs::remove(folder / name);
       ++whole;
     }

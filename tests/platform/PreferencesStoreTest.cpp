@@ -30,6 +30,7 @@
 #include "platform/core/Log.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/InjectedFaults.h"
+#include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
 using platform::Log;
@@ -38,11 +39,6 @@ using Entries = std::vector<std::pair<std::string, int32_t>>;
 using SavingTrouble = PreferencesStore::SavingTrouble;
 
 namespace {
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -67,6 +63,16 @@ fs::path WithSuffix(fs::path path, const std::string& suffix) {
   return path;
 }
 
+// A kill leaves the last saves in the -wal file: its bytes after one save, copied while the
+// store is still open.
+std::string WalAfterOneSave(const fs::path& file) {
+  PreferencesStore store;
+  store.Open(file);
+  store.SetInt("Gold", 1250);
+  store.Save();
+  return ReadWholeFile(WithSuffix(file, "-wal"));
+}
+
 std::vector<std::string> StoreLogLines() {
   std::vector<std::string> lines;
   for (const std::string& line : Log::Lines()) {
@@ -82,7 +88,7 @@ std::string SqliteFileFrom(const fs::path& scratch, const char* sql) {
   EXPECT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   sqlite3_close(db);
-  std::string bytes = ReadBytes(scratch);
+  std::string bytes = ReadWholeFile(scratch);
   fs::remove(scratch);
   return bytes;
 }
@@ -315,7 +321,7 @@ const DamageCase kDamageCases[] = {
          for (int i = 0; i < 3000; ++i) store.SetInt("LEVEL" + std::to_string(i), i);
          store.Save();
        }
-       std::string bytes = ReadBytes(scratch);
+       std::string bytes = ReadWholeFile(scratch);
        fs::remove(scratch);
        EXPECT_GT(bytes.size(), 4u * 4096);
        std::fill(bytes.begin() + 4096 + 16, bytes.begin() + 3 * 4096, '\x5a');
@@ -364,7 +370,7 @@ TEST_F(PreferencesStoreTest, DamagedFileIsSetAsideWithItsBytesAndPlayStartsAfres
     const std::vector<fs::path> aside = SetAsideFiles();
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(aside[0].filename().string(), "prefs.db.damaged-" + match[1].str());
-    EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the damaged file must be kept as it was";
+    EXPECT_TRUE(ReadWholeFile(aside[0]) == original) << "the damaged file must be kept as it was";
 
     store.SetInt("Gold", 5);
     store.Save();
@@ -373,7 +379,7 @@ TEST_F(PreferencesStoreTest, DamagedFileIsSetAsideWithItsBytesAndPlayStartsAfres
     EXPECT_EQ(store.Entries(), (Entries{{"Gold", 5}}));
     EXPECT_EQ(StoreLogLines().size(), 1u);
     store.Close();
-    EXPECT_TRUE(ReadBytes(aside[0]) == original);
+    EXPECT_TRUE(ReadWholeFile(aside[0]) == original);
   }
 
   if (oldZone) {
@@ -387,15 +393,7 @@ TEST_F(PreferencesStoreTest, DamagedFileIsSetAsideWithItsBytesAndPlayStartsAfres
 TEST_F(PreferencesStoreTest, DamagedFileTakesItsWriteAheadLogWithItAndKeepsEarlierDamageAside) {
   const fs::path file = dir_ / "prefs.db";
   const fs::path wal = WithSuffix(file, "-wal");
-  // A kill leaves the last saves in the -wal file; copy one while the store is open.
-  std::string walBytes;
-  {
-    PreferencesStore store;
-    store.Open(file);
-    store.SetInt("Gold", 1250);
-    store.Save();
-    walBytes = ReadBytes(wal);
-  }
+  const std::string walBytes = WalAfterOneSave(file);
   ASSERT_FALSE(walBytes.empty());
   for (int damage = 1; damage <= 2; ++damage) {
     SCOPED_TRACE(damage);
@@ -411,8 +409,8 @@ TEST_F(PreferencesStoreTest, DamagedFileTakesItsWriteAheadLogWithItAndKeepsEarli
   std::vector<fs::path> aside = SetAsideFiles();
   ASSERT_EQ(aside.size(), 2u);
   for (const fs::path& kept : aside) {
-    EXPECT_TRUE(ReadBytes(kept) == std::string(4096, '\x01')) << kept;
-    EXPECT_TRUE(ReadBytes(WithSuffix(kept, "-wal")) == walBytes) << kept;
+    EXPECT_TRUE(ReadWholeFile(kept) == std::string(4096, '\x01')) << kept;
+    EXPECT_TRUE(ReadWholeFile(WithSuffix(kept, "-wal")) == walBytes) << kept;
   }
   EXPECT_FALSE(fs::exists(wal)) << "the fresh file has no journal of the old one";
 }
@@ -461,7 +459,7 @@ TEST_F(PreferencesStoreTest, AnotherProgramsDatabaseIsLeftAsItIsAndNotWritten) {
     store.SetInt("Gold", 5);
     store.Save();
     store.Close();
-    EXPECT_TRUE(ReadBytes(file) == original);
+    EXPECT_TRUE(ReadWholeFile(file) == original);
     EXPECT_TRUE(SetAsideFiles().empty());
   }
 }
@@ -492,7 +490,7 @@ TEST_F(PreferencesStoreTest, AReadOnlyFileOrFolderStillGivesThePlayerTheirProgre
       store.SetInt("LEVEL7", 2);
       store.Save();
     }
-    const std::string original = ReadBytes(file);
+    const std::string original = ReadWholeFile(file);
     fs::permissions(folder, folderReadOnly ? fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec
                                            : fs::perms::all);
     fs::permissions(file, folderReadOnly ? fs::perms::all : fs::perms::owner_read | fs::perms::others_read);
@@ -510,7 +508,7 @@ TEST_F(PreferencesStoreTest, AReadOnlyFileOrFolderStillGivesThePlayerTheirProgre
              store.GetInt("LEVEL7") == 2 && store.GetInt("Gold") == 1300;
     });
     EXPECT_TRUE(played);
-    EXPECT_TRUE(ReadBytes(file) == original);
+    EXPECT_TRUE(ReadWholeFile(file) == original);
     EXPECT_TRUE(SetAsideFiles().empty());
   }
 }
@@ -548,7 +546,7 @@ TEST_F(PreferencesStoreTest, UnwritableLocationLogsOnceAndPlaysOnInMemory) {
     EXPECT_EQ(store.DiskWrites(), 0);
     EXPECT_EQ(StoreLogLines().size(), 1u) << "later saves stay quiet";
   }
-  EXPECT_EQ(ReadBytes(dir_ / "notes.txt"), "not a folder");
+  EXPECT_EQ(ReadWholeFile(dir_ / "notes.txt"), "not a folder");
   EXPECT_TRUE(fs::is_directory(dir_ / "a folder"));
   EXPECT_TRUE(fs::is_empty(dir_ / "a folder"));
   EXPECT_TRUE(SetAsideFiles().empty());
@@ -715,14 +713,7 @@ TEST_F(PreferencesStoreTest, AFileSystemWithoutLocksIsStillSavedToAndTheLogSaysW
 TEST_F(PreferencesStoreTest, ADamagedSetKeptAsideSurvivesAKillAtEveryStepWhole) {
   const fs::path file = dir_ / "prefs.db";
   const fs::path wal = WithSuffix(file, "-wal");
-  std::string walBytes;
-  {
-    PreferencesStore store;
-    store.Open(file);
-    store.SetInt("Gold", 1250);
-    store.Save();
-    walBytes = ReadBytes(wal);
-  }
+  const std::string walBytes = WalAfterOneSave(file);
   ASSERT_FALSE(walBytes.empty());
   const std::string damaged(4096, '\x01');
   bool finished = false;
@@ -752,7 +743,7 @@ TEST_F(PreferencesStoreTest, ADamagedSetKeptAsideSurvivesAKillAtEveryStepWhole) 
     EXPECT_TRUE(next.Entries().empty()) << "the damaged set's saves came back into the fresh file";
     bool keptWhole = false;
     for (const fs::path& kept : SetAsideFiles())
-      keptWhole |= ReadBytes(kept) == damaged && ReadBytes(WithSuffix(kept, "-wal")) == walBytes;
+      keptWhole |= ReadWholeFile(kept) == damaged && ReadWholeFile(WithSuffix(kept, "-wal")) == walBytes;
     EXPECT_TRUE(keptWhole);
   }
   EXPECT_TRUE(finished);

@@ -23,6 +23,7 @@
 #include "state/LevelTable.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -68,11 +69,6 @@ class RawWriter : public platform::PictureWriter {
   std::string failWith;
   std::function<void()> whileEncoding;
 };
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class ScreenShotTest : public GameFixture {
  protected:
@@ -204,8 +200,8 @@ TEST_F(ScreenShotTest, ShareSavesANewFileOfThePictureAndShowsWhereForTwoSeconds)
   EXPECT_TRUE(Shown("ShareMessage"));
   EXPECT_FALSE(Shown("ShareScreenshot"));
   const platform::Texture& picture = *GameData::ScreenShot;
-  EXPECT_EQ(ReadFile(saved), std::string(reinterpret_cast<const char*>(picture.Data()), picture.Pitch() * picture.Height()));
-  EXPECT_EQ(ReadFile(folder / "candy-harvest-1.png"), "the player's own file");
+  EXPECT_EQ(ReadWholeFile(saved), std::string(reinterpret_cast<const char*>(picture.Data()), picture.Pitch() * picture.Height()));
+  EXPECT_EQ(ReadWholeFile(folder / "candy-harvest-1.png"), "the player's own file");
   RunSeconds(1.95);
   EXPECT_TRUE(Shown("PanelScreenshot"));
   RunSeconds(0.1);
@@ -303,7 +299,7 @@ TEST_F(ScreenShotTest, ShareOnAFullDiskOrPastALinkPlantedMidSaveReportsOnlyWhatI
   RunSeconds(1.05);
   Press("ShareScreenshot");
   EXPECT_EQ(Unwrapped(), "Saved to\n" + (folder / "candy-harvest-2.png").string());
-  EXPECT_EQ(ReadFile(outside), "someone else's file");
+  EXPECT_EQ(ReadWholeFile(outside), "someone else's file");
   EXPECT_TRUE(fs::is_symlink(folder / "candy-harvest-1.png"));
   fs::remove(outside);
 }

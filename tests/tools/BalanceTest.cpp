@@ -16,6 +16,7 @@
 #include "state/GameStatics.h"
 #include "state/LevelTable.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/TestFiles.h"
 #include "tools/balance/BalanceReport.h"
 #include "tools/balance/BalanceRun.h"
 #include "tools/balance/Bot.h"
@@ -29,13 +30,6 @@ namespace fs = std::filesystem;
 
 const fs::path kLevelTable = fs::path(CANDY_SOURCE_DIR) / "assets" / "levels.xml";
 const fs::path kRecordedTable = fs::path(CANDY_SOURCE_DIR) / "docs" / "difficulty.tsv";
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 fs::path WriteTemp(const std::string& name, const std::string& text) {
   fs::path file = fs::temp_directory_path() / ("candy_balance_" + std::to_string(getpid()) + "_" + name);
@@ -71,7 +65,7 @@ constexpr const char* kTinyTable = R"(<levels>
 
 TEST_F(BalanceTest, RecordedDifficultyWasMeasuredOnTheLevelTableInTheRepository) {
   LevelTable::Load(kLevelTable);
-  std::string recorded = ReadText(kRecordedTable);
+  std::string recorded = ReadWholeFile(kRecordedTable);
   ASSERT_FALSE(recorded.empty()) << kRecordedTable << " is missing";
   EXPECT_EQ(BalanceReport::RecordedFingerprint(recorded), LevelFingerprint::Of(LevelTable::Levels()))
       << "assets/levels.xml changed since docs/difficulty.tsv was measured: run tools/balance again "

@@ -80,6 +80,10 @@ class Server:
         self.process.wait(timeout=10)
 
 
+# The quiet screen the page shows once the game is left: "flex" while shown, "none" in play.
+QUIT_SCREEN_DISPLAY = "getComputedStyle(document.getElementById('quit')).display"
+
+
 def menu_panel(state):
     return (state.get("menu") or {}).get("panel")
 
@@ -115,6 +119,27 @@ class BrowserCase(unittest.TestCase):
                 return
             time.sleep(0.05)
         self.fail("no button %s to tap; buttons: %s" % (name, browser.state().get("buttons")))
+
+    def menu_with_the_site_kept(self, browser):
+        """The menu of a first visit, once the worker is active: it has the whole site then."""
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
+        browser.evaluate("navigator.serviceWorker.ready.then(function () { return true; })", await_promise=True)
+
+    def reload_to_the_menu(self, browser, what):
+        """The page loaded again, past the browser's own cache, up to its menu."""
+        browser.send("Page.reload", {"ignoreCache": True})
+        time.sleep(0.5)
+        browser.wait_for(lambda s: menu_panel(s) == "Menu", timeout=20, what=what)
+
+    def back_to_the_quit_screen(self, browser):
+        """Back twice from the menu, then up to 10 s for the quiet screen: its display ("flex" when shown)."""
+        browser.evaluate("history.back()")
+        time.sleep(0.5)
+        browser.evaluate("history.back()")
+        deadline = time.time() + 10
+        while time.time() < deadline and browser.evaluate(QUIT_SCREEN_DISPLAY) != "flex":
+            time.sleep(0.1)
+        return browser.evaluate(QUIT_SCREEN_DISPLAY)
 
     def open_map(self, browser):
         browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
@@ -367,19 +392,12 @@ class QuitTest(BrowserCase):
     def test_quitting_shows_a_quiet_screen_whose_button_starts_again(self):
         browser = self.browser()
         browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
-        shown = "getComputedStyle(document.getElementById('quit')).display"
-        browser.evaluate("history.back()")
-        time.sleep(0.5)
-        browser.evaluate("history.back()")
-        deadline = time.time() + 10
-        while time.time() < deadline and browser.evaluate(shown) != "flex":
-            time.sleep(0.1)
-        self.assertEqual(browser.evaluate(shown), "flex")
+        self.assertEqual(self.back_to_the_quit_screen(browser), "flex")
         self.assertEqual(browser.evaluate("getComputedStyle(canvas).display"), "none")
         x, y = browser.evaluate("(function () { var r = document.getElementById('again').getBoundingClientRect();"
                                 " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
         browser.tap(x, y)
-        browser.wait_for(lambda s: menu_panel(s) == "Menu" and browser.evaluate(shown) == "none",
+        browser.wait_for(lambda s: menu_panel(s) == "Menu" and browser.evaluate(QUIT_SCREEN_DISPLAY) == "none",
                          what="the game started again")
 
 
@@ -405,13 +423,9 @@ class ShareTest(BrowserCase):
 class OfflineTest(BrowserCase):
     def test_after_one_visit_the_game_starts_with_the_network_gone(self):
         browser = self.browser()
-        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
-        # The worker has the whole site once it is active.
-        browser.evaluate("navigator.serviceWorker.ready.then(function () { return true; })", await_promise=True)
+        self.menu_with_the_site_kept(browser)
         self.server.stop()
-        browser.send("Page.reload", {"ignoreCache": True})
-        time.sleep(0.5)
-        browser.wait_for(lambda s: menu_panel(s) == "Menu", timeout=20, what="the menu with no server")
+        self.reload_to_the_menu(browser, "the menu with no server")
         self.server = Server()  # for tearDown
 
 
@@ -885,13 +899,7 @@ class HistoryTest(BrowserCase):
             time.sleep(0.5)
             browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu after a reload")
         self.assertEqual(browser.evaluate("history.length"), length)
-        shown = "getComputedStyle(document.getElementById('quit')).display"
-        browser.evaluate("history.back()")
-        time.sleep(0.5)
-        browser.evaluate("history.back()")
-        deadline = time.time() + 10
-        while time.time() < deadline and browser.evaluate(shown) != "flex":
-            time.sleep(0.1)
+        self.back_to_the_quit_screen(browser)
         time.sleep(0.5)
         browser.evaluate("history.back()")
         deadline = time.time() + 10
@@ -934,8 +942,7 @@ class HiddenTimeTest(BrowserCase):
 class HangingNetworkTest(BrowserCase):
     def test_the_offline_copy_starts_when_the_network_never_answers(self):
         browser = self.browser()
-        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
-        browser.evaluate("navigator.serviceWorker.ready.then(function () { return true; })", await_promise=True)
+        self.menu_with_the_site_kept(browser)
         port = int(self.server.url.rstrip("/").rsplit(":", 1)[1])
         self.server.stop()
         import socket
@@ -963,8 +970,7 @@ class HangingNetworkTest(BrowserCase):
             self.server.stop()
             self.server = Server(root=site)
             browser = self.browser()
-            browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
-            browser.evaluate("navigator.serviceWorker.ready.then(function () { return true; })", await_promise=True)
+            self.menu_with_the_site_kept(browser)
             # A new build: another version of the worker, and a page that shows it.
             for name in ("sw.js", "index.html"):
                 path = os.path.join(site, name)
@@ -1137,12 +1143,9 @@ class ScoreBoardPageTest(BrowserCase):
 
     def test_with_the_service_gone_the_page_plays_as_without_one(self):
         browser = self.browser()
-        browser.wait_for(lambda s: menu_panel(s) == "Menu", what="the menu")
-        browser.evaluate("navigator.serviceWorker.ready.then(function () { return true; })", await_promise=True)
+        self.menu_with_the_site_kept(browser)
         self.service.stop()
-        browser.send("Page.reload", {"ignoreCache": True})
-        time.sleep(0.5)
-        browser.wait_for(lambda s: menu_panel(s) == "Menu", timeout=20, what="the menu with no service")
+        self.reload_to_the_menu(browser, "the menu with no service")
         # The stand-in answers: its slow sign-in, then a report; no view opens.
         self.tap_button(browser, "Leaderboard")
         browser.wait_for(lambda s: s["services"]["leaderboard"]["signedIn"], timeout=10, what="the stand-in's sign-in")
