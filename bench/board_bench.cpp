@@ -2,7 +2,8 @@
 // the service, verified results a second with every core, a board read's p50 and p99 with
 // 1,000 clients while results arrive (SQLite and Redis), and Redis memory per board entry.
 // Bounded in count and time, on loopback only; it starts (and stops) its own candy-board and
-// redis-server.
+// redis-server. With SQLite the service is the one process that owns the file, so the service
+// runs inside the benchmark and the results arriving go through its own store.
 //
 // usage: board_bench [--seconds S] [--clients N] [--entries N]   (defaults 5 s, 1,000 clients, 20,000 entries)
 // Boost 1.74's Asio uses std::exchange without including <utility> under C++20.
@@ -29,6 +30,8 @@
 
 #include "app/RoundReplay.h"
 #include "app/files/RoundRecord.h"
+#include "server/Api.h"
+#include "server/HttpServer.h"
 #include "server/RedisStore.h"
 #include "server/ReplayPool.h"
 #include "server/RoundReplayer.h"
@@ -251,18 +254,10 @@ void WriteLoad(Store& store, int entries, double perSecond, const std::string& r
   }
 }
 
-void MeasureReads(const std::string& label, Store& store, const std::string& storeArgument, int clients, int entries,
-                  double seconds, const std::string& record, const std::filesystem::path& folder) {
-  std::string output = (folder / ("board-" + label + ".out")).string();
-  pid_t board = Spawn({kBoardProgram.string(), "--listen", "127.0.0.1:0", "--store", storeArgument, "--assets",
-                       kAssets.string(), "--workers", "1"},
-                      output);
-  int port = WaitForPort(output);
-  if (port < 0) {
-    std::printf("%s: candy-board did not start\n", label.c_str());
-    Stop(board);
-    return;
-  }
+// Both read loads (1 and 10 reads a second per client) against a service on `port`, results
+// written to `store` meanwhile.
+void MeasureReadLoads(const std::string& label, Store& store, int port, int clients, int entries, double seconds,
+                      const std::string& record) {
   // A page open on the board reads it every second or so; ten times that is the hard case.
   for (double periodMs : {1000.0, 100.0}) {
     std::atomic<bool> stop{false};
@@ -276,7 +271,51 @@ void MeasureReads(const std::string& label, Store& store, const std::string& sto
                   1000 / periodMs, written / seconds);
     Percentiles(latencies, what);
   }
+}
+
+// Redis: a candy-board process of its own, results written by this one (as by another service).
+void MeasureReads(const std::string& label, Store& store, const std::string& storeArgument, int clients, int entries,
+                  double seconds, const std::string& record, const std::filesystem::path& folder) {
+  std::string output = (folder / ("board-" + label + ".out")).string();
+  pid_t board = Spawn({kBoardProgram.string(), "--listen", "127.0.0.1:0", "--store", storeArgument, "--assets",
+                       kAssets.string(), "--workers", "1"},
+                      output);
+  int port = WaitForPort(output);
+  if (port < 0) {
+    std::printf("%s: candy-board did not start\n", label.c_str());
+    Stop(board);
+    return;
+  }
+  MeasureReadLoads(label, store, port, clients, entries, seconds, record);
   Stop(board);
+}
+
+// SQLite: the service (as candy-board builds it) on this process's store, stopped by SIGTERM.
+void MeasureSqliteReads(SqliteStore& store, int clients, int entries, double seconds, const std::string& record,
+                        int cores) {
+  ReplayPool verifier(kBoardProgram, {"--replay-worker", "--assets", kAssets.string()}, 1);
+  ApiSettings settings;
+  for (const LevelSettings& level : LevelTable::Levels()) settings.levelSeconds[level.Level] = level.TimePlay;
+  settings.nowMs = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+  Api api(store, verifier, settings);
+  HttpSettings http;
+  http.port = static_cast<uint16_t>(FreePort());
+  http.threads = std::min(2 * cores, 32);
+  HttpServer server(http, api, nullptr);
+  std::thread serving([&] { server.Run(); });
+  for (int tries = 0; tries < 200; ++tries) {
+    net::io_context io;
+    tcp::socket probe(io);
+    beast::error_code error;
+    probe.connect({net::ip::make_address("127.0.0.1"), http.port}, error);
+    if (!error) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  MeasureReadLoads("SQLite", store, http.port, clients, entries, seconds, record);
+  kill(getpid(), SIGTERM);
+  serving.join();
 }
 
 // Redis memory for board entries without and with their records.
@@ -331,10 +370,10 @@ int main(int argc, char** argv) {
   MeasureVerification(recordText, cores);
 
   {
-    SqliteStore sqlite(folder / "bench.sqlite", 1);
+    SqliteStore sqlite(folder / "bench.sqlite", std::min(2 * cores, 32));
     AddPlayers(sqlite, 0, entries);
     AddEntries(sqlite, "level-1", 0, entries, recordText);
-    MeasureReads("SQLite", sqlite, "sqlite:" + (folder / "bench.sqlite").string(), clients, entries, seconds, recordText, folder);
+    MeasureSqliteReads(sqlite, clients, entries, seconds, recordText, cores);
   }
   int redisPort = FreePort();
   pid_t redis = Spawn({"redis-server", "--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--save", "",

@@ -1,9 +1,16 @@
-// The one-machine store's tables and queries. A board's order: higher score first, then the
-// earlier entry; a rank is one more than the entries ahead.
+// The one-machine store's tables and queries, and its boards in memory. A board's order:
+// higher score first, then the earlier entry; a rank is one more than the entries ahead.
 #include "server/SqliteStore.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
 
 namespace scoreboard {
 
@@ -32,12 +39,30 @@ int64_t RankKey(int64_t score, int64_t atMs) {
   return std::clamp<int64_t>(score, 0, (int64_t{1} << 20) - 1) * kMs + (kMs - 1 - std::clamp<int64_t>(atMs, 0, kMs - 1));
 }
 
-// Counting the entries ahead walks that part of the index: a rank costs the rank.
-const char* kRankOf = "SELECT 1 + COUNT(*) FROM entries WHERE board = ?1 AND rank_key > ?2";
+// Boards loaded without an entry are kept in memory up to this many boards in all: reads of
+// names no one has played (any day's board) must not fill memory.
+constexpr size_t kEmptyBoardsUpTo = 4096;
+
+const RankedBoard kNoEntries;
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::filesystem::path& file, int readers) {
+// Not inherited by the replay workers: a worker outliving a killed service must not keep the
+// file from the service started again.
+SqliteStore::FileOwner::FileOwner(const std::filesystem::path& file) {
+  descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (descriptor < 0) throw std::runtime_error("cannot open " + file.string() + ": " + std::strerror(errno));
+  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    close(descriptor);
+    throw std::runtime_error(file.string() + (error == EWOULDBLOCK ? " is served by another candy-board: one process owns an SQLite store"
+                                                                   : ": cannot lock it: " + std::string(std::strerror(error))));
+  }
+}
+
+SqliteStore::FileOwner::~FileOwner() { close(descriptor); }
+
+SqliteStore::SqliteStore(const std::filesystem::path& file, int readers) : owner_(file) {
   writer_ = std::make_unique<SqliteConnection>(file);
   writer_->Execute(kSchema);
   for (int r = 0; r < std::max(1, readers); ++r) {
@@ -78,6 +103,9 @@ std::optional<Player> SqliteStore::PlayerBySecret(const std::string& secretHash)
 void SqliteStore::Rename(const std::string& player, const std::string& name) {
   std::lock_guard held(writeLock_);
   writer_->Query("UPDATE players SET name = ?2 WHERE id = ?1").Bind(1, player).Bind(2, name).Run();
+  std::unique_lock alone(boardsLock_);
+  auto shown = names_.find(player);
+  if (shown != names_.end()) shown->second = name;
 }
 
 void SqliteStore::AddRound(const IssuedRound& round) {
@@ -141,21 +169,55 @@ void SqliteStore::UpdateEntry(SqliteConnection& db, const std::string& board, co
       .Bind(1, board).Bind(2, player).Bind(3, score).Bind(4, atMs).Bind(5, RankKey(score, atMs)).Bind(6, record).Run();
 }
 
-std::optional<BoardEntry> SqliteStore::EntryOn(SqliteConnection& db, const std::string& board, const std::string& player) {
-  auto query = db.Query("SELECT e.score, e.rank_key, p.name FROM entries e JOIN players p ON p.id = e.player "
+std::optional<SqliteStore::Written> SqliteStore::ReadBack(SqliteConnection& db, const std::string& board,
+                                                         const std::string& player) {
+  auto query = db.Query("SELECT e.rank_key, e.score, p.name FROM entries e JOIN players p ON p.id = e.player "
                         "WHERE e.board = ?1 AND e.player = ?2");
   query.Bind(1, board).Bind(2, player);
   if (!query.Step()) return std::nullopt;
-  BoardEntry entry;
-  entry.player = player;
-  entry.score = query.Int(0);
-  int64_t rankKey = query.Int(1);
-  entry.name = query.Text(2);
-  auto rank = db.Query(kRankOf);
-  rank.Bind(1, board).Bind(2, rankKey);
-  rank.Step();
-  entry.rank = rank.Int(0);
-  return entry;
+  return Written{board, query.Int(0), query.Int(1), query.Text(2)};
+}
+
+RankedBoard* SqliteStore::LoadedBoard(const std::string& board, bool keepEmpty) {
+  auto found = boards_.find(board);
+  if (found != boards_.end()) return found->second.get();
+  auto loaded = std::make_unique<RankedBoard>();
+  WithReader([&](SqliteConnection& db) {
+    auto query = db.Query("SELECT e.player, e.rank_key, e.score, p.name FROM entries e JOIN players p ON p.id = e.player "
+                          "WHERE e.board = ?1");
+    query.Bind(1, board);
+    while (query.Step()) {
+      std::string player = query.Text(0);
+      loaded->Set(player, query.Int(1), query.Int(2));
+      names_[player] = query.Text(3);
+    }
+  });
+  if (loaded->Size() == 0 && !keepEmpty && boards_.size() >= kEmptyBoardsUpTo) return nullptr;
+  return boards_.emplace(board, std::move(loaded)).first->second.get();
+}
+
+template <typename Answer>
+auto SqliteStore::WithBoard(const std::string& board, Answer answer) {
+  {
+    std::shared_lock shared(boardsLock_);
+    auto found = boards_.find(board);
+    if (found != boards_.end()) return answer(static_cast<const RankedBoard&>(*found->second));
+  }
+  std::unique_lock alone(boardsLock_);
+  const RankedBoard* loaded = LoadedBoard(board, false);
+  return answer(loaded ? *loaded : kNoEntries);
+}
+
+int64_t SqliteStore::Remember(const std::string& player, const Written& written) {
+  RankedBoard* board = LoadedBoard(written.board, true);
+  board->Set(player, written.rankKey, written.score);
+  names_[player] = written.name;
+  return board->Find(player)->rank;
+}
+
+BoardEntry SqliteStore::Named(const RankedBoard::Placed& placed) const {
+  auto name = names_.find(placed.player);
+  return BoardEntry{placed.rank, placed.player, name == names_.end() ? std::string() : name->second, placed.score};
 }
 
 SaveOutcome SqliteStore::SaveResult(const VerifiedResult& result, std::map<std::string, int64_t>& ranks) {
@@ -167,13 +229,16 @@ SaveOutcome SqliteStore::SaveResult(const VerifiedResult& result, std::map<std::
     writer_->Query("INSERT OR IGNORE INTO hands (digest) VALUES (?1)").Bind(1, result.handDigest).Run();
     if (writer_->Changes() != 1) return SaveOutcome::HandTaken;  // rolled back: the round stays open
   }
-  for (const BoardUpdate& update : result.updates)
-    UpdateEntry(*writer_, update.board, result.round.player, update.score, result.atMs, result.record, true);
+  std::vector<Written> written;
   for (const BoardUpdate& update : result.updates) {
-    auto entry = EntryOn(*writer_, update.board, result.round.player);
-    ranks[update.board] = entry ? entry->rank : 0;
+    UpdateEntry(*writer_, update.board, result.round.player, update.score, result.atMs, result.record, true);
+    ranks[update.board] = 0;
+    if (auto entry = ReadBack(*writer_, update.board, result.round.player)) written.push_back(*entry);
   }
   transaction.Commit();
+  // Copied to memory once on disk, before the result is acknowledged: the next read sees it.
+  std::unique_lock alone(boardsLock_);
+  for (const Written& entry : written) ranks[entry.board] = Remember(result.round.player, entry);
   return SaveOutcome::Saved;
 }
 
@@ -185,49 +250,39 @@ int64_t SqliteStore::SetEntryFrom(const std::string& board, const std::string& f
   from.Bind(1, fromBoard).Bind(2, player);
   std::string record = from.Step() ? from.Text(0) : std::string();
   UpdateEntry(*writer_, board, player, score, atMs, record, false);
-  auto entry = EntryOn(*writer_, board, player);
+  auto entry = ReadBack(*writer_, board, player);
   transaction.Commit();
-  return entry ? entry->rank : 0;
+  if (!entry) return 0;
+  std::unique_lock alone(boardsLock_);
+  return Remember(player, *entry);
 }
 
 std::optional<BoardEntry> SqliteStore::Entry(const std::string& board, const std::string& player) {
-  return WithReader([&](SqliteConnection& db) { return EntryOn(db, board, player); });
+  return WithBoard(board, [&](const RankedBoard& ranked) -> std::optional<BoardEntry> {
+    auto placed = ranked.Find(player);
+    if (!placed) return std::nullopt;
+    return Named(*placed);
+  });
 }
 
 BoardPage SqliteStore::ReadBoard(const std::string& board, const std::string& player, int64_t limit, bool aroundMe) {
-  return WithReader([&](SqliteConnection& db) {
+  return WithBoard(board, [&](const RankedBoard& ranked) {
     BoardPage page;
-    if (!player.empty()) page.me = EntryOn(db, board, player);
-    const char* columns = "SELECT e.player, p.name, e.score FROM entries e JOIN players p ON p.id = e.player ";
-    if (!(aroundMe && page.me) || limit == 0) {
-      auto query = db.Query(std::string(columns) + "WHERE e.board = ?1 ORDER BY e.rank_key DESC LIMIT ?2");
-      query.Bind(1, board).Bind(2, limit);
-      for (int64_t rank = 1; query.Step(); ++rank) page.entries.push_back({rank, query.Text(0), query.Text(1), query.Int(2)});
-      return page;
-    }
-    // Around the player: up to half the page ahead (walked up the index from the player's
-    // entry), then the player and those behind.
-    auto key = db.Query("SELECT rank_key FROM entries WHERE board = ?1 AND player = ?2");
-    key.Bind(1, board).Bind(2, player);
-    key.Step();
-    int64_t myKey = key.Int(0);
-    auto ahead = db.Query(std::string(columns) + "WHERE e.board = ?1 AND e.rank_key > ?2 ORDER BY e.rank_key LIMIT ?3");
-    ahead.Bind(1, board).Bind(2, myKey).Bind(3, limit / 2);
-    std::vector<BoardEntry> above;
-    while (ahead.Step()) above.push_back({0, ahead.Text(0), ahead.Text(1), ahead.Int(2)});
-    int64_t rank = page.me->rank - static_cast<int64_t>(above.size());
-    for (auto entry = above.rbegin(); entry != above.rend(); ++entry, ++rank) page.entries.push_back({rank, entry->player, entry->name, entry->score});
-    auto behind = db.Query(std::string(columns) + "WHERE e.board = ?1 AND e.rank_key <= ?2 ORDER BY e.rank_key DESC LIMIT ?3");
-    behind.Bind(1, board).Bind(2, myKey).Bind(3, limit - static_cast<int64_t>(above.size()));
-    for (; behind.Step(); ++rank) page.entries.push_back({rank, behind.Text(0), behind.Text(1), behind.Int(2)});
+    std::optional<RankedBoard::Placed> me;
+    if (!player.empty()) me = ranked.Find(player);
+    if (me) page.me = Named(*me);
+    for (const RankedBoard::Placed& placed : aroundMe && me ? ranked.Around(*me, limit) : ranked.Top(limit))
+      page.entries.push_back(Named(placed));
     return page;
   });
 }
 
 std::optional<std::string> SqliteStore::RecordAt(const std::string& board, int64_t rank) {
+  auto player = WithBoard(board, [&](const RankedBoard& ranked) { return ranked.PlayerAt(rank); });
+  if (!player) return std::nullopt;
   return WithReader([&](SqliteConnection& db) -> std::optional<std::string> {
-    auto query = db.Query("SELECT record FROM entries WHERE board = ?1 ORDER BY rank_key DESC LIMIT 1 OFFSET ?2");
-    query.Bind(1, board).Bind(2, rank - 1);
+    auto query = db.Query("SELECT record FROM entries WHERE board = ?1 AND player = ?2");
+    query.Bind(1, board).Bind(2, *player);
     if (!query.Step() || query.Text(0).empty()) return std::nullopt;
     return query.Text(0);
   });

@@ -95,14 +95,16 @@ class BoardStore : public ::testing::TestWithParam<StoreKind> {
     return id;
   }
   SaveOutcome Result(const std::string& player, const std::string& board, int64_t score, int64_t atMs,
-                     const std::string& roundId = "") {
+                     const std::string& roundId = "", std::map<std::string, int64_t>* ranksAfter = nullptr) {
     IssuedRound round{roundId.empty() ? prefix_ + player + std::to_string(atMs) : roundId, player, 1, 7, NowMs(),
                       NowMs() + 3600000, "", false};
     if (roundId.empty()) store_->AddRound(round);
     // Entries are told apart by the second they came in (ties within a second: any order).
     VerifiedResult result{round, player.substr(prefix_.size()), "record of " + player, start_ + atMs * 1000, {{board, score}}};
     std::map<std::string, int64_t> ranks;
-    return store_->SaveResult(result, ranks);
+    SaveOutcome outcome = store_->SaveResult(result, ranks);
+    if (ranksAfter) *ranksAfter = ranks;
+    return outcome;
   }
   static std::vector<std::string> Names(const BoardPage& page) {
     std::vector<std::string> names;
@@ -146,6 +148,33 @@ TEST_P(BoardStore, PagesAroundAPlayerAtTheTopTheMiddleAndTheEnd) {
     EXPECT_EQ(Names(page), test.page) << "around " << test.player;
   }
   EXPECT_FALSE(store_->ReadBoard(board, prefix_ + "nobody", 4, true).me);
+}
+
+// Boards read once are answered from what was read: every later write must show in the very
+// next read, the entries it passed moved down one, and a report that lowers an entry too.
+TEST_P(BoardStore, AWriteShowsInTheNextReadWithTheRanksItPassedMovedDown) {
+  std::string board = "level-" + prefix_;
+  for (int p = 0; p < 6; ++p) Result(Player(std::string(1, static_cast<char>('a' + p))), board, 600 - p * 100, p);
+  EXPECT_EQ(Names(store_->ReadBoard(board, prefix_ + "e", 3, true)), (std::vector<std::string>{"4d", "5e", "6f"}));
+
+  std::map<std::string, int64_t> ranks;
+  Result(prefix_ + "f", board, 350, 10, "", &ranks);  // from 6th to 4th, ahead of d and e
+  EXPECT_EQ(ranks[board], 4);
+  BoardPage page = store_->ReadBoard(board, prefix_ + "e", 3, true);
+  EXPECT_EQ(Names(page), (std::vector<std::string>{"5d", "6e"}));
+  EXPECT_EQ(page.me->rank, 6);
+  EXPECT_EQ(Names(store_->ReadBoard(board, "", 4, false)), (std::vector<std::string>{"1a", "2b", "3c", "4f"}));
+  Result(Player("g"), board, 350, 20, "", &ranks);  // a tie: behind the earlier f
+  EXPECT_EQ(ranks[board], 5);
+  EXPECT_EQ(store_->Entry(board, prefix_ + "d")->rank, 6);
+  EXPECT_EQ(store_->RecordAt(board, 5).value_or(""), "record of " + prefix_ + "g");
+
+  // A report sets an entry whether better or not: a moves from the top to the end.
+  EXPECT_EQ(store_->SetEntryFrom(board, board, prefix_ + "a", "a", 50, start_ + 30000), 7);
+  EXPECT_EQ(Names(store_->ReadBoard(board, prefix_ + "a", 3, true)), (std::vector<std::string>{"6e", "7a"}));
+  EXPECT_EQ(store_->ReadBoard(board, "", 1, false).entries.at(0).name, "b");
+  store_->Rename(prefix_ + "b", "Bea");
+  EXPECT_EQ(store_->ReadBoard(board, "", 1, false).entries.at(0).name, "Bea");
 }
 
 TEST_P(BoardStore, ARoundIsSpentOnceAndExpires) {
@@ -194,6 +223,40 @@ INSTANTIATE_TEST_SUITE_P(
                                   return std::make_unique<RedisStore>(std::vector<RedisEndpoint>{{"127.0.0.1", port}});
                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The SQLite store keeps its boards in memory as writes change them; opened again, it reads
+// them from the file. Both must give the same pages; and no second store shares the file.
+TEST(SqliteBoardStore, AStoreOpenedAgainAnswersAsTheOneThatWrote) {
+  auto file = std::filesystem::temp_directory_path() / ("reopened" + std::to_string(getpid()) + ".sqlite");
+  std::filesystem::remove(file);
+  auto pages = [](Store& store) {
+    std::vector<std::string> shown;
+    for (const char* player : {"", "p3", "p7"})
+      for (const BoardEntry& entry : store.ReadBoard("level-1", player, 4, *player != 0).entries)
+        shown.push_back(std::to_string(entry.rank) + entry.name + ":" + std::to_string(entry.score));
+    return shown;
+  };
+  std::vector<std::string> written;
+  {
+    SqliteStore store(file, 2);
+    store.ReadBoard("level-1", "", 4, false);  // in memory before the writes
+    for (int p = 0; p < 9; ++p) store.AddPlayer({"p" + std::to_string(p), "P" + std::to_string(p)}, "h" + std::to_string(p));
+    for (int n = 0; n < 30; ++n) {
+      std::string player = "p" + std::to_string((n * 7) % 9);
+      IssuedRound round{"r" + std::to_string(n), player, 1, 7, 0, INT64_MAX / 2, "", false};
+      store.AddRound(round);
+      std::map<std::string, int64_t> ranks;
+      store.SaveResult({round, player, "record", 1000 + n, {{"level-1", (n * 37) % 50}}, ""}, ranks);
+    }
+    store.Rename("p3", "Three");
+    written = pages(store);
+    EXPECT_THROW(SqliteStore(file, 1), std::runtime_error) << "a second owner of the file would not see these writes";
+  }
+  SqliteStore reopened(file, 2);
+  EXPECT_EQ(pages(reopened), written);
+  EXPECT_GE(written.size(), 10u);
+  std::filesystem::remove(file);
+}
 
 TEST(PlayerName, TakesPrintableNamesOfOneToTwentyFourCharacters) {
   struct Case {
